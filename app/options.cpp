@@ -1,0 +1,107 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+namespace {
+bool ParseInt(std::string_view s, long long lo, long long hi, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= lo && out <= hi;
+}
+}  // namespace
+
+const char* HelpText() {
+    return "Usage: prankhouse [options] [command]\n"
+           "\n"
+           "Sneak through the house, set the trap, and get away before the thieves catch you.\n"
+           "\n"
+           "Options:\n"
+           "  --level N          start level N directly (1-based)\n"
+           "  --windowed WxH     window size (default 1280x720)\n"
+           "  --fullscreen       full-screen window\n"
+           "  --headless         no window, no sound: run the headless demo\n"
+           "  --bot              let the bot play (with --level, that level; else levels 1 to 3)\n"
+           "  --data-dir DIR     where save data is kept (default: $XDG_DATA_HOME/prankhouse)\n"
+           "  --seed N           random seed, for repeatable runs\n"
+           "  --screenshot FILE  write a PNG of the last frame\n"
+           "  --frames N         stop after N frames\n"
+           "  --ads MODE         local ad network: fill, nofill, fail:N, nodisplay (default fill)\n"
+           "  --help             show this help\n"
+           "\n"
+           "Commands:\n"
+           "  check-scenes       load every scene file and list every problem (exit 1 if any)\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string("option ") + std::string(a) + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--level") {
+            const char* v = value("a level number");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 1, 1000, n)) { error = std::string("--level: not a level number: ") + v; return std::nullopt; }
+            o.level = static_cast<int>(n);
+        } else if (a == "--windowed") {
+            const char* v = value("a size like 1280x720");
+            if (!v) return std::nullopt;
+            std::string_view s = v;
+            auto x = s.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseInt(s.substr(0, x), 64, 16384, w) || !ParseInt(s.substr(x + 1), 64, 16384, h)) {
+                error = std::string("--windowed: expected WxH like 1280x720, got ") + v;
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--data-dir") {
+            const char* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            const char* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 0, (1LL << 62), n)) { error = std::string("--seed: not a number: ") + v; return std::nullopt; }
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--screenshot") {
+            const char* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--frames") {
+            const char* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 1, 100000000, n)) { error = std::string("--frames: not a frame count: ") + v; return std::nullopt; }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--ads") {
+            const char* v = value("a mode");
+            if (!v) return std::nullopt;
+            o.ads = v;
+        } else if (a == "check-scenes" && o.command.empty()) {
+            o.command = "check-scenes";
+        } else {
+            error = "unknown option: " + std::string(a) + " (see prankhouse --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "app/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace app {
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    return (d && *d) || (w && *w) || (v && std::string(v) == "offscreen");
+}
+
+namespace {
+
+int RunHeadless(const Options& opts) {
+    eng::World world;
+    if (opts.seed) world.random().Seed(*opts.seed);
+    const int frames = opts.frames > 0 ? opts.frames : 600;
+    const auto t0 = std::chrono::steady_clock::now();
+    world.StepFrames(frames, 1.f / 60.f);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("headless: %d frames (%.1f s of game time) in %.1f ms\n", frames, world.time().time, ms);
+    return 0;
+}
+
+}  // namespace
+
+int Run(const Options& opts) {
+    eng::log::Init("");
+    if (opts.command == "check-scenes") {
+        std::printf("check-scenes: no scene files yet\n");
+        return 0;
+    }
+    if (!opts.headless && !HaveDisplay()) {
+        std::printf("No display found; running the headless demo instead.\n");
+    }
+    return RunHeadless(opts);
+}
+
+}  // namespace app

@@ -1,0 +1,166 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+// ---- Transform ------------------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::MarkDirty() {
+    // A dirty transform's descendants are always dirty too (a clean one has clean ancestors),
+    // so the walk can stop at the first dirty node.
+    if (dirty_) return;
+    dirty_ = true;
+    for (GameObject* c : owner_->children_) c->transform_.MarkDirty();
+}
+
+void Transform::Recompute() const {
+    const Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.f), localScale_);
+    if (GameObject* p = owner_->parent()) {
+        const Transform& pt = p->transform_;
+        world_ = pt.localToWorld() * local;
+        worldRot_ = pt.rotation() * localRot_;
+    } else {
+        world_ = local;
+        worldRot_ = localRot_;
+    }
+    dirty_ = false;
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) Recompute();
+    return world_;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) { localPos_ = p; MarkDirty(); }
+void Transform::SetLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); MarkDirty(); }
+void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+void Transform::SetLocalPose(const Vec3& p, const Quat& q) { localPos_ = p; localRot_ = glm::normalize(q); MarkDirty(); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+
+Quat Transform::rotation() const {
+    if (dirty_) Recompute();
+    return worldRot_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Mat4& m = localToWorld();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::SetPosition(const Vec3& worldPos) {
+    if (Transform* p = parent()) SetLocalPosition(p->InverseTransformPoint(worldPos));
+    else SetLocalPosition(worldPos);
+}
+
+void Transform::SetRotation(const Quat& worldRot) {
+    if (Transform* p = parent()) SetLocalRotation(glm::inverse(p->rotation()) * worldRot);
+    else SetLocalRotation(worldRot);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& worldPos, const Quat& worldRot) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up) {
+    const Vec3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    SetRotation(LookRotation(d, up));
+}
+
+// ---- GameObject -----------------------------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (initialized_ && !pendingDestroy_) world_->UpdateHierarchyActive(*this);
+}
+
+bool GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return true;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            log::Error("'{}' cannot be parented under its own descendant '{}'", Path(), newParent->Path());
+            return false;
+        }
+    const Vec3 wp = transform_.position();
+    const Quat wr = transform_.rotation();
+    const Vec3 ws = transform_.lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    transform_.dirty_ = false;  // force the walk below to reach every descendant
+    transform_.MarkDirty();
+    if (worldPositionStays) {
+        transform_.SetPosition(wp);
+        transform_.SetRotation(wr);
+        if (parent_) {
+            const Vec3 ps = parent_->transform_.lossyScale();
+            transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
+        } else {
+            transform_.SetLocalScale(ws);
+        }
+    }
+    if (initialized_ && !pendingDestroy_) world_->UpdateHierarchyActive(*this);
+    return true;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (GameObject* c : cur->children_)
+            if (c->name_ == part && !c->pendingDestroy_) { next = c; break; }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::Path() const {
+    if (!parent_) return name_;
+    return parent_->Path() + "/" + name_;
+}
+
+Component* GameObject::GetComponentOfType(const TypeInfo& t) const {
+    for (const auto& c : components_)
+        if (!c->pendingDestroy_ && c->type_->IsA(t)) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::AddComponentOfType(const TypeInfo& t) {
+    return AttachComponent(t.create(), t);
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+    c->owner_ = this;
+    c->world_ = world_;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    world_->ComponentAdded(ref);
+    return ref;
+}
+
+}  // namespace eng

@@ -1,0 +1,155 @@
+#include "engine/core/scene_manager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+namespace {
+
+class BuilderScene final : public PreparedScene {
+public:
+    explicit BuilderScene(std::function<void(World&)> f) : f_(std::move(f)) {}
+    void Instantiate(World& w) override { f_(w); }
+
+private:
+    std::function<void(World&)> f_;
+};
+
+class BuilderSource final : public SceneSource {
+public:
+    std::map<std::string, std::function<void(World&)>> builders;
+    bool Has(const std::string& name) const override { return builders.count(name) > 0; }
+    std::unique_ptr<PreparedScene> Prepare(const std::string& name, const std::function<void(float)>& progress,
+                                           std::string& error) override {
+        auto it = builders.find(name);
+        if (it == builders.end()) {
+            error = "no scene named '" + name + "'";
+            return nullptr;
+        }
+        progress(1.f);
+        return std::make_unique<BuilderScene>(it->second);
+    }
+};
+
+}  // namespace
+
+SceneManager::~SceneManager() {
+    for (auto& op : async_)
+        if (op->worker_.joinable()) op->worker_.join();
+}
+
+void SceneManager::RegisterBuilder(const std::string& name, std::function<void(World&)> build) {
+    if (!builders_) {
+        builders_ = std::make_unique<BuilderSource>();
+        sources_.insert(sources_.begin(), builders_.get());
+    }
+    static_cast<BuilderSource&>(*builders_).builders[name] = std::move(build);
+}
+
+SceneSource* SceneManager::FindSource(const std::string& name) const {
+    for (SceneSource* s : sources_)
+        if (s->Has(name)) return s;
+    return nullptr;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    SceneSource* src = FindSource(name);
+    if (!src) {
+        lastError_ = "no scene named '" + name + "'";
+        log::Error("{}", lastError_);
+        return false;
+    }
+    std::string err;
+    auto prepared = src->Prepare(name, [](float) {}, err);
+    if (!prepared) {
+        lastError_ = err;
+        log::Error("scene '{}' not loaded: {}", name, err);
+        return false;
+    }
+    if (world_.inFrame()) {
+        pendingName_ = name;
+        pending_ = std::move(prepared);
+    } else {
+        Activate(name, *prepared);
+    }
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->name_ = name;
+    SceneSource* src = FindSource(name);
+    if (!src) {
+        op->error_ = "no scene named '" + name + "'";
+        op->failed_ = true;
+        lastError_ = op->error_;
+        log::Error("{}", op->error_);
+        return op;
+    }
+    AsyncOperation* raw = op.get();
+    op->worker_ = std::thread([raw, src, name] {
+        std::string err;
+        auto prepared = src->Prepare(name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 1.f); }, err);
+        std::lock_guard lock(raw->m_);
+        if (!prepared) {
+            raw->error_ = err;
+            raw->failed_ = true;
+        } else {
+            raw->result_ = std::move(prepared);
+            raw->progress_ = 0.9f;
+            raw->prepared_ = true;
+        }
+    });
+    async_.push_back(op);
+    return op;
+}
+
+void SceneManager::Activate(const std::string& name, PreparedScene& scene) {
+    world_.DestroyScene();
+    world_.BeginBuild();
+    scene.Instantiate(world_);
+    world_.EndBuild();
+    active_ = name;
+    ++loadCount_;
+    log::Info("scene '{}' loaded", name);
+    auto callbacks = loaded_;
+    for (auto& f : callbacks) f(name);
+}
+
+void SceneManager::EndOfFrame() {
+    if (pending_) {
+        auto scene = std::move(pending_);
+        std::string name = std::move(pendingName_);
+        Activate(name, *scene);
+    }
+    for (size_t i = 0; i < async_.size(); ++i) {
+        auto op = async_[i];
+        if (op->failed_) {
+            if (op->worker_.joinable()) op->worker_.join();
+            lastError_ = op->error_;
+            log::Error("scene '{}' not loaded: {}", op->name_, op->error_);
+            async_.erase(async_.begin() + static_cast<long>(i--));
+            continue;
+        }
+        if (!op->prepared_ || !op->allowSceneActivation) continue;
+        if (op->worker_.joinable()) op->worker_.join();
+        std::unique_ptr<PreparedScene> scene;
+        {
+            std::lock_guard lock(op->m_);
+            scene = std::move(op->result_);
+        }
+        async_.erase(async_.begin() + static_cast<long>(i--));
+        if (scene) {
+            Activate(op->name_, *scene);
+            op->progress_ = 1.f;
+            op->done_ = true;
+        }
+        break;  // one scene change per frame
+    }
+}
+
+}  // namespace eng

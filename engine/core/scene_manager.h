@@ -1,0 +1,103 @@
+#pragma once
+// Scene changes. A scene is built by a SceneSource in two steps: Prepare (reads and checks the
+// scene description; safe on a worker thread; touches no world) and Instantiate (creates the
+// objects on the main thread). A scene that fails to prepare leaves the running scene as it is.
+//
+// Direct loads and activations happen at the end of the frame in which they were asked for
+// (World::Frame step 10): the scene left is destroyed (persistent objects stay), then the new one
+// is built and awoken. Its Starts run in the next frame.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+class PreparedScene {
+public:
+    virtual ~PreparedScene() = default;
+    // Creates the scene's objects inside World::BeginBuild/EndBuild (called by the manager).
+    virtual void Instantiate(World& world) = 0;
+};
+
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool Has(const std::string& name) const = 0;
+    // May run on a worker thread. `progress` takes values in 0..1. Returns nullptr and fills
+    // `error` (one line naming file, object and field) when the scene cannot be built.
+    virtual std::unique_ptr<PreparedScene> Prepare(const std::string& name, const std::function<void(float)>& progress,
+                                                   std::string& error) = 0;
+};
+
+// A background load. Progress runs 0..0.9 while preparing and stays at 0.9 until activation is
+// allowed; it becomes 1 and isDone when the scene has been built.
+class AsyncOperation {
+public:
+    float progress() const { return progress_.load(); }
+    bool isDone() const { return done_.load(); }
+    bool failed() const { return failed_.load(); }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    std::atomic<float> progress_{0.f};
+    std::atomic<bool> prepared_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
+    std::mutex m_;
+    std::unique_ptr<PreparedScene> result_;
+    std::string error_;
+    std::thread worker_;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(World& w) : world_(w) {}
+    ~SceneManager();
+
+    // Sources are asked in the order added; not owned.
+    void AddSource(SceneSource& s) { sources_.push_back(&s); }
+    // A scene built by code (tests, demo scenes).
+    void RegisterBuilder(const std::string& name, std::function<void(World&)> build);
+
+    // Loads `name` at the end of this frame (or at once, when called outside a frame).
+    // Returns false at once when no source knows the name or preparing fails.
+    bool LoadScene(const std::string& name);
+    // Starts a background load. Never null; a failed preparation reports failed().
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+
+    const std::string& activeSceneName() const { return active_; }
+    // Number of scene changes carried out; lets components notice a change.
+    uint64_t loadCount() const { return loadCount_; }
+    const std::string& lastError() const { return lastError_; }
+    // Called after each scene has been built (name).
+    void OnSceneLoaded(std::function<void(const std::string&)> fn) { loaded_.push_back(std::move(fn)); }
+
+    // World::Frame step 10; also polls background loads.
+    void EndOfFrame();
+
+private:
+    SceneSource* FindSource(const std::string& name) const;
+    void Activate(const std::string& name, PreparedScene& scene);
+
+    World& world_;
+    std::vector<SceneSource*> sources_;
+    std::unique_ptr<SceneSource> builders_;
+    std::string active_;
+    std::string lastError_;
+    uint64_t loadCount_ = 0;
+    std::string pendingName_;
+    std::unique_ptr<PreparedScene> pending_;
+    std::vector<std::shared_ptr<AsyncOperation>> async_;
+    std::vector<std::function<void(const std::string&)>> loaded_;
+};
+
+}  // namespace eng

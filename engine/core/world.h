@@ -1,0 +1,251 @@
+#pragma once
+// The World: every scene object, the frame loop, time, the services handed to components.
+//
+// ================================ Lifecycle ==================================================
+// Written down here once; World is the only place that calls the hooks.
+//
+// Object and component hooks
+//   Awake      once, when the component first finds its object active in the hierarchy: at once
+//              for components added at run time, after the whole scene is built for scene
+//              objects (so references between them are already set), on first activation for
+//              objects that start inactive.
+//   OnEnable   right after Awake, and whenever the component becomes active-and-enabled again.
+//   Start      once, before the component's first FixedUpdate or Update, also when it was
+//              activated in the middle of a level. Run in the frame after activation at the latest.
+//   FixedUpdate  every physics step (fixed step on scaled time, see Frame order).
+//   Update     every frame.
+//   LateUpdate every frame after all Updates and sequence steps (cameras follow here).
+//   OnDisable  when the component stops being active-and-enabled (deactivation, disabling,
+//              destruction of an enabled component).
+//   OnDestroy  at the end of the frame in which World::Destroy was called, after OnDisable;
+//              only for components that were awoken.
+//   OnTriggerEnter / OnTriggerExit / OnCollisionEnter  from the physics step (engine/physics),
+//              to every component of an active object, disabled ones included.
+//
+// Frame order (World::Frame)
+//   1. time advances (delta clamped to maximumDeltaTime, scaled by timeScale)
+//   2. systems' FrameBegin   input poll; ad SDK and download events are delivered here
+//   3. pending Starts
+//   4. physics steps: while the accumulator holds a fixed step:
+//        FixedUpdate of every component, then systems' FixedStep (physics: contacts, triggers)
+//   5. pending Starts (objects activated by triggers)
+//   6. Update of every component
+//   7. timed sequences due, then delayed and repeating calls due (scaled time)
+//   8. systems' Update       navigation agents, tweens, animation
+//   9. LateUpdate of every component, then systems' LateUpdate (render sync)
+//  10. end of frame: destructions are carried out, then a requested scene change
+//
+// Changes during a walk: activation and enabling take effect at once (their hooks run at once),
+// but tick lists are never reshaped mid-walk: a component enabled during a walk is ticked from
+// the next walk on, a disabled one is skipped from that moment. Destruction is always deferred.
+// =============================================================================================
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class SceneManager;
+
+// An engine subsystem ticked by the World at fixed points of the frame (physics, navigation,
+// input, ads, downloads, rendering). Systems are not owned by the World.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void FrameBegin(World&) {}
+    virtual void FixedStep(World&, float /*dt*/) {}
+    virtual void Update(World&) {}
+    virtual void LateUpdate(World&) {}
+    // An object is about to be deleted (end of frame): drop any pointer to it or its components.
+    virtual void ObjectDestroyed(World&, GameObject&) {}
+};
+
+// Services handed to components through their world: one instance per type, not owned.
+class Services {
+public:
+    template <class T>
+    void Set(T* s) { map_[std::type_index(typeid(T))] = s; }
+    template <class T>
+    T* Get() const {
+        auto it = map_.find(std::type_index(typeid(T)));
+        return it == map_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // As Get, but a missing service is a wiring fault of the application: logs and aborts.
+    template <class T>
+    T& Require() const {
+        T* s = Get<T>();
+        if (!s) MissingService(typeid(T).name());
+        return *s;
+    }
+
+private:
+    [[noreturn]] static void MissingService(const char* name);
+    std::unordered_map<std::type_index, void*> map_;
+};
+
+struct InvokeState {
+    Component* owner = nullptr;
+    std::string operation;
+    const OperationInfo* op = nullptr;
+    double due = 0.0;
+    float period = -1.f;  // < 0: once
+    uint64_t minFrame = 0;
+    bool dead = false;
+};
+
+// Runs sequences and delayed calls. Owned by the World.
+class SequenceScheduler {
+public:
+    explicit SequenceScheduler(World& w) : world_(w) {}
+    ~SequenceScheduler();
+    void Start(Component& owner, std::string_view name, Sequence seq);
+    void Kill(SequenceState* s);
+    void KillAll(Component& owner);
+    void AddInvoke(Component& owner, std::string_view operation, const OperationInfo* op, float delay, float period);
+    void KillInvoke(InvokeState* s);
+    void KillAllInvokes(Component& owner);
+    void Tick();
+    size_t sequenceCount() const { return seqs_.size(); }
+    size_t invokeCount() const { return invokes_.size(); }
+    World& world() { return world_; }
+
+private:
+    void Resume(SequenceState* s);
+    void Finish(SequenceState* s);
+    World& world_;
+    std::vector<SequenceState*> seqs_;
+    std::vector<InvokeState*> invokes_;
+    bool ticking_ = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects -----------------------------------------------------------------------------
+    // Creates an active object (under `parent` when given). Outside scene building it is
+    // initialised at once; components added later are awoken as they are added.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Queues the object (and its descendants) for destruction at the end of the frame.
+    void Destroy(GameObject& obj);
+    void Destroy(Component& c);
+    // Keeps a root object (and its subtree) when the scene changes.
+    void DontDestroyOnLoad(GameObject& obj);
+    // First active object by name / tag, as the engine's global finds.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    size_t objectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Scene building: objects created between Begin and End get no hooks until End, which
+    // awakens and enables every one that is active in the hierarchy, in creation order.
+    void BeginBuild();
+    void EndBuild();
+    // Destroys every object that is not persistent, at once (used by scene changes between frames).
+    void DestroyScene();
+
+    // ---- the frame -------------------------------------------------------------------------------
+    // Runs one frame of `realDelta` seconds (see Frame order above).
+    void Frame(float realDelta);
+    // Convenience for headless runs and tests: `count` frames of `delta` seconds each.
+    void StepFrames(int count, float delta = 1.f / 60.f);
+    // Runs frames of `delta` until `seconds` of unscaled time have passed.
+    void RunFor(double seconds, float delta = 1.f / 60.f);
+    bool inFrame() const { return inFrame_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void SetTimeScale(float s) { time_.timeScale = s < 0.f ? 0.f : s; }
+    Random& random() { return random_; }
+    Services& services() { return services_; }
+    const Services& services() const { return services_; }
+    SceneManager& scenes() { return *scenes_; }
+    SequenceScheduler& scheduler() { return scheduler_; }
+
+    // The global audio pause (an ad overlay, a paused game). Audio backends read it.
+    bool audioPaused() const { return audioPaused_; }
+    void SetAudioPaused(bool p) { audioPaused_ = p; }
+
+    // Systems are ticked in ascending `order`; equal orders keep insertion order.
+    void AddSystem(System& s, int order);
+    void RemoveSystem(System& s);
+
+    // ---- called by the physics layer -------------------------------------------------------------
+    void SendTriggerEnter(GameObject& self, Collider& other);
+    void SendTriggerExit(GameObject& self, Collider& other);
+    void SendCollisionEnter(GameObject& self, const Collision& c);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Initialize(GameObject& o);
+    void OnActivated(GameObject& o);      // activeInHierarchy became true
+    void OnDeactivated(GameObject& o);    // activeInHierarchy became false
+    void UpdateHierarchyActive(GameObject& o);
+    void ComponentAdded(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void Hook(Component& c, int list);
+    void Unhook(Component& c, int list);
+    void RunPendingStarts();
+    void Walk(int list, void (Component::*fn)());
+    void CompactTickLists();
+    void FlushDestroyed();
+    void DestroyNow(GameObject& o);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> ticks_[3];
+    bool ticksDirty_[3] = {false, false, false};
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> building_;
+    int buildDepth_ = 0;
+    uint64_t nextId_ = 1;
+    double accumulator_ = 0.0;
+    bool inFrame_ = false;
+    bool audioPaused_ = false;
+    Time time_;
+    Random random_;
+    Services services_;
+    SequenceScheduler scheduler_;
+    std::unique_ptr<SceneManager> scenes_;
+    struct SystemEntry { System* s; int order; };
+    std::vector<SystemEntry> systems_;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->pendingDestroy_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+        if (o->pendingDestroy_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds prankhouse into build/ (or $PH_BUILD_DIR). Extra arguments go to CMake.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${PH_BUILD_DIR:-$root/build}"
+bash "$root/scripts/install-deps.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$build" --parallel "$(nproc)"
