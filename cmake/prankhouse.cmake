@@ -13,12 +13,16 @@ endif()
 # so code includes "engine/<module>/<file>.h".
 function(ph_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SYSTEM_INCLUDES" ${ARGN})
-  add_library(ph_${name} STATIC ${ARG_SOURCES})
-  target_include_directories(ph_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The archive is linked whole, so component types registered by name in a module
+  # (PH_REGISTER_COMPONENT) are never dropped by the linker. Link against ph_<name>.
+  add_library(ph_${name}_lib STATIC ${ARG_SOURCES})
+  target_include_directories(ph_${name}_lib PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_SYSTEM_INCLUDES)
-    target_include_directories(ph_${name} SYSTEM PUBLIC ${ARG_SYSTEM_INCLUDES})
+    target_include_directories(ph_${name}_lib SYSTEM PUBLIC ${ARG_SYSTEM_INCLUDES})
   endif()
-  target_link_libraries(ph_${name} PUBLIC ${ARG_LIBS} PRIVATE ph_warnings)
+  target_link_libraries(ph_${name}_lib PUBLIC ${ARG_LIBS} PRIVATE ph_warnings)
+  add_library(ph_${name} INTERFACE)
+  target_link_libraries(ph_${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ph_${name}_lib>")
 endfunction()
 
 # ph_add_test(NAME SOURCES... LIBS... [LABELS ...])
