@@ -72,6 +72,25 @@ void World::EndBuild() {
     }
 }
 
+void World::AdoptBuilt(World& staging) {
+    if (buildDepth_ == 0 || staging.buildDepth_ == 0 || staging.building_.size() != staging.objects_.size()) {
+        log::Error("AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
+        return;
+    }
+    objects_.reserve(objects_.size() + staging.objects_.size());
+    for (auto& up : staging.objects_) {
+        GameObject& o = *up;
+        o.world_ = this;
+        o.id_ = nextId_++;
+        o.worldIndex_ = objects_.size();
+        for (auto& c : o.components_) c->world_ = this;
+        building_.push_back(&o);
+        objects_.push_back(std::move(up));
+    }
+    staging.objects_.clear();
+    staging.building_.clear();
+}
+
 void World::UpdateHierarchyActive(GameObject& o) {
     const bool shouldBe = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (shouldBe == o.activeInHierarchy_) return;
@@ -190,11 +209,15 @@ void World::Walk(int list, void (Component::*fn)()) {
 }
 
 void World::Destroy(GameObject& obj) {
+    MarkDestroyed(obj);
+    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+}
+
+void World::MarkDestroyed(GameObject& obj) {
     if (obj.pendingDestroy_) return;
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
-    for (GameObject* ch : obj.children_) Destroy(*ch);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    for (GameObject* ch : obj.children_) MarkDestroyed(*ch);
 }
 
 void World::Destroy(Component& c) {
@@ -279,8 +302,9 @@ void World::DestroyNow(GameObject& o) {
 }
 
 void World::DestroyScene() {
+    // Mark first, flush once: flushing erases from objects_, which must not happen mid-walk.
     for (auto& o : objects_)
-        if (!o->persistent_ && !o->parent_) Destroy(*o);
+        if (!o->persistent_ && !o->parent_) MarkDestroyed(*o);
     FlushDestroyed();
 }
 
