@@ -194,14 +194,14 @@ void World::Destroy(GameObject& obj) {
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
     for (GameObject* ch : obj.children_) Destroy(*ch);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -279,8 +279,12 @@ void World::DestroyNow(GameObject& o) {
 }
 
 void World::DestroyScene() {
+    std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->persistent_ && !o->parent_) Destroy(*o);
+        if (!o->persistent_ && !o->parent_) roots.push_back(o.get());
+    ++holdFlush_;
+    for (GameObject* o : roots) Destroy(*o);
+    --holdFlush_;
     FlushDestroyed();
 }
 
