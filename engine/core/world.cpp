@@ -209,22 +209,18 @@ void World::Walk(int list, void (Component::*fn)()) {
 }
 
 void World::Destroy(GameObject& obj) {
-    MarkDestroyed(obj);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
-}
-
-void World::MarkDestroyed(GameObject& obj) {
     if (obj.pendingDestroy_) return;
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
-    for (GameObject* ch : obj.children_) MarkDestroyed(*ch);
+    for (GameObject* ch : obj.children_) Destroy(*ch);
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -302,9 +298,12 @@ void World::DestroyNow(GameObject& o) {
 }
 
 void World::DestroyScene() {
-    // Mark first, flush once: flushing erases from objects_, which must not happen mid-walk.
+    std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->persistent_ && !o->parent_) MarkDestroyed(*o);
+        if (!o->persistent_ && !o->parent_) roots.push_back(o.get());
+    ++holdFlush_;
+    for (GameObject* o : roots) Destroy(*o);
+    --holdFlush_;
     FlushDestroyed();
 }
 

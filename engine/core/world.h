@@ -112,8 +112,9 @@ public:
     void KillInvoke(InvokeState* s);
     void KillAllInvokes(Component& owner);
     void Tick();
-    size_t sequenceCount() const { return seqs_.size(); }
-    size_t invokeCount() const { return invokes_.size(); }
+    // Running sequences and pending calls (ended ones are freed at the next Tick).
+    size_t sequenceCount() const;
+    size_t invokeCount() const;
     World& world() { return world_; }
 
 private:
@@ -211,7 +212,6 @@ private:
     void Walk(int list, void (Component::*fn)());
     void CompactTickLists();
     void FlushDestroyed();
-    void MarkDestroyed(GameObject& o);  // queues `o` and its subtree, no flush
     void DestroyNow(GameObject& o);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -222,6 +222,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> building_;
     int buildDepth_ = 0;
+    int holdFlush_ = 0;
     uint64_t nextId_ = 1;
     double accumulator_ = 0.0;
     bool inFrame_ = false;
