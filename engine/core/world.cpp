@@ -21,7 +21,7 @@ void Services::MissingService(const char* name) {
 struct World::HookScope {
     explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
     ~HookScope() {
-        if (--w_.hookDepth_ == 0 && !w_.inFrame_ && w_.buildDepth_ == 0) w_.FlushDestroyed();
+        if (--w_.hookDepth_ == 0 && !w_.inFrame_ && w_.buildDepth_ == 0 && w_.holdFlush_ == 0) w_.FlushDestroyed();
     }
     HookScope(const HookScope&) = delete;
     HookScope& operator=(const HookScope&) = delete;
@@ -80,6 +80,25 @@ void World::EndBuild() {
         const bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
         if (o->activeSelf_ && parentActive && !o->activeInHierarchy_) OnActivated(*o);
     }
+}
+
+void World::AdoptBuilt(World& staging) {
+    if (buildDepth_ == 0 || staging.buildDepth_ == 0 || staging.building_.size() != staging.objects_.size()) {
+        log::Error("AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
+        return;
+    }
+    objects_.reserve(objects_.size() + staging.objects_.size());
+    for (auto& up : staging.objects_) {
+        GameObject& o = *up;
+        o.world_ = this;
+        o.id_ = nextId_++;
+        o.worldIndex_ = objects_.size();
+        for (auto& c : o.components_) c->world_ = this;
+        building_.push_back(&o);
+        objects_.push_back(std::move(up));
+    }
+    staging.objects_.clear();
+    staging.building_.clear();
 }
 
 void World::UpdateHierarchyActive(GameObject& o) {
@@ -210,14 +229,14 @@ void World::Destroy(GameObject& obj) {
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
     for (GameObject* ch : obj.children_) Destroy(*ch);
-    if (!inFrame_ && buildDepth_ == 0 && hookDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0 && hookDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -297,8 +316,12 @@ void World::DestroyNow(GameObject& o) {
 }
 
 void World::DestroyScene() {
+    std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->persistent_ && !o->parent_) Destroy(*o);
+        if (!o->persistent_ && !o->parent_) roots.push_back(o.get());
+    ++holdFlush_;
+    for (GameObject* o : roots) Destroy(*o);
+    --holdFlush_;
     FlushDestroyed();
 }
 
