@@ -213,6 +213,11 @@ private:
     void CompactTickLists();
     void FlushDestroyed();
     void DestroyNow(GameObject& o);
+    // Held while hooks run outside a frame: a Destroy from inside a hook (a duplicate singleton
+    // destroying itself in Awake) is carried out when the outermost scope ends, never under the
+    // hook's feet.
+    struct HookScope;
+    int hookDepth_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> ticks_[3];
