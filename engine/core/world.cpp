@@ -72,6 +72,25 @@ void World::EndBuild() {
     }
 }
 
+void World::AdoptBuilt(World& staging) {
+    if (buildDepth_ == 0 || staging.buildDepth_ == 0 || staging.building_.size() != staging.objects_.size()) {
+        log::Error("AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
+        return;
+    }
+    objects_.reserve(objects_.size() + staging.objects_.size());
+    for (auto& up : staging.objects_) {
+        GameObject& o = *up;
+        o.world_ = this;
+        o.id_ = nextId_++;
+        o.worldIndex_ = objects_.size();
+        for (auto& c : o.components_) c->world_ = this;
+        building_.push_back(&o);
+        objects_.push_back(std::move(up));
+    }
+    staging.objects_.clear();
+    staging.building_.clear();
+}
+
 void World::UpdateHierarchyActive(GameObject& o) {
     const bool shouldBe = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (shouldBe == o.activeInHierarchy_) return;
@@ -194,14 +213,14 @@ void World::Destroy(GameObject& obj) {
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
     for (GameObject* ch : obj.children_) Destroy(*ch);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -279,8 +298,12 @@ void World::DestroyNow(GameObject& o) {
 }
 
 void World::DestroyScene() {
+    std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->persistent_ && !o->parent_) Destroy(*o);
+        if (!o->persistent_ && !o->parent_) roots.push_back(o.get());
+    ++holdFlush_;
+    for (GameObject* o : roots) Destroy(*o);
+    --holdFlush_;
     FlushDestroyed();
 }
 

@@ -112,8 +112,9 @@ public:
     void KillInvoke(InvokeState* s);
     void KillAllInvokes(Component& owner);
     void Tick();
-    size_t sequenceCount() const { return seqs_.size(); }
-    size_t invokeCount() const { return invokes_.size(); }
+    // Running sequences and pending calls (ended ones are freed at the next Tick).
+    size_t sequenceCount() const;
+    size_t invokeCount() const;
     World& world() { return world_; }
 
 private:
@@ -163,6 +164,10 @@ public:
     // awakens and enables every one that is active in the hierarchy, in creation order.
     void BeginBuild();
     void EndBuild();
+    // Moves every object of `staging` into this world's build (both must be between BeginBuild and
+    // EndBuild, and `staging` must hold nothing else). Lets a scene be built off the main thread in
+    // a private world and handed over cheaply; the objects keep their order and get new ids.
+    void AdoptBuilt(World& staging);
     // Destroys every object that is not persistent, at once (used by scene changes between frames).
     void DestroyScene();
 
@@ -224,6 +229,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> building_;
     int buildDepth_ = 0;
+    int holdFlush_ = 0;
     uint64_t nextId_ = 1;
     double accumulator_ = 0.0;
     bool inFrame_ = false;
