@@ -3,10 +3,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "engine/ads/local_ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/scene_checker.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/sqlite_store.h"
+#include "game/game.h"
+#include "game/save/preferences.h"
 
 namespace app {
 
@@ -17,11 +25,27 @@ bool HaveDisplay() {
     return (d && *d) || (w && *w) || (v && std::string(v) == "offscreen");
 }
 
+eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
+    eng::ads::LocalAdSettings s;
+    std::string error;
+    if (!opts.ads.empty() && !eng::ads::ParseAdMode(opts.ads, s, error)) eng::log::Warn("{}; ads fill normally", error);
+    return s;
+}
+
 namespace {
 
 int RunHeadless(const Options& opts) {
     eng::World world;
     if (opts.seed) world.random().Seed(*opts.seed);
+    // The local ad network; nobody is there to press close, so overlays close themselves.
+    eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
+    ads.SetSettings([&] { auto s = ads.settings(); s.autoClose = true; return s; }());
+    ads.Install(world);
+    eng::platform::NullPlatform platform;
+    world.services().Set<eng::platform::Platform>(&platform);
+    eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
+    world.scenes().AddSource(scenes);
+    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();
     world.StepFrames(frames, 1.f / 60.f);
@@ -30,18 +54,30 @@ int RunHeadless(const Options& opts) {
     return 0;
 }
 
+// Loads every scene file as a load would and lists every problem; 1 when there is any.
+int CheckScenes() {
+    const std::string dir = eng::scene::AssetsDir() + "/scenes";
+    const auto result = eng::scene::CheckScenes(dir);
+    for (const auto& p : result.problems) std::printf("%s\n", p.Text().c_str());
+    std::printf("check-scenes: %zu scene file(s) in %s, %zu problem(s)\n", result.files.size(), dir.c_str(),
+                result.problems.size());
+    return result.problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int Run(const Options& opts) {
     eng::log::Init("");
-    if (opts.command == "check-scenes") {
-        std::printf("check-scenes: no scene files yet\n");
-        return 0;
-    }
+    if (opts.command == "check-scenes") return CheckScenes();
+    // The save data lives for the whole run; every change is flushed as it is made.
+    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);
+    game::Preferences::SetStore(store.get());
     if (!opts.headless && !HaveDisplay()) {
         std::printf("No display found; running the headless demo instead.\n");
     }
-    return RunHeadless(opts);
+    const int rc = RunHeadless(opts);
+    game::Preferences::SetStore(nullptr);
+    return rc;
 }
 
 }  // namespace app

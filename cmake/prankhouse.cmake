@@ -31,13 +31,19 @@ function(ph_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main ph_warnings)
+  # Tests find assets and fixtures through PH_SOURCE_DIR (they also run with it as working dir).
+  target_compile_definitions(${name} PRIVATE PH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  set(_props TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  if(ARG_LABELS)
+    list(APPEND _props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;PH_ASSETS=${PROJECT_SOURCE_DIR}/assets"
+    PROPERTIES ${_props}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -136,6 +136,14 @@ void SequenceScheduler::KillAllInvokes(Component& owner) {
     for (InvokeState* s : list) KillInvoke(s);
 }
 
+size_t SequenceScheduler::sequenceCount() const {
+    return static_cast<size_t>(std::count_if(seqs_.begin(), seqs_.end(), [](auto* s) { return !s->dead; }));
+}
+
+size_t SequenceScheduler::invokeCount() const {
+    return static_cast<size_t>(std::count_if(invokes_.begin(), invokes_.end(), [](auto* s) { return !s->dead; }));
+}
+
 void SequenceScheduler::Tick() {
     const Time& t = world_.time();
     const uint64_t frame = t.frameCount;

@@ -112,8 +112,9 @@ public:
     void KillInvoke(InvokeState* s);
     void KillAllInvokes(Component& owner);
     void Tick();
-    size_t sequenceCount() const { return seqs_.size(); }
-    size_t invokeCount() const { return invokes_.size(); }
+    // Running sequences and pending calls (ended ones are freed at the next Tick).
+    size_t sequenceCount() const;
+    size_t invokeCount() const;
     World& world() { return world_; }
 
 private:
@@ -152,10 +153,21 @@ public:
     size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    // A copy of `original` and its whole subtree under `parent` (nullptr: a root object). The copy
+    // takes the original's local pose (not its world pose), names, tags, layers, active flags and
+    // every component with its reflected fields; references inside the subtree point to the
+    // copies, references outside it stay. Hooks run as for a scene: after the whole copy is built,
+    // parents first. Components of types that cannot be created by name are left out (logged).
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
     // Scene building: objects created between Begin and End get no hooks until End, which
     // awakens and enables every one that is active in the hierarchy, in creation order.
     void BeginBuild();
     void EndBuild();
+    // Moves every object of `staging` into this world's build (both must be between BeginBuild and
+    // EndBuild, and `staging` must hold nothing else). Lets a scene be built off the main thread in
+    // a private world and handed over cheaply; the objects keep their order and get new ids.
+    void AdoptBuilt(World& staging);
     // Destroys every object that is not persistent, at once (used by scene changes between frames).
     void DestroyScene();
 
@@ -216,6 +228,11 @@ private:
     void FlushDestroyed();
     void DestroyNow(GameObject& o);
     void NoteMoved(GameObject& o);
+    // Held while hooks run outside a frame: a Destroy from inside a hook (a duplicate singleton
+    // destroying itself in Awake) is carried out when the outermost scope ends, never under the
+    // hook's feet.
+    struct HookScope;
+    int hookDepth_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> ticks_[3];
@@ -226,6 +243,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> building_;
     int buildDepth_ = 0;
+    int holdFlush_ = 0;
     uint64_t nextId_ = 1;
     double accumulator_ = 0.0;
     bool inFrame_ = false;

@@ -1,1 +1,106 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+
+namespace {
+
+// A source whose preparation is released step by step by the test.
+class GatedSource : public eng::SceneSource {
+public:
+    std::atomic<int> gate{0};
+    bool fail = false;
+    bool Has(const std::string& n) const override { return n == "gated"; }
+    std::unique_ptr<eng::PreparedScene> Prepare(const std::string&, const std::function<void(float)>& progress,
+                                                std::string& error) override {
+        for (int step = 1; step <= 2; ++step) {
+            while (gate.load() < step) std::this_thread::yield();
+            progress(step / 2.f);
+        }
+        if (fail) {
+            error = "gated.json: object 'x': field 'y': expected a number";
+            return nullptr;
+        }
+        struct Scene : eng::PreparedScene {
+            void Instantiate(eng::World& w) override { w.CreateObject("from-gated"); }
+        };
+        return std::make_unique<Scene>();
+    }
+};
+
+void WaitFor(const std::function<bool()>& pred) {
+    for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+    eng::World w;
+    GatedSource src;
+    w.scenes().AddSource(src);
+    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
+    ASSERT_TRUE(w.scenes().LoadScene("start"));
+    auto op = w.scenes().LoadSceneAsync("gated");
+    op->allowSceneActivation = false;
+    src.gate = 1;
+    WaitFor([&] { return op->progress() >= 0.45f; });
+    EXPECT_NEAR(op->progress(), 0.45f, 1e-6f);
+    src.gate = 2;
+    WaitFor([&] { return op->progress() >= 0.9f; });
+    w.StepFrames(5);
+    EXPECT_NEAR(op->progress(), 0.9f, 1e-6f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(w.Find("old"), nullptr);  // the running scene keeps going
+    op->allowSceneActivation = true;
+    w.Frame(1.f / 60.f);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.f);
+    EXPECT_EQ(w.Find("old"), nullptr);
+    EXPECT_NE(w.Find("from-gated"), nullptr);
+    EXPECT_EQ(w.scenes().activeSceneName(), "gated");
+}
+
+TEST(SceneManager, FailedLoadsLeaveTheRunningSceneAlone) {
+    eng::World w;
+    GatedSource src;
+    src.fail = true;
+    src.gate = 2;
+    w.scenes().AddSource(src);
+    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
+    ASSERT_TRUE(w.scenes().LoadScene("start"));
+    EXPECT_FALSE(w.scenes().LoadScene("nowhere"));
+    EXPECT_FALSE(w.scenes().LoadScene("gated"));
+    EXPECT_NE(w.scenes().lastError().find("field 'y'"), std::string::npos);
+    auto op = w.scenes().LoadSceneAsync("gated");
+    WaitFor([&] { return op->failed(); });
+    w.StepFrames(2);
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(w.Find("old"), nullptr);
+    EXPECT_EQ(w.scenes().activeSceneName(), "start");
+}
+
+TEST(SceneManager, LoadDuringAFrameHappensAtTheEndOfThatFrame) {
+    eng::World w;
+    w.scenes().RegisterBuilder("a", [](eng::World& world) { world.CreateObject("in-a"); });
+    w.scenes().RegisterBuilder("b", [](eng::World& world) { world.CreateObject("in-b"); });
+    ASSERT_TRUE(w.scenes().LoadScene("a"));
+    struct Loader : eng::Component {
+        bool sawOldSceneAfterCall = false;
+        void Update() override {
+            if (world().time().frameCount != 1) return;
+            world().scenes().LoadScene("b");
+            sawOldSceneAfterCall = world().Find("in-a") != nullptr;
+        }
+    };
+    auto& keeper = w.CreateObject("keeper");
+    w.DontDestroyOnLoad(keeper);
+    auto& l = keeper.AddComponent<Loader>();
+    w.Frame(1.f / 60.f);
+    EXPECT_TRUE(l.sawOldSceneAfterCall);
+    EXPECT_EQ(w.Find("in-a"), nullptr);
+    EXPECT_NE(w.Find("in-b"), nullptr);
+}
