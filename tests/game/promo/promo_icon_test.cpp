@@ -112,7 +112,9 @@ struct PromoIconTest : ::testing::Test {
                 if (auto* group = icon.gameObject().GetComponent<eng::ui::CanvasGroup>()) {
                     EXPECT_EQ(group->alpha, 1.f);
                 }
-                if (icon.gameName) EXPECT_EQ(icon.gameName->text, icon.shownName());
+                if (icon.gameName) {
+                    EXPECT_EQ(icon.gameName->text, icon.shownName());
+                }
                 if (icon.promoImage) {
                     EXPECT_TRUE(icon.promoImage->pixels() && icon.promoImage->pixels()->rgba == icon.thumbnail().rgba);
                 }
