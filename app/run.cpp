@@ -9,6 +9,8 @@
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/curl_transport.h"
+#include "engine/net/http.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
@@ -34,8 +36,23 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
+// The download service. `network` false: only shipped assets ("asset://"), every web address fails
+// at once, so headless runs and the bot stay deterministic and offline.
+std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
+    std::unique_ptr<eng::net::Transport> transport;
+    if (network) transport = std::make_unique<eng::net::CurlTransport>();
+    else transport = std::make_unique<eng::net::NullTransport>();
+    auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
+    d->SetAssetRoot(eng::scene::AssetsDir());
+    return d;
+}
+
 int RunHeadless(const Options& opts) {
+    // Outlives the world, whose objects may hold downloads until they are destroyed.
+    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(false);
     eng::World world;
+    world.AddSystem(*downloads, -90);
+    world.services().Set<eng::net::Downloader>(downloads.get());
     if (opts.seed) world.random().Seed(*opts.seed);
     // The local ad network; nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
