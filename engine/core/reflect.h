@@ -18,6 +18,7 @@
 //   };
 //   PH_REGISTER_COMPONENT(Door);   // in door.cpp: makes "Door" creatable by name from scene files
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static constexpr const char* kName = "int";
     static bool Read(const nlohmann::json& j, T& out, FieldContext&, std::string& err) {
         if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
+        // Out of the field's range is an error, not a silent wrap-around.
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                    (std::is_unsigned_v<T> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+        if (!fits) {
+            err = "whole number out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                  std::to_string(std::numeric_limits<T>::max()) + ")";
+            return false;
+        }
         out = j.get<T>(); return true;
     }
     static nlohmann::json Write(const T& v) { return v; }
@@ -195,7 +206,18 @@ template <> struct FieldCodec<Quat> {
     static nlohmann::json Write(const Quat& q) { Vec3 d = ToEulerDegrees(q); return {d.x, d.y, d.z}; }
 };
 
+// References are written as the object's path. While a ScopedRefsById lives on this thread they
+// are written as {"#id": <object id>} instead, which copies of objects resolve exactly even when
+// several objects share a path.
 nlohmann::json ObjectRefJson(const GameObject* o);
+class ScopedRefsById {
+public:
+    ScopedRefsById();
+    ~ScopedRefsById();
+    ScopedRefsById(const ScopedRefsById&) = delete;
+    ScopedRefsById& operator=(const ScopedRefsById&) = delete;
+    static bool active();
+};
 GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::string& err);
 Component* FindComponentOfType(GameObject& o, const TypeInfo& t);
 nlohmann::json ComponentRefJson(const Component* c);
@@ -220,7 +242,11 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         GameObject* o = ResolveObjectRef(j, ctx, err);
         if (!o) return false;
         Component* c = FindComponentOfType(*o, TypeInfoOf<C>());
-        if (!c) { err = "object '" + ObjectRefJson(o).get<std::string>() + "' has no " + TypeInfoOf<C>().name; return false; }
+        if (!c) {
+            const nlohmann::json ref = ObjectRefJson(o);
+            err = "object '" + (ref.is_string() ? ref.get<std::string>() : ref.dump()) + "' has no " + TypeInfoOf<C>().name;
+            return false;
+        }
         out = static_cast<C*>(c); return true;
     }
     static nlohmann::json Write(C* const& v) { return ComponentRefJson(v); }

@@ -153,6 +153,13 @@ public:
     size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    // A copy of `original` and its whole subtree under `parent` (nullptr: a root object). The copy
+    // takes the original's local pose (not its world pose), names, tags, layers, active flags and
+    // every component with its reflected fields; references inside the subtree point to the
+    // copies, references outside it stay. Hooks run as for a scene: after the whole copy is built,
+    // parents first. Components of types that cannot be created by name are left out (logged).
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
     // Scene building: objects created between Begin and End get no hooks until End, which
     // awakens and enables every one that is active in the hierarchy, in creation order.
     void BeginBuild();
