@@ -1,0 +1,167 @@
+#pragma once
+// GameManager: the hub of one level scene. Owns the level's panels (in play, paused, level
+// complete, game over) and the revive offer, and is the one place where a level ends: a win
+// unlocks the next level and pays diamonds by the time taken; a capture plays a game-over scene,
+// then offers a revive against a rewarded video with a countdown, or shows the game-over panel.
+//
+// Designer fields (all references may be unset; what they would show is then skipped):
+//   pnLevelComplete, pnGamePlay, pnGameOver, pnPause   the four panels
+//   nextButton          the Next button of the level-complete panel (hidden on the last level)
+//   levelManager        the level set-up; found in the scene when unset. Its Levels count is
+//                       the number of levels
+//   GameOverScenObj     game-over scene for levels 1 to 5;  secondGameOverScen  for levels above 5
+//   coinsText           label on the level-complete panel: the diamonds just earned
+//   Faderanimator       fade animation, running while the Animator is enabled
+//   CanvasIns           instruction overlay (with a CanvasGroup)
+//   MobilecntrolCanvas  on-screen controls (with a CanvasGroup)
+//   TheifObjParent      parent of all thieves of the level
+//   RawImage            raw-image display of the play screen, hidden during a game-over scene
+//   RewardedPanel       the revive offer;  RewardedRevivePanel  hidden when its countdown runs out
+//   ReviveImageFiller   countdown bar of the revive offer (fill 0..1)
+//   RevardedBtn         the revive button (object with a Button)
+//   EscapeBool          default true; the countdown goes on only while it is true
+//   FadeImageScript     the outcome banners
+//   time                whole seconds played, written every second by the level timer; default 0
+//   RewardedBtn         the x2 button of the level-complete panel
+//
+// Timed sequences (scaled game time): FadeDelay, lateMenuGo, RewardPanelShowDelay,
+// waitlevelComplete, waitGameOver, and WaitReviveVideo (see X2FunctionBtn).
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class FadeImage;
+class LevelManager;
+
+class GameManager : public eng::Component {
+public:
+    // Reward kinds of a rewarded video asked for by X2FunctionBtn.
+    static constexpr int kRewardX2 = 1;
+    static constexpr int kRewardRevive = 3;
+
+    eng::GameObject* pnLevelComplete = nullptr;
+    eng::GameObject* pnGamePlay = nullptr;
+    eng::GameObject* pnGameOver = nullptr;
+    eng::GameObject* pnPause = nullptr;
+    eng::GameObject* nextButton = nullptr;
+    LevelManager* levelManager = nullptr;
+    // The controller of the current level scene: set when one is created, cleared when it goes.
+    static GameManager* _instance;
+    eng::GameObject* GameOverScenObj = nullptr;
+    eng::ui::Text* coinsText = nullptr;
+    eng::Animator* Faderanimator = nullptr;
+    eng::GameObject* CanvasIns = nullptr;
+    eng::GameObject* MobilecntrolCanvas = nullptr;
+    eng::GameObject* TheifObjParent = nullptr;
+    eng::GameObject* RawImage = nullptr;
+    eng::GameObject* secondGameOverScen = nullptr;
+    eng::GameObject* RewardedPanel = nullptr;
+    eng::ui::Image* ReviveImageFiller = nullptr;
+    eng::GameObject* RewardedRevivePanel = nullptr;
+    eng::GameObject* RevardedBtn = nullptr;
+    bool EscapeBool = true;
+    FadeImage* FadeImageScript = nullptr;
+    int time = 0;
+    eng::ui::Button* RewardedBtn = nullptr;
+
+    bool isCompleted() const { return isCompleted_; }
+    int levelCount() const;
+
+    // ---- called by other components through _instance ------------------------------------------
+    // Wins the level: time scale 0; the first call of the scene unlocks, pays and shows the panel.
+    void LevelComplete();
+    // Loses the level (the player's object has already been deactivated by the thief).
+    void GameOver();
+    // End of the prank-failed banner: the revive offer when a rewarded video is ready, else the
+    // game-over panel.
+    void RewardedAfterCapture();
+    // Ends the revive countdown and hides the revive offer and the game-over panel.
+    void CoRutineStopFunction();
+    // Pays the x2 reward (a rewarded video of kind 1 was watched).
+    void CoinsMultiPlierRewardedVideoFunction();
+    // Runs the fade animation for 3 s.
+    void FadeAnimator();
+    // Diamonds of the level reward and of the x2 reward for `t` seconds played.
+    static int LevelReward(int t);
+    static int X2Reward(int t);
+
+    // ---- button handlers -----------------------------------------------------------------------
+    void btn_Next();
+    void btn_Replay();
+    void btn_MainMenu();
+    void btn_pause();
+    void btn_resume();
+    void GameOverFunctionBtn();
+    void RewardedVideoFunction();
+    // x2 button (kind 1) and revive button (kind 3): asks the rewarded-video script for a video
+    // that pays kind `a`. For a revive that cannot be paid (no video ready, or the video closed
+    // without its reward) the game-over panel is shown, so the player can replay or leave.
+    void X2FunctionBtn(int a);
+    void X2FunctionBtn1() { X2FunctionBtn(kRewardX2); }
+    void X2FunctionBtn3() { X2FunctionBtn(kRewardRevive); }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Reflect(eng::TypeBuilder<GameManager>& t) {
+        t.Field("pnLevelComplete", &GameManager::pnLevelComplete)
+            .Field("pnGamePlay", &GameManager::pnGamePlay)
+            .Field("pnGameOver", &GameManager::pnGameOver)
+            .Field("pnPause", &GameManager::pnPause)
+            .Field("nextButton", &GameManager::nextButton)
+            .Field("levelManager", &GameManager::levelManager)
+            .Field("GameOverScenObj", &GameManager::GameOverScenObj)
+            .Field("coinsText", &GameManager::coinsText)
+            .Field("Faderanimator", &GameManager::Faderanimator)
+            .Field("CanvasIns", &GameManager::CanvasIns)
+            .Field("MobilecntrolCanvas", &GameManager::MobilecntrolCanvas)
+            .Field("TheifObjParent", &GameManager::TheifObjParent)
+            .Field("RawImage", &GameManager::RawImage)
+            .Field("secondGameOverScen", &GameManager::secondGameOverScen)
+            .Field("RewardedPanel", &GameManager::RewardedPanel)
+            .Field("ReviveImageFiller", &GameManager::ReviveImageFiller)
+            .Field("RewardedRevivePanel", &GameManager::RewardedRevivePanel)
+            .Field("RevardedBtn", &GameManager::RevardedBtn)
+            .Field("EscapeBool", &GameManager::EscapeBool)
+            .Field("FadeImageScript", &GameManager::FadeImageScript)
+            .Field("time", &GameManager::time)
+            .Field("RewardedBtn", &GameManager::RewardedBtn)
+            .Op("LevelComplete", &GameManager::LevelComplete)
+            .Op("GameOver", &GameManager::GameOver)
+            .Op("RewardedAfterCapture", &GameManager::RewardedAfterCapture)
+            .Op("CoRutineStopFunction", &GameManager::CoRutineStopFunction)
+            .Op("CoinsMultiPlierRewardedVideoFunction", &GameManager::CoinsMultiPlierRewardedVideoFunction)
+            .Op("FadeAnimator", &GameManager::FadeAnimator)
+            .Op("btn_Next", &GameManager::btn_Next)
+            .Op("btn_Replay", &GameManager::btn_Replay)
+            .Op("btn_MainMenu", &GameManager::btn_MainMenu)
+            .Op("btn_pause", &GameManager::btn_pause)
+            .Op("btn_resume", &GameManager::btn_resume)
+            .Op("GameOverFunctionBtn", &GameManager::GameOverFunctionBtn)
+            .Op("RewardedVideoFunction", &GameManager::RewardedVideoFunction)
+            .Op("X2FunctionBtn(1)", &GameManager::X2FunctionBtn1)
+            .Op("X2FunctionBtn(3)", &GameManager::X2FunctionBtn3);
+    }
+
+private:
+    eng::Sequence FadeDelay();
+    eng::Sequence lateMenuGo();
+    eng::Sequence RewardPanelShowDelay();
+    eng::Sequence waitlevelComplete();
+    eng::Sequence waitGameOver();
+    eng::Sequence WaitReviveVideo();
+    void CoinsShowWhenLevelComplete();
+
+    bool isCompleted_ = false;
+    // A revive video was asked for and its reward has not been paid yet.
+    bool reviveAsked_ = false;
+};
+
+}  // namespace game

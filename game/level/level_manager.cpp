@@ -1,0 +1,47 @@
+#include "game/level/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "game/save/preferences.h"
+#include "game/story/cutscen_for_levels.h"
+
+namespace game {
+
+namespace {
+// The entry for level `level` (1-based), or nullptr when the array has none.
+eng::GameObject* Entry(const std::vector<eng::GameObject*>& list, int level) {
+    if (level < 1 || level > static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<size_t>(level - 1)];
+}
+}  // namespace
+
+void LevelManager::Awake() {
+    Preferences& prefs = Preferences::Instance();
+    if (testLevel) {
+        curLevel_ = testLevelNum;
+        prefs.SetLevel(testLevelNum);
+    } else {
+        curLevel_ = prefs.Level();
+    }
+    if (curLevel_ < 1 || curLevel_ > levelCount())
+        eng::log::Error("'{}': level {} is not one of the scene's {} levels; nothing is set up",
+                        gameObject().Path(), curLevel_, levelCount());
+
+    if (Player && respawnPlayer) {
+        if (eng::GameObject* spawn = Entry(playerSpawns, curLevel_)) {
+            Player->transform().SetPosition(spawn->transform().position());
+            Player->transform().SetRotation(spawn->transform().rotation());
+        }
+    }
+    if (eng::GameObject* root = Entry(Levels, curLevel_)) root->SetActive(true);
+}
+
+void LevelManager::SkipBtnFunction() {
+    eng::GameObject* cutscene = Entry(Cutscens, curLevel_);
+    if (!cutscene) return;
+    if (auto* c = cutscene->GetComponent<CutscenForLevels>()) c->SkipButtonFunction();
+}
+
+}  // namespace game
+
+PH_REGISTER_COMPONENT_AS(game::LevelManager, "LevelManager");
