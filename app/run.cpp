@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_checker.h"
 
 namespace app {
 
@@ -30,14 +31,21 @@ int RunHeadless(const Options& opts) {
     return 0;
 }
 
+// Loads every scene file as a load would and lists every problem; 1 when there is any.
+int CheckScenes() {
+    const std::string dir = eng::scene::AssetsDir() + "/scenes";
+    const auto result = eng::scene::CheckScenes(dir);
+    for (const auto& p : result.problems) std::printf("%s\n", p.Text().c_str());
+    std::printf("check-scenes: %zu scene file(s) in %s, %zu problem(s)\n", result.files.size(), dir.c_str(),
+                result.problems.size());
+    return result.problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int Run(const Options& opts) {
     eng::log::Init("");
-    if (opts.command == "check-scenes") {
-        std::printf("check-scenes: no scene files yet\n");
-        return 0;
-    }
+    if (opts.command == "check-scenes") return CheckScenes();
     if (!opts.headless && !HaveDisplay()) {
         std::printf("No display found; running the headless demo instead.\n");
     }

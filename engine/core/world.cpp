@@ -72,6 +72,25 @@ void World::EndBuild() {
     }
 }
 
+void World::AdoptBuilt(World& staging) {
+    if (buildDepth_ == 0 || staging.buildDepth_ == 0 || staging.building_.size() != staging.objects_.size()) {
+        log::Error("AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
+        return;
+    }
+    objects_.reserve(objects_.size() + staging.objects_.size());
+    for (auto& up : staging.objects_) {
+        GameObject& o = *up;
+        o.world_ = this;
+        o.id_ = nextId_++;
+        o.worldIndex_ = objects_.size();
+        for (auto& c : o.components_) c->world_ = this;
+        building_.push_back(&o);
+        objects_.push_back(std::move(up));
+    }
+    staging.objects_.clear();
+    staging.building_.clear();
+}
+
 void World::UpdateHierarchyActive(GameObject& o) {
     const bool shouldBe = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (shouldBe == o.activeInHierarchy_) return;

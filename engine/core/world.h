@@ -157,6 +157,10 @@ public:
     // awakens and enables every one that is active in the hierarchy, in creation order.
     void BeginBuild();
     void EndBuild();
+    // Moves every object of `staging` into this world's build (both must be between BeginBuild and
+    // EndBuild, and `staging` must hold nothing else). Lets a scene be built off the main thread in
+    // a private world and handed over cheaply; the objects keep their order and get new ids.
+    void AdoptBuilt(World& staging);
     // Destroys every object that is not persistent, at once (used by scene changes between frames).
     void DestroyScene();
 
