@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ads/mediation.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -111,7 +112,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::RewardedAfterCapture() {
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = AdsManager::Instance(world());
     if (ads && ads->isRewardedAvailable()) StartSequence("RewardPanelShowDelay", RewardPanelShowDelay());
     else StartSequence("waitGameOver", waitGameOver());
 }
@@ -146,11 +147,8 @@ void GameManager::CoRutineStopFunction() {
     EscapeBool = false;
     SetActive(RewardedPanel, false);
     SetActive(pnGameOver, false);
-    // Called by the revive itself when its reward is paid: nothing is awaited any more.
-    if (reviveAsked_) {
-        reviveAsked_ = false;
-        StopSequence("WaitReviveVideo");
-    }
+    // Also called by the revive when its reward is paid: nothing is awaited any more.
+    if (reviveAsked_) EndReviveWait();
 }
 
 void GameManager::GameOverFunctionBtn() { StartSequence("waitGameOver", waitGameOver()); }
@@ -165,27 +163,42 @@ eng::Sequence GameManager::waitGameOver() {
 void GameManager::X2FunctionBtn(int a) {
     CoRutineStopFunction();
     RewardedVideoScript* rv = RewardedVideoScript::_instance;
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = AdsManager::Instance(world());
     const bool ready = ads && ads->isRewardedAvailable();
     if (rv) {
         rv->RvInt = a;
         rv->BtnForRewardedVideo();
     }
     if (a != kRewardRevive) return;
-    // The revive offer is gone now. Unless the revive is paid, leave the player a way out.
-    if (!rv || !ready) {
+    // The revive offer is gone now: unless the revive gets paid, leave the player a way out.
+    auto* sdk = world().services().Get<eng::ads::MediationSdk>();
+    if (!rv || !ready || !sdk) {
         GameOverFunctionBtn();
         return;
     }
     reviveAsked_ = true;
-    StartSequence("WaitReviveVideo", WaitReviveVideo());
+    reviveHidden_ = sdk->events().rewardedHidden.Add([this](const std::string&) { OnReviveVideoClosed(); });
+    reviveDisplayFailed_ = sdk->events().rewardedDisplayFailed.Add(
+        [this](const std::string&, const eng::ads::AdError&) { OnReviveVideoClosed(); });
+}
+
+void GameManager::OnReviveVideoClosed() {
+    reviveHidden_.Reset();
+    reviveDisplayFailed_.Reset();
+    if (reviveAsked_) StartSequence("WaitReviveVideo", WaitReviveVideo());
+}
+
+void GameManager::EndReviveWait() {
+    reviveAsked_ = false;
+    reviveHidden_.Reset();
+    reviveDisplayFailed_.Reset();
+    StopSequence("WaitReviveVideo");
 }
 
 eng::Sequence GameManager::WaitReviveVideo() {
-    AdsManager* ads = AdsManager::Instance();
-    // The video is on screen until the ad manager reports it closed; a paid reward arrives before
-    // (or with) the close and ends this sequence through CoRutineStopFunction.
-    co_await eng::WaitUntil([ads] { return !ads || !ads->isShowingRewarded(); });
+    // The reward of a watched video may be reported in the same frame as the close, or just
+    // after it; a paid revive ends this wait through CoRutineStopFunction.
+    co_await eng::NextFrame();
     co_await eng::NextFrame();
     if (!reviveAsked_) co_return;
     reviveAsked_ = false;
@@ -193,7 +206,7 @@ eng::Sequence GameManager::WaitReviveVideo() {
 }
 
 void GameManager::RewardedVideoFunction() {
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = AdsManager::Instance(world());
     if (ads && ads->isRewardedAvailable()) ads->ShowRewarded();
 }
 
