@@ -3,11 +3,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_checker.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/sqlite_store.h"
+#include "game/game.h"
+#include "game/save/preferences.h"
 
 namespace app {
 
@@ -23,6 +28,9 @@ namespace {
 int RunHeadless(const Options& opts) {
     eng::World world;
     if (opts.seed) world.random().Seed(*opts.seed);
+    eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
+    world.scenes().AddSource(scenes);
+    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();
     world.StepFrames(frames, 1.f / 60.f);
@@ -46,10 +54,15 @@ int CheckScenes() {
 int Run(const Options& opts) {
     eng::log::Init("");
     if (opts.command == "check-scenes") return CheckScenes();
+    // The save data lives for the whole run; every change is flushed as it is made.
+    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);
+    game::Preferences::SetStore(store.get());
     if (!opts.headless && !HaveDisplay()) {
         std::printf("No display found; running the headless demo instead.\n");
     }
-    return RunHeadless(opts);
+    const int rc = RunHeadless(opts);
+    game::Preferences::SetStore(nullptr);
+    return rc;
 }
 
 }  // namespace app

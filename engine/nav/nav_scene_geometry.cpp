@@ -1,0 +1,13 @@
+#include "engine/nav/nav_scene_geometry.h"
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_static_box.h"
+
+namespace eng {
+
+void NavSceneGeometry::CollectTriangles(NavTriangles& out) const {
+    for (const NavStaticBox* b : world_->FindObjectsOfType<NavStaticBox>())
+        if (b->enabled()) out.AddBox(b->WorldMatrix());
+}
+
+}  // namespace eng

@@ -1,0 +1,373 @@
+#include "engine/nav/nav_system.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_crowd.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_scene_geometry.h"
+
+namespace eng {
+
+namespace {
+
+// A transform further than this from where the system left it was moved by someone else: a warp.
+constexpr float kWarpTolerance = 1e-3f;
+// An agent closer than this (metres along its path) to the end has arrived.
+constexpr float kArriveDistance = 0.05f;
+// Nearest-mesh-point searches widen step by step (half extents, metres).
+constexpr float kSearchSteps[] = {0.5f, 2.f, 8.f, 32.f};
+
+bool FindNearest(const NavMesh& mesh, const Vec3& p, dtPolyRef& ref, Vec3& nearest) {
+    dtNavMeshQuery* q = mesh.detourQuery();
+    if (!q) return false;
+    dtQueryFilter filter;
+    for (float e : kSearchSteps) {
+        const float ext[3] = {e, std::max(e, 2.f), e};
+        ref = 0;
+        if (dtStatusSucceed(q->findNearestPoly(&p.x, ext, &filter, &ref, &nearest.x)) && ref) return true;
+    }
+    return false;
+}
+
+Vec3 ToVec3(const float* f) { return Vec3(f[0], f[1], f[2]); }
+
+float RemainingOf(const dtCrowdAgent& ag) {
+    const Vec3 pos = ToVec3(ag.npos);
+    if (ag.ncorners == 0) {
+        const float* t = ag.corridor.getTarget();
+        return std::hypot(t[0] - pos.x, t[2] - pos.z);
+    }
+    float d = 0.f;
+    Vec3 prev = pos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        const Vec3 c = ToVec3(&ag.cornerVerts[i * 3]);
+        d += Distance(prev, c);
+        prev = c;
+    }
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) d += Distance(prev, ToVec3(ag.corridor.getTarget()));
+    return d;
+}
+
+}  // namespace
+
+NavSystem::NavSystem(World& world, NavSettings settings) : world_(world), settings_(std::move(settings)) {
+    if (settings_.useCache && settings_.cacheDir.empty()) settings_.cacheDir = DefaultNavCacheDir();
+    if (!settings_.useCache) settings_.cacheDir.clear();
+    world_.AddSystem(*this, kOrder);
+    world_.services().Set<NavSystem>(this);
+    for (NavMeshAgent* a : world_.FindObjectsOfType<NavMeshAgent>())
+        if (a->isActiveAndEnabled() && !a->system_) Register(*a);
+}
+
+NavSystem::~NavSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->system_ = nullptr;
+        a->slot_ = -1;
+        a->index_ = -1;
+    }
+    agents_.clear();
+    crowd_.reset();
+    world_.RemoveSystem(*this);
+    if (world_.services().Get<NavSystem>() == this) world_.services().Set<NavSystem>(nullptr);
+}
+
+// ---- the mesh ---------------------------------------------------------------------------------------
+
+NavBuildReport NavSystem::BuildTriangles(const NavTriangles& tris) {
+    lastBuild_ = mesh_.Build(tris, settings_.build, settings_.cacheDir);
+    RebuildCrowd();
+    return lastBuild_;
+}
+
+NavBuildReport NavSystem::Build(const NavGeometrySource& source) {
+    settings_.autoBuild = false;
+    geometryDirty_ = false;
+    NavTriangles tris;
+    source.CollectTriangles(tris);
+    sceneKey_ = 0;
+    return BuildTriangles(tris);
+}
+
+NavBuildReport NavSystem::BuildFromScene() {
+    geometryDirty_ = false;
+    NavTriangles tris;
+    NavSceneGeometry(world_).CollectTriangles(tris);
+    const uint64_t key = NavMesh::KeyOf(tris, settings_.build);
+    if (key == sceneKey_ && (mesh_.valid() || tris.empty())) return lastBuild_;  // nothing changed
+    sceneKey_ = key;
+    if (tris.empty()) {
+        // A scene without static geometry (a menu): no mesh, agents wait off the mesh.
+        NavBuildReport none;
+        none.error = "no static geometry in the scene";
+        lastBuild_ = none;
+        mesh_.Build(tris);  // drops the old mesh
+        RebuildCrowd();
+        return lastBuild_;
+    }
+    return BuildTriangles(tris);
+}
+
+void NavSystem::EnsureMesh() {
+    if (settings_.autoBuild && geometryDirty_) BuildFromScene();
+}
+
+bool NavSystem::CalculatePath(const Vec3& from, const Vec3& to, NavPath& out) {
+    EnsureMesh();
+    return mesh_.CalculatePath(from, to, out);
+}
+
+bool NavSystem::SamplePosition(const Vec3& p, float maxDistance, Vec3& out) {
+    EnsureMesh();
+    return mesh_.SamplePosition(p, maxDistance, out);
+}
+
+// ---- the crowd --------------------------------------------------------------------------------------
+
+void NavSystem::RebuildCrowd() {
+    for (NavMeshAgent* a : agents_) a->slot_ = -1;
+    crowd_.reset();
+    used_ = 0;
+    if (!mesh_.valid()) return;
+    capacity_ = std::max(settings_.crowd.initialCapacity, 1);
+    while (capacity_ < static_cast<int>(agents_.size())) capacity_ *= 2;
+    auto c = std::make_unique<Crowd>();
+    if (!c->crowd || !c->crowd->init(capacity_, settings_.crowd.maxAgentRadius, mesh_.detourMesh())) {
+        log::Error("navmesh: the crowd of {} agents could not be set up", capacity_);
+        return;
+    }
+    // Avoidance presets, from cheap to thorough (adaptive sampling: divisions, rings, depth).
+    static const unsigned char kPresets[3][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+    for (int i = 0; i < 3; ++i) {
+        dtObstacleAvoidanceParams p = *c->crowd->getObstacleAvoidanceParams(0);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = kPresets[i][0];
+        p.adaptiveRings = kPresets[i][1];
+        p.adaptiveDepth = kPresets[i][2];
+        c->crowd->setObstacleAvoidanceParams(i, &p);
+    }
+    crowd_ = std::move(c);
+    for (NavMeshAgent* a : agents_) {
+        std::fill(std::begin(a->pushed_), std::end(a->pushed_), -1.f);
+        AddToCrowd(*a, a->transform().position());
+    }
+}
+
+namespace {
+
+void FillParams(const NavMeshAgent& a, const NavCrowdSettings& cs, dtCrowdAgentParams& p) {
+    p = {};
+    p.radius = std::clamp(a.radius, 0.01f, cs.maxAgentRadius);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.f);
+    p.maxSpeed = std::max(a.speed, 0.f);
+    p.collisionQueryRange = p.radius * std::max(cs.collisionQueryFactor, 0.1f);
+    p.pathOptimizationRange = p.radius * 30.f;
+    p.separationWeight = cs.separation ? 2.f : 0.f;
+    unsigned char flags = 0;
+    if (cs.anticipateTurns) flags |= DT_CROWD_ANTICIPATE_TURNS;
+    if (cs.avoidanceQuality > 0) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (cs.separation) flags |= DT_CROWD_SEPARATION;
+    if (cs.optimizeVisibility) flags |= DT_CROWD_OPTIMIZE_VIS;
+    if (cs.optimizeTopology) flags |= DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = flags;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(cs.avoidanceQuality, 1, 3) - 1);
+    p.queryFilterType = 0;
+    p.userData = const_cast<NavMeshAgent*>(&a);
+}
+
+}  // namespace
+
+bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
+    if (!crowd_) return false;
+    if (used_ >= capacity_) {
+        capacity_ *= 2;
+        RebuildCrowd();  // re-adds every registered agent, `a` among them
+        return a.slot_ >= 0;
+    }
+    dtPolyRef ref = 0;
+    Vec3 nearest = position;
+    if (!FindNearest(mesh_, position, ref, nearest)) {
+        // Nowhere near the mesh: the agent waits, off the mesh, until it is placed elsewhere.
+        a.slot_ = -1;
+        a.written_ = position;
+        return false;
+    }
+    dtCrowdAgentParams p;
+    FillParams(a, settings_.crowd, p);
+    const int slot = crowd_->crowd->addAgent(&nearest.x, &p);
+    if (slot < 0) return false;
+    ++used_;
+    a.slot_ = slot;
+    a.pushed_[0] = a.speed;
+    a.pushed_[1] = a.acceleration;
+    a.pushed_[2] = a.radius;
+    a.pushed_[3] = a.height;
+    a.transform().SetPosition(nearest);
+    a.written_ = a.transform().position();
+    a.arrived_ = false;
+    a.remaining_ = 0.f;
+    if (a.hasDestination_) a.requestDirty_ = true;
+    if (a.requestDirty_) RequestDestination(a);
+    return true;
+}
+
+void NavSystem::RemoveFromCrowd(NavMeshAgent& a) {
+    if (crowd_ && a.slot_ >= 0) {
+        crowd_->crowd->removeAgent(a.slot_);
+        --used_;
+    }
+    a.slot_ = -1;
+}
+
+void NavSystem::Register(NavMeshAgent& a) {
+    if (a.system_ == this) return;
+    a.system_ = this;
+    a.index_ = static_cast<int>(agents_.size());
+    agents_.push_back(&a);
+    a.slot_ = -1;
+    a.written_ = a.transform().position();
+    if (crowd_) AddToCrowd(a, a.written_);
+}
+
+void NavSystem::Unregister(NavMeshAgent& a) {
+    if (a.system_ != this) return;
+    RemoveFromCrowd(a);
+    const int i = a.index_;
+    if (i >= 0 && i < static_cast<int>(agents_.size()) && agents_[i] == &a) {
+        agents_[i] = agents_.back();
+        agents_[i]->index_ = i;
+        agents_.pop_back();
+    }
+    a.system_ = nullptr;
+    a.index_ = -1;
+}
+
+bool NavSystem::RequestDestination(NavMeshAgent& a) {
+    EnsureMesh();
+    if (!mesh_.valid()) {
+        a.requestDirty_ = true;  // sent once a mesh exists
+        return settings_.autoBuild;
+    }
+    dtPolyRef ref = 0;
+    Vec3 nearest;
+    if (!FindNearest(mesh_, a.destination_, ref, nearest)) return false;
+    a.requestDirty_ = false;
+    a.arrived_ = false;
+    if (!crowd_ || a.slot_ < 0) {
+        a.requestDirty_ = true;
+        return true;
+    }
+    crowd_->crowd->requestMoveTarget(a.slot_, ref, &nearest.x);
+    return true;
+}
+
+void NavSystem::ClearRequest(NavMeshAgent& a) {
+    a.requestDirty_ = false;
+    a.arrived_ = false;
+    a.remaining_ = 0.f;
+    if (crowd_ && a.slot_ >= 0) {
+        crowd_->crowd->resetMoveTarget(a.slot_);
+        dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+        dtVset(ag->vel, 0.f, 0.f, 0.f);
+    }
+}
+
+bool NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
+    EnsureMesh();
+    if (!crowd_) {
+        a.transform().SetPosition(position);
+        a.written_ = a.transform().position();
+        return true;
+    }
+    dtPolyRef ref = 0;
+    Vec3 nearest;
+    if (!FindNearest(mesh_, position, ref, nearest)) return false;
+    RemoveFromCrowd(a);
+    return AddToCrowd(a, nearest);
+}
+
+void NavSystem::SyncParams(NavMeshAgent& a) {
+    if (a.pushed_[0] == a.speed && a.pushed_[1] == a.acceleration && a.pushed_[2] == a.radius && a.pushed_[3] == a.height) return;
+    dtCrowdAgentParams p;
+    FillParams(a, settings_.crowd, p);
+    crowd_->crowd->updateAgentParameters(a.slot_, &p);
+    a.pushed_[0] = a.speed;
+    a.pushed_[1] = a.acceleration;
+    a.pushed_[2] = a.radius;
+    a.pushed_[3] = a.height;
+}
+
+// ---- the frame --------------------------------------------------------------------------------------
+
+void NavSystem::Update(World& world) {
+    EnsureMesh();
+    if (!crowd_ || agents_.empty()) return;
+    const float dt = world.time().deltaTime;
+    if (!(dt > 0.f)) return;
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        const Vec3 pos = a.transform().position();
+        const Vec3 d = pos - a.written_;
+        if (glm::dot(d, d) > kWarpTolerance * kWarpTolerance) {
+            if (!Place(a, pos)) {
+                a.written_ = pos;  // left off the mesh: it waits there
+                RemoveFromCrowd(a);
+            }
+        }
+        if (a.slot_ < 0) continue;
+        if (a.requestDirty_) RequestDestination(a);
+        SyncParams(a);
+        if (a.speed <= 0.f) {
+            dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+            dtVset(ag->vel, 0.f, 0.f, 0.f);
+        }
+    }
+    crowd_->crowd->update(dt, nullptr);
+    for (NavMeshAgent* a : agents_)
+        if (a->slot_ >= 0) WriteBack(*a, dt);
+}
+
+void NavSystem::WriteBack(NavMeshAgent& a, float dt) {
+    dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+    if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+    if (a.speed <= 0.f) dtVset(ag->vel, 0.f, 0.f, 0.f);
+    const Vec3 np = ToVec3(ag->npos);
+    const Vec3 moved = np - a.written_;
+    if (glm::dot(moved, moved) > 1e-12f) {
+        a.transform().SetPosition(np);
+        a.written_ = a.transform().position();
+    }
+    if (a.updateRotation) {
+        const Vec3 v(ag->vel[0], 0.f, ag->vel[2]);
+        if (glm::dot(v, v) > 1e-4f) {
+            const float want = std::atan2(v.x, v.z);
+            const Vec3 f = a.transform().forward();
+            const float have = std::atan2(f.x, f.z);
+            float diff = std::remainder(want - have, 2.f * glm::pi<float>());
+            const float step = glm::radians(a.angularSpeed) * dt;
+            if (a.angularSpeed > 0.f && std::fabs(diff) > step) diff = diff > 0.f ? step : -step;
+            a.transform().SetRotation(glm::angleAxis(have + diff, kUp));
+        }
+    }
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a.arrived_) {
+        a.remaining_ = RemainingOf(*ag);
+        if (a.remaining_ <= std::max(a.stoppingDistance, kArriveDistance)) {
+            a.arrived_ = true;
+            crowd_->crowd->resetMoveTarget(a.slot_);
+            dtVset(ag->vel, 0.f, 0.f, 0.f);
+        }
+    }
+}
+
+void NavSystem::ObjectDestroyed(World&, GameObject& obj) {
+    if (agents_.empty()) return;
+    for (NavMeshAgent* a : obj.GetComponents<NavMeshAgent>())
+        if (a->system_ == this) Unregister(*a);
+}
+
+}  // namespace eng

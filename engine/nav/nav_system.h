@@ -1,0 +1,116 @@
+#pragma once
+// The navigation system: owns the level's navigation mesh and the crowd that steers every enabled
+// NavMeshAgent, once a frame in the systems' Update step (World frame step 8), on scaled time
+// (time scale 0 freezes the agents).
+//
+// Set-up: construct it after the World and before loading scenes; it adds itself to the world as
+// a system and as the NavSystem service, and removes itself again when destroyed (it must not
+// outlive the World).
+//
+// The mesh: with `autoBuild` (the default) the mesh follows the scene's NavStaticBox components:
+// when a box is enabled, disabled or destroyed the mesh is rebuilt (or loaded from the cache) at
+// the start of the next nav update, before any agent moves. Build() sets the geometry by hand.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_path.h"
+
+namespace eng {
+
+class NavMeshAgent;
+class NavGeometrySource;
+
+// Crowd tuning. The defaults are the cheap ones that keep a frame of 1,000 agents small; see
+// docs/navigation.md for what each one costs.
+struct NavCrowdSettings {
+    int initialCapacity = 64;       // agents; the crowd doubles its capacity when full
+    float maxAgentRadius = 1.f;     // metres; larger agent radii are clamped to this
+    // Obstacle avoidance between agents: 0 off (agents only push each other apart), 1 low,
+    // 2 medium, 3 high. Each level costs several times the one below.
+    int avoidanceQuality = 0;
+    bool separation = false;        // steer agents apart (costly with many neighbours)
+    bool anticipateTurns = true;    // round corners (cheap)
+    bool optimizeVisibility = false;  // shortcut the corridor by ray casts every frame (costly)
+    bool optimizeTopology = true;   // re-plan corridors locally, one agent per update (cheap)
+    float collisionQueryFactor = 4.f;  // neighbour search range = radius * this; > 0
+};
+
+struct NavSettings {
+    NavBuildSettings build;
+    NavCrowdSettings crowd;
+    // Cache folder for built meshes; empty = DefaultNavCacheDir(). Set `useCache` false for none.
+    std::filesystem::path cacheDir;
+    bool useCache = true;
+    bool autoBuild = true;
+};
+
+class NavSystem : public System {
+public:
+    // Order among the world's systems: after physics and input, before rendering.
+    static constexpr int kOrder = 200;
+
+    explicit NavSystem(World& world, NavSettings settings = {});
+    ~NavSystem() override;
+    NavSystem(const NavSystem&) = delete;
+    NavSystem& operator=(const NavSystem&) = delete;
+
+    // Builds (or loads from the cache) the mesh from `source` and places every agent on it.
+    // Turns `autoBuild` off: the mesh stays until Build is called again.
+    NavBuildReport Build(const NavGeometrySource& source);
+    // Rebuilds from the scene's NavStaticBox components now (as autoBuild does at the next update).
+    NavBuildReport BuildFromScene();
+    // The report of the latest build.
+    const NavBuildReport& lastBuild() const { return lastBuild_; }
+    // Called by NavStaticBox: the scene's geometry changed.
+    void MarkGeometryDirty() { geometryDirty_ = true; }
+
+    const NavMesh& navMesh() const { return mesh_; }
+    bool hasMesh() const { return mesh_.valid(); }
+    const NavSettings& settings() const { return settings_; }
+
+    // Path and point queries for the game (the footprint guide, spawn checks).
+    // Both bring a pending automatic rebuild forward, so they see the current scene.
+    bool CalculatePath(const Vec3& from, const Vec3& to, NavPath& out);
+    bool SamplePosition(const Vec3& p, float maxDistance, Vec3& out);
+
+    size_t agentCount() const { return agents_.size(); }
+    int crowdCapacity() const { return capacity_; }
+
+    void Update(World& world) override;
+    void ObjectDestroyed(World& world, GameObject& obj) override;
+
+    // Agents (called by NavMeshAgent).
+    void Register(NavMeshAgent& a);
+    void Unregister(NavMeshAgent& a);
+    bool RequestDestination(NavMeshAgent& a);
+    bool Place(NavMeshAgent& a, const Vec3& position);
+    void ClearRequest(NavMeshAgent& a);
+
+    struct Crowd;
+
+private:
+    friend class NavMeshAgent;
+    void EnsureMesh();
+    void RebuildCrowd();
+    bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
+    void RemoveFromCrowd(NavMeshAgent& a);
+    void SyncParams(NavMeshAgent& a);
+    void WriteBack(NavMeshAgent& a, float dt);
+    NavBuildReport BuildTriangles(const NavTriangles& tris);
+
+    World& world_;
+    NavSettings settings_;
+    NavMesh mesh_;
+    std::unique_ptr<Crowd> crowd_;
+    int capacity_ = 0;
+    int used_ = 0;  // crowd slots taken
+    std::vector<NavMeshAgent*> agents_;
+    NavBuildReport lastBuild_;
+    bool geometryDirty_ = true;
+    uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
+};
+
+}  // namespace eng

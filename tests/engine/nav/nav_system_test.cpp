@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/object.h"
+#include "engine/nav/nav_scene_geometry.h"
+#include "engine/nav/nav_static_box.h"
+#include "tests/engine/nav/nav_fixture.h"
+
+using eng::NavMeshAgent;
+using eng::NavStaticBox;
+using eng::NavSystem;
+using eng::Vec3;
+
+namespace {
+
+// Builds the test house as scene objects with NavStaticBox components.
+void BuildHouseObjects(eng::World& w) {
+    w.BeginBuild();
+    eng::GameObject& root = w.CreateObject("house");
+    for (const eng::NavBox& b : navtest::House().boxes) {
+        eng::GameObject& o = w.CreateObject("box", &root);
+        o.transform().SetPosition(b.center);
+        o.transform().SetLocalScale(b.halfExtents * 2.f);  // the box's size comes from the object's scale
+        o.AddComponent<NavStaticBox>();
+    }
+    w.EndBuild();
+}
+
+float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+TEST(NavSystem, BuildsFromTheSceneBoxesAndRebuildsWhenTheyChange) {
+    eng::World w;
+    NavSystem nav(w, navtest::NoCache());
+    BuildHouseObjects(w);
+    eng::GameObject& agentObj = w.CreateObject("thief");
+    agentObj.transform().SetPosition({1.f, 0.f, 8.f});
+    auto& a = agentObj.AddComponent<NavMeshAgent>();
+    a.speed = 2.f;
+    // Asking for a destination brings the build forward: the mesh exists before the first update.
+    ASSERT_TRUE(a.SetDestination({10.f, 0.f, 9.f}));
+    ASSERT_TRUE(nav.hasMesh());
+    EXPECT_TRUE(nav.lastBuild().ok);
+    EXPECT_TRUE(a.isOnNavMesh());
+    w.StepFrames(10);
+    const uint64_t key = nav.navMesh().key();
+
+    // A new wall closes door D2 (x = 8, z 8.5..9.5): the path now runs round through A, B and D.
+    eng::GameObject& wall = w.CreateObject("new wall");
+    wall.transform().SetPosition({8.f, 1.25f, 9.f});
+    wall.AddComponent<NavStaticBox>().size = Vec3(0.2f, 2.5f, 1.2f);
+    w.StepFrames(1);
+    EXPECT_NE(nav.navMesh().key(), key);
+    EXPECT_TRUE(a.isOnNavMesh());
+    eng::NavPath p;
+    ASSERT_TRUE(nav.CalculatePath({4.f, 0.f, 9.f}, {10.f, 0.f, 9.f}, p));
+    EXPECT_GT(p.Length(), 10.f);
+    ASSERT_TRUE(nav.CalculatePath(a.transform().position(), {10.f, 0.f, 9.f}, p));
+    const float around = p.Length();
+    EXPECT_TRUE([&] {
+        for (int i = 0; i < 60 * 30; ++i) {
+            w.Frame(1.f / 60.f);
+            if (Flat(a.transform().position(), {10.f, 0.f, 9.f}) < 0.1f) return true;
+        }
+        return false;
+    }()) << "path round was " << around;
+
+    // Removing it again restores the first mesh.
+    w.Destroy(wall);
+    w.StepFrames(2);
+    EXPECT_EQ(nav.navMesh().key(), key);
+}
+
+TEST(NavSystem, SceneWithoutGeometryHasNoMeshAndAgentsWait) {
+    eng::World w;
+    NavSystem nav(w, navtest::NoCache());
+    eng::GameObject& o = w.CreateObject("walker");
+    auto& a = o.AddComponent<NavMeshAgent>();
+    a.SetDestination({3.f, 0.f, 3.f});
+    w.StepFrames(10);
+    EXPECT_FALSE(nav.hasMesh());
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_EQ(o.transform().position(), Vec3(0.f));
+    // Geometry arrives (a level is activated): the agent is placed and walks to its destination.
+    BuildHouseObjects(w);
+    o.transform().SetPosition({1.f, 0.f, 8.f});
+    w.StepFrames(1);
+    EXPECT_TRUE(a.isOnNavMesh());
+    w.StepFrames(300);
+    EXPECT_LT(Flat(o.transform().position(), {3.f, 0.f, 3.f}), 0.1f);
+}
+
+TEST(NavSystem, CrowdGrowsPastItsCapacityAndKeepsEveryAgentWalking) {
+    eng::World w;
+    eng::NavSettings s = navtest::NoCache();
+    s.crowd.initialCapacity = 4;
+    NavSystem nav(w, s);
+    ASSERT_TRUE(nav.Build(navtest::House()).ok);
+    std::vector<NavMeshAgent*> agents;
+    const auto spots = navtest::RoomSpots();
+    for (int i = 0; i < 20; ++i) {
+        eng::GameObject& o = w.CreateObject("a");
+        o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+        auto& a = o.AddComponent<NavMeshAgent>();
+        a.SetDestination(spots[(i + 3) % spots.size()]);
+        agents.push_back(&a);
+    }
+    EXPECT_GE(nav.crowdCapacity(), 20);
+    EXPECT_EQ(nav.agentCount(), 20u);
+    for (auto* a : agents) EXPECT_TRUE(a->isOnNavMesh());
+    std::vector<Vec3> start;
+    for (auto* a : agents) start.push_back(a->transform().position());
+    w.StepFrames(60);
+    for (size_t i = 0; i < agents.size(); ++i) EXPECT_GT(Flat(agents[i]->transform().position(), start[i]), 0.5f) << i;
+}
+
+TEST(NavSystem, DestroyedAgentsAndAnEarlyEndOfTheSystemLeaveNothingDangling) {
+    eng::World w;
+    auto nav = std::make_unique<NavSystem>(w, navtest::NoCache());
+    ASSERT_TRUE(nav->Build(navtest::House()).ok);
+    eng::GameObject& a = w.CreateObject("a");
+    a.transform().SetPosition({1.f, 0.f, 8.f});
+    a.AddComponent<NavMeshAgent>().SetDestination({4.f, 0.f, 9.f});
+    eng::GameObject& b = w.CreateObject("b");
+    b.transform().SetPosition({2.f, 0.f, 8.f});
+    auto& bAgent = b.AddComponent<NavMeshAgent>();
+    bAgent.SetDestination({4.f, 0.f, 9.f});
+    w.StepFrames(5);
+    w.Destroy(a);
+    w.StepFrames(5);
+    EXPECT_EQ(nav->agentCount(), 1u);
+    nav.reset();
+    EXPECT_EQ(w.services().Get<NavSystem>(), nullptr);
+    EXPECT_FALSE(bAgent.isOnNavMesh());
+    w.StepFrames(5);  // the agent now has no system: it stays still
+    bAgent.SetEnabled(false);
+    bAgent.SetEnabled(true);
+    EXPECT_TRUE(bAgent.SetDestination({1.f, 0.f, 1.f}));
+}
+
+TEST(NavSystem, AgentsThatExistBeforeTheSystemArePickedUp) {
+    eng::World w;
+    eng::GameObject& o = w.CreateObject("early");
+    o.transform().SetPosition({1.f, 0.f, 8.f});
+    auto& a = o.AddComponent<NavMeshAgent>();
+    a.SetDestination({4.f, 0.f, 9.f});
+    NavSystem nav(w, navtest::NoCache());
+    ASSERT_TRUE(nav.Build(navtest::House()).ok);
+    EXPECT_EQ(nav.agentCount(), 1u);
+    w.StepFrames(300);
+    EXPECT_LT(Flat(o.transform().position(), {4.f, 0.f, 9.f}), 0.1f);
+}
