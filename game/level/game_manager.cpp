@@ -120,7 +120,10 @@ void GameManager::RewardedAfterCapture() {
 eng::Sequence GameManager::RewardPanelShowDelay() {
     co_await eng::Seconds(2.0);
     SetActive(RewardedPanel, true);
-    // Without a bar the countdown still runs its 200 steps on a bar of its own.
+    // 200 steps of 0.005 are 5 s of game time: each 0.025-s wait runs to the step's own deadline,
+    // so frames that end late (at 60 fps every wait would take two) do not stretch the countdown.
+    double deadline = world().time().time;
+    // Without a bar the countdown still runs its steps on a bar of its own.
     float fill = ReviveImageFiller ? ReviveImageFiller->fillAmount() : 0.f;
     for (;;) {
         if (!EscapeBool) co_return;
@@ -138,7 +141,9 @@ eng::Sequence GameManager::RewardPanelShowDelay() {
             GameOverFunctionBtn();
             co_return;
         }
-        co_await eng::Seconds(0.025);
+        deadline += 0.025;
+        eng::World& w = world();
+        co_await eng::WaitUntil([&w, deadline] { return w.time().time >= deadline - 1e-9; });
     }
 }
 

@@ -17,15 +17,14 @@ eng::GameObject* Entry(const std::vector<eng::GameObject*>& list, int level) {
 
 void LevelManager::Awake() {
     Preferences& prefs = Preferences::Instance();
-    if (testLevel) {
-        curLevel_ = testLevelNum;
-        prefs.SetLevel(testLevelNum);
-    } else {
-        curLevel_ = prefs.Level();
-    }
-    if (curLevel_ < 1 || curLevel_ > levelCount())
-        eng::log::Error("'{}': level {} is not one of the scene's {} levels; nothing is set up",
-                        gameObject().Path(), curLevel_, levelCount());
+    if (testLevel) prefs.SetLevel(testLevelNum);
+    // A stored level outside the scene's levels (a damaged save) plays the nearest level.
+    const int stored = prefs.Level();
+    if (levelCount() > 0) prefs.ClampLevels(levelCount());
+    if (prefs.Level() != stored)
+        eng::log::Warn("'{}': stored level {} is not one of the scene's {} levels; playing level {}",
+                       gameObject().Path(), stored, levelCount(), prefs.Level());
+    curLevel_ = prefs.Level();
 
     if (Player && respawnPlayer) {
         if (eng::GameObject* spawn = Entry(playerSpawns, curLevel_)) {
