@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "engine/ads/local_ad_network.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -93,6 +95,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--ads") {
             const char* v = value("a mode");
             if (!v) return std::nullopt;
+            eng::ads::LocalAdSettings check;
+            std::string why;
+            if (!eng::ads::ParseAdMode(v, check, why)) { error = "--ads: " + why; return std::nullopt; }
             o.ads = v;
         } else if (a == "check-scenes" && o.command.empty()) {
             o.command = "check-scenes";

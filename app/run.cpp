@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/ads/local_ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
@@ -23,11 +25,24 @@ bool HaveDisplay() {
     return (d && *d) || (w && *w) || (v && std::string(v) == "offscreen");
 }
 
+eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
+    eng::ads::LocalAdSettings s;
+    std::string error;
+    if (!opts.ads.empty() && !eng::ads::ParseAdMode(opts.ads, s, error)) eng::log::Warn("{}; ads fill normally", error);
+    return s;
+}
+
 namespace {
 
 int RunHeadless(const Options& opts) {
     eng::World world;
     if (opts.seed) world.random().Seed(*opts.seed);
+    // The local ad network; nobody is there to press close, so overlays close themselves.
+    eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
+    ads.SetSettings([&] { auto s = ads.settings(); s.autoClose = true; return s; }());
+    ads.Install(world);
+    eng::platform::NullPlatform platform;
+    world.services().Set<eng::platform::Platform>(&platform);
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
     if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);

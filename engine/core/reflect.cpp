@@ -59,14 +59,23 @@ std::string DemangledShortName(const std::type_info& t) {
     return pos == std::string::npos ? s : s.substr(pos + 2);
 }
 
+namespace {
+thread_local int refsByIdDepth = 0;
+}  // namespace
+
+ScopedRefsById::ScopedRefsById() { ++refsByIdDepth; }
+ScopedRefsById::~ScopedRefsById() { --refsByIdDepth; }
+bool ScopedRefsById::active() { return refsByIdDepth > 0; }
+
 nlohmann::json ObjectRefJson(const GameObject* o) {
     if (!o) return nullptr;
+    if (ScopedRefsById::active()) return nlohmann::json{{"#id", o->id()}};
     return o->Path();
 }
 
 nlohmann::json ComponentRefJson(const Component* c) {
     if (!c) return nullptr;
-    return c->gameObject().Path();
+    return ObjectRefJson(&c->gameObject());
 }
 
 GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::string& err) {

@@ -195,7 +195,18 @@ template <> struct FieldCodec<Quat> {
     static nlohmann::json Write(const Quat& q) { Vec3 d = ToEulerDegrees(q); return {d.x, d.y, d.z}; }
 };
 
+// References are written as the object's path. While a ScopedRefsById lives on this thread they
+// are written as {"#id": <object id>} instead, which copies of objects resolve exactly even when
+// several objects share a path.
 nlohmann::json ObjectRefJson(const GameObject* o);
+class ScopedRefsById {
+public:
+    ScopedRefsById();
+    ~ScopedRefsById();
+    ScopedRefsById(const ScopedRefsById&) = delete;
+    ScopedRefsById& operator=(const ScopedRefsById&) = delete;
+    static bool active();
+};
 GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::string& err);
 Component* FindComponentOfType(GameObject& o, const TypeInfo& t);
 nlohmann::json ComponentRefJson(const Component* c);
@@ -220,7 +231,11 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         GameObject* o = ResolveObjectRef(j, ctx, err);
         if (!o) return false;
         Component* c = FindComponentOfType(*o, TypeInfoOf<C>());
-        if (!c) { err = "object '" + ObjectRefJson(o).get<std::string>() + "' has no " + TypeInfoOf<C>().name; return false; }
+        if (!c) {
+            const nlohmann::json ref = ObjectRefJson(o);
+            err = "object '" + (ref.is_string() ? ref.get<std::string>() : ref.dump()) + "' has no " + TypeInfoOf<C>().name;
+            return false;
+        }
         out = static_cast<C*>(c); return true;
     }
     static nlohmann::json Write(C* const& v) { return ComponentRefJson(v); }

@@ -18,6 +18,16 @@ void Services::MissingService(const char* name) {
     std::abort();
 }
 
+struct World::HookScope {
+    explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
+    ~HookScope() {
+        if (--w_.hookDepth_ == 0 && !w_.inFrame_ && w_.buildDepth_ == 0 && w_.holdFlush_ == 0) w_.FlushDestroyed();
+    }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+    World& w_;
+};
+
 World::World() : scheduler_(*this), scenes_(std::make_unique<SceneManager>(*this)) {}
 
 World::~World() {
@@ -99,6 +109,7 @@ void World::UpdateHierarchyActive(GameObject& o) {
 }
 
 void World::OnActivated(GameObject& o) {
+    HookScope scope(*this);
     o.activeInHierarchy_ = true;
     // Index loop: a hook may add components to this object.
     for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -108,7 +119,7 @@ void World::OnActivated(GameObject& o) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_ && o.activeInHierarchy_) EnableComponent(c);
+        if (c.enabled_ && o.activeInHierarchy_ && !o.pendingDestroy_) EnableComponent(c);
     }
     if (!o.activeInHierarchy_) return;  // a hook deactivated it again
     auto children = o.children_;
@@ -118,6 +129,7 @@ void World::OnActivated(GameObject& o) {
 }
 
 void World::OnDeactivated(GameObject& o) {
+    HookScope scope(*this);
     o.activeInHierarchy_ = false;
     auto children = o.children_;
     for (GameObject* ch : children)
@@ -130,14 +142,17 @@ void World::OnDeactivated(GameObject& o) {
 }
 
 void World::ComponentAdded(Component& c) {
+    HookScope scope(*this);
     GameObject& o = *c.owner_;
     if (!o.initialized_ || !o.activeInHierarchy_) return;
     c.awoken_ = true;
     c.Awake();
-    if (c.enabled_ && o.activeInHierarchy_ && !c.pendingDestroy_) EnableComponent(c);
+    // An object destroyed by its own Awake is not enabled any more; it goes at the scope's end.
+    if (c.enabled_ && o.activeInHierarchy_ && !c.pendingDestroy_ && !o.pendingDestroy_) EnableComponent(c);
 }
 
 void World::EnableComponent(Component& c) {
+    HookScope scope(*this);
     if (c.enabledHooked_) return;
     c.enabledHooked_ = true;
     for (int l = 0; l < 3; ++l)
@@ -150,6 +165,7 @@ void World::EnableComponent(Component& c) {
 }
 
 void World::DisableComponent(Component& c) {
+    HookScope scope(*this);
     if (!c.enabledHooked_) return;
     c.enabledHooked_ = false;
     for (int l = 0; l < 3; ++l) Unhook(c, l);
@@ -213,14 +229,14 @@ void World::Destroy(GameObject& obj) {
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
     for (GameObject* ch : obj.children_) Destroy(*ch);
-    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0) FlushDestroyed();
+    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -236,7 +252,8 @@ void World::DontDestroyOnLoad(GameObject& obj) {
 }
 
 void World::FlushDestroyed() {
-    // Hooks may destroy more: loop until nothing is left.
+    if (hookDepth_ > 0) return;  // the outermost HookScope flushes
+    ++hookDepth_;                 // hooks below may destroy more: this loop takes it, no recursion
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -283,6 +300,7 @@ void World::FlushDestroyed() {
         }
         for (GameObject* o : objs) DestroyNow(*o);
     }
+    --hookDepth_;
 }
 
 void World::DestroyNow(GameObject& o) {

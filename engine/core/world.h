@@ -153,6 +153,13 @@ public:
     size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    // A copy of `original` and its whole subtree under `parent` (nullptr: a root object). The copy
+    // takes the original's local pose (not its world pose), names, tags, layers, active flags and
+    // every component with its reflected fields; references inside the subtree point to the
+    // copies, references outside it stay. Hooks run as for a scene: after the whole copy is built,
+    // parents first. Components of types that cannot be created by name are left out (logged).
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
     // Scene building: objects created between Begin and End get no hooks until End, which
     // awakens and enables every one that is active in the hierarchy, in creation order.
     void BeginBuild();
@@ -213,6 +220,11 @@ private:
     void CompactTickLists();
     void FlushDestroyed();
     void DestroyNow(GameObject& o);
+    // Held while hooks run outside a frame: a Destroy from inside a hook (a duplicate singleton
+    // destroying itself in Awake) is carried out when the outermost scope ends, never under the
+    // hook's feet.
+    struct HookScope;
+    int hookDepth_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> ticks_[3];

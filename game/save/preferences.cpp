@@ -30,7 +30,7 @@ void Preferences::SetStore(eng::KeyValueStore* s) {
     g_store = s;
     if (_instance) {
         *_instance = Preferences();
-        _instance->Load();
+        if (s) _instance->Load();
     }
 }
 

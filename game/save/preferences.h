@@ -21,7 +21,8 @@ public:
     // The shared instance, created on first use with the defaults and then loaded from the store.
     static Preferences& Instance();
     // The store to use from now on (not owned; must outlive its use). When the instance exists
-    // already it is loaded again from the new store. nullptr returns to the private memory store.
+    // already it is loaded again from the new store. nullptr detaches the store: the instance
+    // goes back to the defaults and later use works on the private memory store.
     static void SetStore(eng::KeyValueStore* store);
 
     // Reads every field from the store, each key with its default, in table order.

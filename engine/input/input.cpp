@@ -1,0 +1,79 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace eng::input {
+
+Input::Input(World& world) : world_(world) { world_.services().Set<Input>(this); }
+
+Input::~Input() {
+    if (world_.services().Get<Input>() == this) world_.services().Set<Input>(nullptr);
+}
+
+const Input::ButtonState* Input::Find(std::string_view b) const {
+    auto it = buttons_.find(std::string(b));
+    return it == buttons_.end() ? nullptr : &it->second;
+}
+
+Input::ButtonState& Input::Get(std::string_view b) { return buttons_[std::string(b)]; }
+
+bool Input::Held(std::string_view b) const {
+    const ButtonState* s = Find(b);
+    return s && s->held;
+}
+bool Input::Pressed(std::string_view b) const {
+    const ButtonState* s = Find(b);
+    return s && s->held && !s->wasHeld;
+}
+bool Input::Released(std::string_view b) const {
+    const ButtonState* s = Find(b);
+    return s && !s->held && s->wasHeld;
+}
+
+void Input::Press(std::string_view b) { Get(b).tapped = true; }
+void Input::SetHeld(std::string_view b, bool held) { Get(b).scripted = held; }
+void Input::Hold(std::string_view b) { Get(b).pendingHold = true; }
+
+void Input::PointerMove(Vec2 p) { pointer_ = p; }
+void Input::PointerDown(Vec2 p) {
+    pointer_ = p;
+    pendingEvents_.push_back({PointerEvent::Type::Down, p});
+}
+void Input::PointerUp(Vec2 p) {
+    pointer_ = p;
+    pendingEvents_.push_back({PointerEvent::Type::Up, p});
+}
+void Input::Click(Vec2 p) {
+    PointerDown(p);
+    PointerUp(p);
+}
+
+void Input::AddBackend(Backend& b) {
+    if (std::find(backends_.begin(), backends_.end(), &b) == backends_.end()) backends_.push_back(&b);
+}
+void Input::RemoveBackend(Backend& b) { std::erase(backends_, &b); }
+
+void Input::FrameBegin(World& w) {
+    for (Backend* b : backends_) b->Poll(*this, w.time().unscaledDeltaTime);
+
+    for (auto& [name, s] : buttons_) {
+        s.wasHeld = s.held;
+        // A tap while the button is still held from before counts as a new press.
+        if (s.tapped && s.wasHeld) s.wasHeld = false;
+        s.held = s.tapped || s.pendingHold || s.scripted;
+        s.tapped = false;
+        s.pendingHold = false;
+    }
+    Vec2 m = pendingMove_ + scriptedMove_;
+    const float len = glm::length(m);
+    if (len > 1.f) m /= len;
+    move_ = m;
+    look_ = pendingLook_;
+    pendingMove_ = Vec2(0.f);
+    pendingLook_ = Vec2(0.f);
+    events_.swap(pendingEvents_);
+    pendingEvents_.clear();
+    for (const PointerEvent& e : events_) pointerHeld_ = e.type == PointerEvent::Type::Down;
+}
+
+}  // namespace eng::input

@@ -1,0 +1,125 @@
+#pragma once
+// The action layer: everything that reads input (player movement, cameras, the UI, the bot)
+// reads it here, whatever device it came from.
+//
+// Actions
+//   move      Vec2, x right / y forward, length at most 1 (WASD / arrows, left stick, the
+//             virtual joystick, SetMove)
+//   look      Vec2 degrees this frame, x yaw to the right, y pitch up (mouse in look mode, right
+//             stick, the look-drag area, AddLook)
+//   buttons   by name: "Use" (pick, open: E, left click outside the UI, gamepad A), "Action"
+//             (Space, gamepad X), "Pause" (Escape, Start), and the navigation buttons
+//             "NavUp" "NavDown" "NavLeft" "NavRight" "Submit" "Cancel" (arrow keys / Return /
+//             Escape, D-pad / A / B) that drive on-screen buttons
+//   pointer   position in screen pixels (y down) and the frame's down/up events, for the UI
+//
+// Timing: writes (from backends or scripts) collect between frames; FrameBegin first polls the
+// backends, then latches everything collected into what the frame reads. A Press made during
+// frame N is read as pressed in frame N+1 and released in N+2 unless held.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace eng::input {
+
+inline constexpr const char* kUse = "Use";
+inline constexpr const char* kAction = "Action";
+inline constexpr const char* kPause = "Pause";
+inline constexpr const char* kNavUp = "NavUp";
+inline constexpr const char* kNavDown = "NavDown";
+inline constexpr const char* kNavLeft = "NavLeft";
+inline constexpr const char* kNavRight = "NavRight";
+inline constexpr const char* kSubmit = "Submit";
+inline constexpr const char* kCancel = "Cancel";
+
+struct PointerEvent {
+    enum class Type { Down, Up };
+    Type type = Type::Down;
+    Vec2 position{0.f};  // screen pixels, y down
+};
+
+class Input;
+
+// A device. Poll runs at FrameBegin before the frame's state is latched; it reports through
+// Input's write side (AddMove, AddLook, Hold, Press, Pointer*).
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void Poll(Input& in, float unscaledDelta) = 0;
+};
+
+class Input : public System {
+public:
+    // Registers itself as the world's Input service.
+    explicit Input(World& world);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // ---- read side (the current frame) ------------------------------------------------------------
+    Vec2 move() const { return move_; }
+    Vec2 look() const { return look_; }
+    bool Held(std::string_view button) const;
+    bool Pressed(std::string_view button) const;   // went down this frame
+    bool Released(std::string_view button) const;  // went up this frame
+    Vec2 pointerPosition() const { return pointer_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+
+    // ---- write side (backends, tests, the bot) ----------------------------------------------------
+    // A tap: the button reads pressed in the next frame (and held for that one frame).
+    void Press(std::string_view button);
+    // Held until released (scripted holds; backends report device holds with Hold every poll).
+    void SetHeld(std::string_view button, bool held);
+    // Held for the next frame only (backends call it every poll while a key is down).
+    void Hold(std::string_view button);
+    // Scripted movement, kept until changed; added to the devices' movement.
+    void SetMove(Vec2 v) { scriptedMove_ = v; }
+    Vec2 scriptedMove() const { return scriptedMove_; }
+    // Device movement for the next frame.
+    void AddMove(Vec2 v) { pendingMove_ += v; }
+    // Look degrees for the next frame.
+    void AddLook(Vec2 degrees) { pendingLook_ += degrees; }
+    void PointerMove(Vec2 screen);
+    void PointerDown(Vec2 screen);
+    void PointerUp(Vec2 screen);
+    // A pointer down and up at `screen`: a click in the next frame.
+    void Click(Vec2 screen);
+
+    // Backends are polled in the order added; not owned.
+    void AddBackend(Backend& b);
+    void RemoveBackend(Backend& b);
+    // Set by the UI system: whether a click at a screen point lands on the UI. Backends use it to
+    // keep UI clicks and touches from moving or turning the player.
+    void SetUiHitTest(std::function<bool(Vec2)> f) { uiHit_ = std::move(f); }
+    bool IsOverUi(Vec2 screen) const { return uiHit_ && uiHit_(screen); }
+
+    void FrameBegin(World& w) override;
+
+private:
+    struct ButtonState {
+        bool held = false;
+        bool wasHeld = false;
+        bool tapped = false;       // pending tap
+        bool pendingHold = false;  // pending device hold
+        bool scripted = false;     // SetHeld
+    };
+    const ButtonState* Find(std::string_view b) const;
+    ButtonState& Get(std::string_view b);
+
+    World& world_;
+    std::vector<Backend*> backends_;
+    std::unordered_map<std::string, ButtonState> buttons_;
+    Vec2 move_{0.f}, look_{0.f};
+    Vec2 scriptedMove_{0.f}, pendingMove_{0.f}, pendingLook_{0.f};
+    Vec2 pointer_{0.f};
+    bool pointerHeld_ = false;
+    std::vector<PointerEvent> events_, pendingEvents_;
+    std::function<bool(Vec2)> uiHit_;
+};
+
+}  // namespace eng::input

@@ -1,0 +1,177 @@
+#include "engine/input/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace eng::input {
+
+namespace {
+
+float Axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+    return SDL_GameControllerGetAxis(pad, a) / 32767.f;
+}
+
+Vec2 DeadZone(Vec2 v, float dz) {
+    const float len = glm::length(v);
+    if (len <= dz) return Vec2(0.f);
+    const float scaled = std::min(1.f, (len - dz) / (1.f - dz));
+    return v / len * scaled;
+}
+
+}  // namespace
+
+SdlInput::SdlInput(Input& input) : input_(input) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllerInit_ = true;
+    else log::Warn("game controllers unavailable: {}", SDL_GetError());
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    input_.AddBackend(*this);
+}
+
+SdlInput::~SdlInput() {
+    input_.RemoveBackend(*this);
+    for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+    if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (controllerInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInput::SetScreenSize(Vec2 pixels) {
+    screen_ = pixels;
+    touch_.SetScreenSize(pixels);
+}
+
+void SdlInput::SetMouseLook(bool on) {
+    mouseLook_ = on;
+    UpdateRelativeMode();
+}
+
+void SdlInput::UpdateRelativeMode() {
+    const bool want = mouseLook();
+    if (want == relative_) return;
+    relative_ = want;
+    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) return true;
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_E: input_.Press(kUse); break;
+                case SDL_SCANCODE_SPACE: input_.Press(kAction); break;
+                case SDL_SCANCODE_ESCAPE: input_.Press(kPause); input_.Press(kCancel); break;
+                case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: input_.Press(kSubmit); break;
+                case SDL_SCANCODE_UP: input_.Press(kNavUp); break;
+                case SDL_SCANCODE_DOWN: input_.Press(kNavDown); break;
+                case SDL_SCANCODE_LEFT: input_.Press(kNavLeft); break;
+                case SDL_SCANCODE_RIGHT: input_.Press(kNavRight); break;
+                default: return false;
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            if (relative_) mouseDelta_ += Vec2(float(e.motion.xrel), float(e.motion.yrel));
+            else input_.PointerMove(Vec2(float(e.motion.x), float(e.motion.y)));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vec2 p(float(e.button.x), float(e.button.y));
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                rightHeld_ = down;
+                UpdateRelativeMode();
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                if (relative_) {
+                    if (down) input_.Press(kUse);
+                } else if (down) {
+                    if (!input_.IsOverUi(p)) input_.Press(kUse);
+                    input_.PointerDown(p);
+                } else {
+                    input_.PointerUp(p);
+                }
+            }
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 p(e.tfinger.x * screen_.x, e.tfinger.y * screen_.y);
+            const int64_t id = int64_t(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) touch_.FingerDown(id, p, input_);
+            else if (e.type == SDL_FINGERMOTION) touch_.FingerMove(id, p, input_);
+            else touch_.FingerUp(id, p, input_);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                pads_.push_back(pad);
+                log::Info("game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+            }
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            if (gone) {
+                std::erase(pads_, gone);
+                SDL_GameControllerClose(gone);
+            }
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: input_.Press(kUse); input_.Press(kSubmit); break;
+                case SDL_CONTROLLER_BUTTON_X: input_.Press(kAction); break;
+                case SDL_CONTROLLER_BUTTON_B: input_.Press(kCancel); break;
+                case SDL_CONTROLLER_BUTTON_START: input_.Press(kPause); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: input_.Press(kNavUp); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_.Press(kNavDown); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_.Press(kNavLeft); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_.Press(kNavRight); break;
+                default: return false;
+            }
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                rightHeld_ = false;
+                UpdateRelativeMode();
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void SdlInput::Poll(Input& in, float dt) {
+    int n = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&n);
+    auto down = [&](SDL_Scancode s) { return int(s) < n && keys[s]; };
+    Vec2 m(0.f);
+    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) m.y += 1.f;
+    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) m.y -= 1.f;
+    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) m.x += 1.f;
+    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) m.x -= 1.f;
+    if (m != Vec2(0.f)) in.AddMove(glm::normalize(m));
+    if (down(SDL_SCANCODE_E)) in.Hold(kUse);
+    if (down(SDL_SCANCODE_SPACE)) in.Hold(kAction);
+
+    if (mouseDelta_ != Vec2(0.f)) {
+        in.AddLook(Vec2(mouseDelta_.x, -mouseDelta_.y) * mouseDegreesPerPixel);
+        mouseDelta_ = Vec2(0.f);
+    }
+    for (SDL_GameController* pad : pads_) {
+        const Vec2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)}, stickDeadZone);
+        const Vec2 r = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)}, stickDeadZone);
+        in.AddMove(l);
+        in.AddLook(r * stickDegreesPerSecond * dt);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.Hold(kUse);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) in.Hold(kAction);
+    }
+    touch_.Poll(in, dt);
+}
+
+}  // namespace eng::input

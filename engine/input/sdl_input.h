@@ -1,0 +1,57 @@
+#pragma once
+// SDL2 devices for the action layer: keyboard and mouse, game controllers and touch.
+// The window loop hands every SDL event to HandleEvent; Poll (at FrameBegin) reads held keys and
+// sticks. Part of ph_input_sdl, so headless builds need no SDL.
+//
+// Keyboard: WASD / arrows move, E Use, Space Action, Escape Pause + Cancel, Return Submit, arrows
+// also navigate the UI. Mouse: the pointer; a left click outside the UI is Use; holding the right
+// button (or SetMouseLook(true)) turns on relative mode and mouse look (0.15 degrees per pixel).
+// Game controllers (opened as they are plugged in): left stick moves (dead zone 0.2), right stick
+// looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel, Start Pause,
+// D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches are ignored).
+#include <memory>
+#include <vector>
+
+#include "engine/input/touch_controls.h"
+
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace eng::input {
+
+class SdlInput : public Backend {
+public:
+    float mouseDegreesPerPixel = 0.15f;
+    float stickDegreesPerSecond = 150.f;
+    float stickDeadZone = 0.2f;
+
+    // Needs SDL's video (or events) subsystem; initialises the game-controller subsystem itself.
+    explicit SdlInput(Input& input);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    void SetScreenSize(Vec2 pixels);
+    // Relative mouse mode with mouse look, kept on until turned off.
+    void SetMouseLook(bool on);
+    bool mouseLook() const { return mouseLook_ || rightHeld_; }
+    TouchControls& touch() { return touch_; }
+
+    // Returns true when the event was input this backend used.
+    bool HandleEvent(const SDL_Event& e);
+    void Poll(Input& in, float unscaledDelta) override;
+
+private:
+    void UpdateRelativeMode();
+    Input& input_;
+    TouchControls touch_;
+    std::vector<SDL_GameController*> pads_;
+    Vec2 screen_{1920.f, 1080.f};
+    Vec2 mouseDelta_{0.f};
+    bool mouseLook_ = false;
+    bool rightHeld_ = false;
+    bool relative_ = false;
+    bool controllerInit_ = false;
+};
+
+}  // namespace eng::input

@@ -1,0 +1,31 @@
+#pragma once
+// The OpenGL 3.3 core renderer. Needs a current GL context (see Window) for its whole life.
+// Static renderers are merged per material into a few vertex buffers (untextured opaque ones
+// into one, their colours baked into the vertices); moving ones are drawn one by one.
+#include <memory>
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class GlRenderer : public Renderer {
+public:
+    // Null (and `error` filled) when the context lacks GL 3.3 or a shader fails.
+    static std::unique_ptr<GlRenderer> Create(std::string& error);
+    ~GlRenderer() override;
+
+    void Render(World& world, int width, int height) override;
+    void DrawOverlayFades(World& world, int width, int height) override;
+    std::vector<uint8_t> ReadScreen(int width, int height) override;
+    std::vector<uint8_t> ReadTarget(const RenderTarget& target) override;
+    const RenderStats& stats() const override;
+
+    struct Impl;
+
+private:
+    GlRenderer();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

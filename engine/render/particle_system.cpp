@@ -1,0 +1,142 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_scene.h"
+
+PH_REGISTER_COMPONENT_AS(eng::ParticleSystem, "ParticleSystem");
+
+namespace eng {
+
+void ParticleSystem::ApplyPreset(const std::string& name) {
+    footprints_ = false;
+    if (name == "Splash") {
+        loop = false; duration = 0.35f; burst = 40; rate = 60.f; lifetime = 0.9f; startSpeed = 3.2f; spread = 0.45f;
+        gravity = 9.8f; startSize = 0.12f; endSize = 0.05f; startColor = {0.70f, 0.85f, 1.f, 0.9f};
+        endColor = {0.85f, 0.93f, 1.f, 0.f}; additive = false; maxParticles = 160;
+    } else if (name == "Blast") {
+        loop = false; duration = 0.25f; burst = 70; rate = 120.f; lifetime = 1.2f; startSpeed = 4.5f; spread = 1.f;
+        gravity = -0.6f; startSize = 0.55f; endSize = 1.3f; startColor = {1.f, 0.78f, 0.25f, 1.f};
+        endColor = {0.25f, 0.22f, 0.20f, 0.f}; additive = false; maxParticles = 220;
+    } else if (name == "Footprints") {
+        loop = true; burst = 0; rate = 0.f; lifetime = 6.f; startSpeed = 0.f; gravity = 0.f; startSize = 0.26f;
+        endSize = 0.26f; startColor = {0.25f, 0.55f, 1.f, 0.85f}; endColor = {0.25f, 0.55f, 1.f, 0.f};
+        additive = false; stepDistance = 0.45f; maxParticles = 64;
+        footprints_ = true;
+    } else if (!name.empty()) {
+        log::Warn("ParticleSystem on '{}': unknown preset '{}'", gameObject().Path(), name);
+    }
+}
+
+void ParticleSystem::Awake() {
+    ApplyPreset(preset);
+    rng_ ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u;
+}
+
+void ParticleSystem::OnEnable() {
+    if (RenderScene* rs = RenderScene::Of(world())) rs->particles.Add(this);
+    if (playOnEnable) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    if (RenderScene* rs = RenderScene::Of(world())) rs->particles.Remove(this);
+    particles_.clear();
+    emitting_ = false;
+}
+
+void ParticleSystem::Play() {
+    emitting_ = true;
+    elapsed_ = 0.f;
+    emitted_ = 0.f;
+    havePrint_ = false;
+    if (!footprints_) Emit(burst);
+}
+
+void ParticleSystem::Stop() { emitting_ = false; }
+
+float ParticleSystem::Rand01() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.f;
+}
+
+void ParticleSystem::Emit(int count) {
+    const Transform& t = transform();
+    const Vec3 origin = t.position();
+    const Vec3 up = t.up();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        // a direction within a cone about `up` whose opening grows with `spread`
+        const float az = Rand01() * 6.2831853f;
+        const float polar = glm::clamp(spread, 0.f, 1.f) * 1.5707963f * std::sqrt(Rand01());
+        Vec3 side = glm::abs(up.y) < 0.9f ? glm::normalize(glm::cross(up, kUp)) : kRight;
+        Vec3 side2 = glm::cross(up, side);
+        const Vec3 dir = up * std::cos(polar) + (side * std::cos(az) + side2 * std::sin(az)) * std::sin(polar);
+        Particle p;
+        p.position = origin + dir * 0.05f;
+        p.velocity = dir * startSpeed * (0.6f + 0.4f * Rand01());
+        p.lifetime = lifetime * (0.7f + 0.3f * Rand01());
+        p.rotation = az;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Update() {
+    const float dt = world().time().deltaTime;
+    if (dt <= 0.f) return;
+    for (auto& p : particles_) {
+        p.age += dt;
+        if (!p.flat) {
+            p.velocity.y -= gravity * dt;
+            p.velocity *= (1.f - std::min(0.9f, 0.8f * dt));
+            p.position += p.velocity * dt;
+        }
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+    if (!emitting_) return;
+    elapsed_ += dt;
+    if (footprints_) {
+        const Transform& t = transform();
+        Vec3 pos = t.position();
+        pos.y += 0.015f;
+        if (!havePrint_ || Distance(pos, lastPrint_) >= stepDistance) {
+            const Vec3 fwd = t.forward();
+            const Vec3 right = glm::normalize(glm::cross(kUp, Vec3(fwd.x, 0.f, fwd.z) + Vec3(1e-6f, 0.f, 0.f)));
+            if (static_cast<int>(particles_.size()) >= maxParticles) particles_.erase(particles_.begin());
+            Particle p;
+            p.position = pos + right * (leftFoot_ ? -0.12f : 0.12f);
+            p.lifetime = lifetime;
+            p.rotation = std::atan2(fwd.x, fwd.z);
+            p.flat = true;
+            particles_.push_back(p);
+            leftFoot_ = !leftFoot_;
+            lastPrint_ = pos;
+            havePrint_ = true;
+        }
+        return;
+    }
+    if (!loop && elapsed_ >= duration) {
+        emitting_ = false;
+        return;
+    }
+    emitted_ += rate * dt;
+    const int n = static_cast<int>(emitted_);
+    emitted_ -= static_cast<float>(n);
+    Emit(n);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = p.lifetime > 0.f ? glm::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+    return startSize + (endSize - startSize) * t;
+}
+
+Vec4 ParticleSystem::ColorOf(const Particle& p) const {
+    const float t = p.lifetime > 0.f ? glm::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+    return startColor + (endColor - startColor) * t;
+}
+
+}  // namespace eng

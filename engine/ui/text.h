@@ -1,0 +1,46 @@
+#pragma once
+// A label: text drawn in DejaVu Sans inside its rect.
+//
+// Designer fields (besides Graphic's color, the text colour):
+//   text        UTF-8; with richText, <color=#rrggbb> and <b> tags apply (see rich_text.h)
+//   fontSize    canvas units (pixels at the reference resolution), default 32
+//   alignment   where the text sits in the rect (TextAnchor), default MiddleCenter
+//   bold        default false (the whole label; <b> makes parts bold)
+//   richText    default true
+//   wrap        default true: lines break at spaces to fit the rect's width; '\n' always breaks
+//   lineSpacing multiple of the font's line height, default 1
+#include <string>
+
+#include "engine/ui/graphic.h"
+
+namespace eng::ui {
+
+enum class TextAnchor : int {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 32.f;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool bold = false;
+    bool richText = true;
+    bool wrap = true;
+    float lineSpacing = 1.f;
+
+    static void Reflect(TypeBuilder<Text>& t) {
+        t.Base<Graphic>()
+            .Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Field("alignment", &Text::alignment)
+            .Field("bold", &Text::bold)
+            .Field("richText", &Text::richText)
+            .Field("wrap", &Text::wrap)
+            .Field("lineSpacing", &Text::lineSpacing);
+    }
+};
+
+}  // namespace eng::ui

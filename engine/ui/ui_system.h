@@ -1,0 +1,97 @@
+#pragma once
+// The UI system: lays out every canvas for the screen, turns pointer and navigation input into
+// clicks, and builds the draw list.
+//
+// Per frame, at FrameBegin (add it after the input system: world.AddSystem(ui, 10) with input at
+// 0): the pointer events of the frame are handled in order (a click is a pointer down and up on
+// the same interactable button), then the navigation actions (NavUp/NavDown/NavLeft/NavRight move
+// the selection to the nearest interactable button that way, Submit clicks it).
+//
+// Draw and hit order: canvases by sortingOrder (ties: creation order), inside a canvas the tree
+// depth-first, a parent before its children, earlier siblings first. A click goes to the topmost
+// widget under the pointer that is a raycast target, is drawn (alpha above 0) and whose canvas
+// groups block raycasts; the nearest Button or Slider on it or above it takes the click, if
+// interactable. Widgets without either just swallow it.
+//
+// Screen coordinates are pixels, y down, origin top-left. Headless the screen is 1920x1080,
+// so canvas units at the reference resolution equal pixels.
+#include <functional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/draw_list.h"
+
+namespace eng::input {
+class Input;
+}
+
+namespace eng::ui {
+
+class Button;
+class Canvas;
+class Graphic;
+class Slider;
+
+class UiSystem : public System {
+public:
+    // Registers itself as the world's UiSystem service, and as the input layer's UI hit test
+    // when an input::Input service is present.
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    void SetScreenSize(Vec2 pixels);
+    Vec2 screenSize() const { return screen_; }
+    // The camera world-space canvases are seen through (the renderer sets it every frame).
+    void SetCamera(const Mat4& view, const Mat4& projection);
+    bool hasCamera() const { return hasCamera_; }
+    Vec3 cameraPosition() const { return cameraPos_; }
+
+    DrawList BuildDrawList() const;
+
+    // The topmost widget that takes a click at `screenPoint`, or nullptr.
+    const Graphic* Raycast(Vec2 screenPoint) const;
+    // The button or slider that a click at `screenPoint` reaches (interactable or not), or nullptr.
+    Button* ButtonAt(Vec2 screenPoint) const;
+    Slider* SliderAt(Vec2 screenPoint) const;
+    // True when a click there lands on the UI (the input layer then keeps it from the game).
+    bool IsOverUi(Vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
+    // The screen rect of `obj` as drawn; false when it is not drawn (inactive, alpha 0, no canvas).
+    bool ScreenRectOf(const GameObject& obj, Rect& out) const;
+    // Queues a click at the centre of `obj`'s screen rect on `input` (delivered next frame).
+    // False when the object is not drawn.
+    bool ClickObject(input::Input& input, const GameObject& obj) const;
+
+    // Gamepad / keyboard navigation.
+    Button* selected() const { return selected_; }
+    void Select(Button* b) { selected_ = b; }
+    // True after navigation input, false again after pointer input: the selection frame shows then.
+    bool navigating() const { return navigating_; }
+    // The button the pointer holds down, or nullptr.
+    Button* pressed() const { return pressed_; }
+
+    void FrameBegin(World& w) override;
+    void ObjectDestroyed(World& w, GameObject& obj) override;
+
+private:
+    struct Node;
+    void Collect(std::vector<Node>& out) const;
+    std::vector<Button*> NavigableButtons(const std::vector<Node>& nodes) const;
+    void Navigate(Vec2 dir);
+    void HandlePointer(input::Input& in);
+
+    World& world_;
+    input::Input* hookedInput_ = nullptr;
+    Vec2 screen_{1920.f, 1080.f};
+    Mat4 view_{1.f};
+    Mat4 proj_{1.f};
+    Vec3 cameraPos_{0.f};
+    bool hasCamera_ = false;
+    Button* selected_ = nullptr;
+    Button* pressed_ = nullptr;
+    Slider* dragging_ = nullptr;
+    bool navigating_ = false;
+};
+
+}  // namespace eng::ui
