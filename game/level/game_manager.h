@@ -34,11 +34,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/level/fade_image.h"
+#include "game/level/level_manager.h"
 
 namespace game {
-
-class FadeImage;
-class LevelManager;
 
 class GameManager : public eng::Component {
 public:

@@ -128,7 +128,8 @@ TEST(LevelScene, BannerAndFadeLeadToTheLevelCompletePanelAfterFiveSeconds) {
     LevelWorld w(Start{.level = 1});
     ToPlay(w, 1);
     auto* fade = w.Get<eng::Animator>("Fade");
-    w.Run(2.0);
+    w.Run(3.0);  // past the cutscene's own fade
+    ASSERT_FALSE(fade->enabled());
     const double t = w.Now();
     Banners(w).FaderFunction();
     EXPECT_TRUE(w.Active("Canvas/Banners/PrankComplete"));

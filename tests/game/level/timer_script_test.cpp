@@ -77,7 +77,9 @@ TEST(TimerScript, HintGlowsAfterEachDoublingThreshold) {
         ASSERT_GE(on.size(), c.starts.size());
         for (size_t i = 0; i < c.starts.size(); ++i) {
             EXPECT_NEAR(on[i], c.starts[i], 0.15) << "glow " << i;
-            if (c.first == 7) EXPECT_NEAR(off[i] - on[i], 5.0, 0.05) << "glow " << i;
+            if (c.first == 7) {
+                EXPECT_NEAR(off[i] - on[i], 5.0, 0.05) << "glow " << i;
+            }
         }
     }
 }

@@ -136,7 +136,9 @@ TEST(CutscenForLevels, ActorsGetTheirTalkParameters) {
         auto* female = w.Get<eng::Animator>(set + "ThiefFemale");
         w.RunTo((c.level == 1 ? 8.8 : c.level == 2 ? 17.8 : 18.8) - 0.2);
         EXPECT_TRUE(male->GetBool(c.male)) << c.level;
-        if (c.female) EXPECT_TRUE(female->GetBool(c.female)) << c.level;
+        if (c.female) {
+            EXPECT_TRUE(female->GetBool(c.female)) << c.level;
+        }
     }
 }
 
