@@ -303,7 +303,21 @@ void World::FlushDestroyed() {
     --hookDepth_;
 }
 
+void World::NoteMoved(GameObject& o) {
+    o.movedQueued_ = true;
+    moved_.push_back(&o);
+}
+
+void World::ClearMovedObjects() {
+    for (GameObject* o : moved_) o->movedQueued_ = false;
+    moved_.clear();
+}
+
 void World::DestroyNow(GameObject& o) {
+    if (o.movedQueued_) {
+        std::erase(moved_, &o);
+        o.movedQueued_ = false;
+    }
     const size_t idx = o.worldIndex_;
     if (idx >= objects_.size() || objects_[idx].get() != &o) return;
     std::unique_ptr<GameObject> dead = std::move(objects_[idx]);

@@ -33,20 +33,20 @@
 namespace eng::net {
 
 struct Limits {
-    double connectTimeout = 10.0;        // seconds until the connection stands; default 10
-    double totalTimeout = 30.0;          // seconds for the whole transfer, redirects included; default 30
-    long lowSpeedBytesPerSecond = 100;   // slower than this ...
-    long lowSpeedSeconds = 10;           // ... for this many whole seconds (>= 1) aborts; default 100 B/s, 10 s
-    std::size_t maxBytes = 1u << 20;     // body cap in bytes; a longer body fails; default 1 MiB
-    int maxRedirects = 3;                // redirects followed; default 3
+    double connectTimeout = 10.0;       // seconds until the connection stands; default 10
+    double totalTimeout = 30.0;         // seconds for the whole transfer, redirects included; default 30
+    long lowSpeedBytesPerSecond = 100;  // slower than this ...
+    long lowSpeedSeconds = 10;        // ... for this many whole seconds (>= 1) aborts; default 100 B/s, 10 s
+    std::size_t maxBytes = 1u << 20;  // body cap in bytes; a longer body fails; default 1 MiB
+    int maxRedirects = 3;             // redirects followed; default 3
 };
 
 struct Response {
-    bool ok = false;         // the whole body arrived with a 2xx status (or the asset was read)
-    long status = 0;         // HTTP status; 0 when no response arrived (and for assets)
-    std::string body;        // the body when ok; empty otherwise
-    std::string error;       // one line when !ok: "timed out after 0.5 s", "body larger than 1024 bytes", ...
-    float progress = 0.f;    // 0..1; exactly 1 only when ok
+    bool ok = false;       // the whole body arrived with a 2xx status (or the asset was read)
+    long status = 0;       // HTTP status; 0 when no response arrived (and for assets)
+    std::string body;      // the body when ok; empty otherwise
+    std::string error;     // one line when !ok: "timed out after 0.5 s", "body larger than 1024 bytes", ...
+    float progress = 0.f;  // 0..1; exactly 1 only when ok
 };
 
 class Downloader;
@@ -54,7 +54,7 @@ class Downloader;
 // Shared state of one request between the main thread, the transport and the handle.
 // Transports read url()/limits(), poll cancelled() and call Complete() once from any thread.
 class Transfer : public std::enable_shared_from_this<Transfer> {
-public:
+  public:
     Transfer(std::string url, Limits limits) : url_(std::move(url)), limits_(limits) {}
     const std::string& url() const { return url_; }
     const Limits& limits() const { return limits_; }
@@ -67,7 +67,7 @@ public:
     void SetProgress(std::size_t now, std::size_t total);
     float progress() const { return progress_.load(std::memory_order_relaxed); }
 
-private:
+  private:
     friend class Downloader;
     friend class Download;
     struct Inbox;
@@ -85,7 +85,7 @@ private:
 
 // A pending or finished request. Movable, not copyable. Destroying it cancels a pending request.
 class Download {
-public:
+  public:
     Download() = default;
     explicit Download(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
     Download(Download&&) noexcept = default;
@@ -104,13 +104,13 @@ public:
     // Stops the request; its callback will not run. No effect once done.
     void Cancel();
 
-private:
+  private:
     std::shared_ptr<Transfer> t_;
 };
 
 // Carries transfers out. Begin must not block; the outcome arrives through Transfer::Complete.
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     virtual void Begin(std::shared_ptr<Transfer> t) = 0;
     // A handle was cancelled; a transport with a worker may wake it to drop the transfer early.
@@ -119,14 +119,14 @@ public:
 
 // Fails every network request with "network unavailable" (headless runs without a network).
 class NullTransport final : public Transport {
-public:
+  public:
     void Begin(std::shared_ptr<Transfer> t) override;
 };
 
 // The download service: a System (add it to the World, order near the start of the frame) and a
 // service (world.services().Set<Downloader>(&dl)).
 class Downloader final : public System {
-public:
+  public:
     using Callback = std::function<void(const Response&)>;
 
     explicit Downloader(std::unique_ptr<Transport> transport);
@@ -137,7 +137,9 @@ public:
     // Starts a request; `done` (optional) runs on the main thread at delivery unless the handle
     // was cancelled or dropped first. An address that is refused fails at the next delivery.
     Download Get(std::string url, const Limits& limits, Callback done = {});
-    Download Get(std::string url, Callback done = {}) { return Get(std::move(url), defaults_, std::move(done)); }
+    Download Get(std::string url, Callback done = {}) {
+        return Get(std::move(url), defaults_, std::move(done));
+    }
 
     // The limits used by Get without explicit limits.
     Limits& defaults() { return defaults_; }
@@ -156,7 +158,7 @@ public:
     // True for "http://..." and "https://..." (scheme case-insensitive) with a host part.
     static bool IsWebAddress(std::string_view url);
 
-private:
+  private:
     void ReadAsset(const std::shared_ptr<Transfer>& t);
     std::unique_ptr<Transport> transport_;
     std::shared_ptr<Transfer::Inbox> inbox_;

@@ -10,7 +10,7 @@ namespace game {
 enum class PromoPlatform { Android, IPhone, Other };
 
 class PromoHost {
-public:
+  public:
     virtual ~PromoHost() = default;
     virtual PromoPlatform RunningPlatform() const = 0;
     virtual std::string ApplicationIdentifier() const = 0;

@@ -29,7 +29,9 @@ void PromoIcon::Reflect(eng::TypeBuilder<PromoIcon>& t) {
         .Op("goPromoGame", &PromoIcon::goPromoGame);
 }
 
-void PromoIcon::Start() { RestartLoadFeed(); }
+void PromoIcon::Start() {
+    RestartLoadFeed();
+}
 
 void PromoIcon::goPromoGame() {
     // Only what the player sees is opened: a hidden icon's fields may hold an entry that never
@@ -50,7 +52,8 @@ void PromoIcon::goPromoGame() {
 void PromoIcon::RestartLoadFeed() {
     double wait = 0.0;
     if (ownReloads_ > 0) {
-        wait = std::min(kMaxReloadPace, std::max(0.0, double(reloadPaceSeconds)) * std::ldexp(1.0, std::min(ownReloads_ - 1, 16)));
+        wait = std::min(kMaxReloadPace, std::max(0.0, double(reloadPaceSeconds)) *
+                                            std::ldexp(1.0, std::min(ownReloads_ - 1, 16)));
     }
     StopSequence("setThumb");
     StopSequence("LoadFeed");
@@ -60,9 +63,12 @@ void PromoIcon::RestartLoadFeed() {
 std::string PromoIcon::FeedAddress() const {
     const auto* host = world().services().Get<PromoHost>();
     switch (host ? host->RunningPlatform() : PromoPlatform::Other) {
-        case PromoPlatform::Android: return crossPromoXMLUrlAndroid;
-        case PromoPlatform::IPhone: return crossPromoXMLUrlIOS;
-        case PromoPlatform::Other: break;
+        case PromoPlatform::Android:
+            return crossPromoXMLUrlAndroid;
+        case PromoPlatform::IPhone:
+            return crossPromoXMLUrlIOS;
+        case PromoPlatform::Other:
+            break;
     }
     return crossPromoXMLUrlWeb;
 }
@@ -117,8 +123,10 @@ bool PromoIcon::ProcessGamesCount(const std::vector<eng::xml::Node>& nodes) {
 }
 
 bool PromoIcon::ProcessGames(const std::vector<eng::xml::Node>& nodes) {
-    if (pickGame < countAds) pickGame += 1;
-    else pickGame = 1;
+    if (pickGame < countAds)
+        pickGame += 1;
+    else
+        pickGame = 1;
 
     for (const auto& n : nodes) {
         const auto id = n.IntAttribute<int16_t>("id");

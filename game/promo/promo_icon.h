@@ -38,7 +38,7 @@
 namespace game {
 
 class PromoIcon : public eng::Component {
-public:
+  public:
     std::string crossPromoXMLUrlIOS = "asset://promo/feed.xml";
     std::string crossPromoXMLUrlWeb = "asset://promo/feed.xml";
     std::string crossPromoXMLUrlAndroid = "asset://promo/feed.xml";
@@ -76,7 +76,7 @@ public:
 
     static void Reflect(eng::TypeBuilder<PromoIcon>& t);
 
-private:
+  private:
     struct Entry {
         std::string name, thumb, link;
     };
