@@ -39,3 +39,11 @@ target_link_libraries(ph_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RE
 
 add_library(ph_imgui INTERFACE)
 target_link_libraries(ph_imgui INTERFACE PkgConfig::IMGUI)
+
+# cpp-httplib (tests only): Debian ships it as a compiled library next to the header.
+add_library(ph_httplib INTERFACE)
+target_include_directories(ph_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+find_library(HTTPLIB_LIB cpp-httplib)
+if(HTTPLIB_LIB)
+  target_link_libraries(ph_httplib INTERFACE ${HTTPLIB_LIB})
+endif()

@@ -18,6 +18,7 @@
 //   };
 //   PH_REGISTER_COMPONENT(Door);   // in door.cpp: makes "Door" creatable by name from scene files
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static constexpr const char* kName = "int";
     static bool Read(const nlohmann::json& j, T& out, FieldContext&, std::string& err) {
         if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
+        // Out of the field's range is an error, not a silent wrap-around.
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                    (std::is_unsigned_v<T> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+        if (!fits) {
+            err = "whole number out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                  std::to_string(std::numeric_limits<T>::max()) + ")";
+            return false;
+        }
         out = j.get<T>(); return true;
     }
     static nlohmann::json Write(const T& v) { return v; }

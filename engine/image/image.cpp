@@ -32,12 +32,15 @@ namespace eng {
 
 uint32_t Image::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     if (i + 3 >= rgba.size()) return 0;
-    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) | rgba[i + 3];
+    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
+           rgba[i + 3];
 }
 
-bool DecodeImage(const void* data, std::size_t size, Image& out, std::string& error, const ImageLimits& limits) {
+bool DecodeImage(const void* data, std::size_t size, Image& out, std::string& error,
+                 const ImageLimits& limits) {
     out = Image{};
     if (!data || size == 0) {
         error = "not an image (no data)";
@@ -77,7 +80,8 @@ bool DecodeImage(const void* data, std::size_t size, Image& out, std::string& er
     return true;
 }
 
-bool LoadImageFile(const std::filesystem::path& file, Image& out, std::string& error, const ImageLimits& limits) {
+bool LoadImageFile(const std::filesystem::path& file, Image& out, std::string& error,
+                   const ImageLimits& limits) {
     out = Image{};
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);

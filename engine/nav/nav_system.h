@@ -27,7 +27,7 @@ class NavGeometrySource;
 // docs/navigation.md for what each one costs.
 struct NavCrowdSettings {
     int initialCapacity = 64;       // agents; the crowd doubles its capacity when full
-    float maxAgentRadius = 1.f;     // metres; larger agent radii are clamped to this
+    float maxAgentRadius = 0.5f;    // metres; larger agent radii are clamped to this (sizes the neighbour grid)
     // Obstacle avoidance between agents: 0 off (agents only push each other apart), 1 low,
     // 2 medium, 3 high. Each level costs several times the one below.
     int avoidanceQuality = 0;
@@ -35,7 +35,17 @@ struct NavCrowdSettings {
     bool anticipateTurns = true;    // round corners (cheap)
     bool optimizeVisibility = false;  // shortcut the corridor by ray casts every frame (costly)
     bool optimizeTopology = true;   // re-plan corridors locally, one agent per update (cheap)
-    float collisionQueryFactor = 4.f;  // neighbour search range = radius * this; > 0
+    // Neighbour search range = radius * this; > 0. 2.5 covers touching agents, all that pushing
+    // apart needs; with avoidance or separation on, ~8 lets agents see each other coming.
+    float collisionQueryFactor = 2.5f;
+    // Stepping rate (Hz of scaled time). The crowd steps `stepRate` times a second, or
+    // `largeCrowdStepRate` times when it holds more than `smallCrowd` agents; between steps the
+    // transforms are interpolated, so agents are shown one step behind the crowd (33 ms at 30 Hz,
+    // 0.1 s at 10 Hz) and the frame on which the crowd steps carries the whole step's cost.
+    // A rate of 0 (or one above the frame rate) steps every frame.
+    float stepRate = 30.f;
+    int smallCrowd = 16;
+    float largeCrowdStepRate = 10.f;
 };
 
 struct NavSettings {
@@ -98,7 +108,8 @@ private:
     bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
     void RemoveFromCrowd(NavMeshAgent& a);
     void SyncParams(NavMeshAgent& a);
-    void WriteBack(NavMeshAgent& a, float dt);
+    void AfterStep(NavMeshAgent& a, bool interpolate);
+    void Show(NavMeshAgent& a, float frac, float dt);
     NavBuildReport BuildTriangles(const NavTriangles& tris);
 
     World& world_;
@@ -111,6 +122,7 @@ private:
     NavBuildReport lastBuild_;
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
+    float sinceStep_ = 0.f;  // scaled seconds since the crowd last stepped
 };
 
 }  // namespace eng

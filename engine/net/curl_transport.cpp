@@ -164,7 +164,8 @@ void CurlTransport::Impl::Finish(Active& a, CURLcode code) {
         r.error = a.errbuf[0] ? a.errbuf : curl_easy_strerror(code);
     }
     if (!r.ok && total > 0) {
-        r.progress = std::min(0.99f, static_cast<float>(static_cast<double>(a.body.size()) / static_cast<double>(total)));
+        r.progress = std::min(
+            0.99f, static_cast<float>(static_cast<double>(a.body.size()) / static_cast<double>(total)));
     }
     a.transfer->Complete(std::move(r));
 }
@@ -196,8 +197,9 @@ void CurlTransport::Impl::Run() {
             if (!a->transfer->cancelled()) Finish(*a, code);
             Remove(*a);
         }
-        active.erase(std::remove_if(active.begin(), active.end(), [](const auto& a) { return a->easy == nullptr; }),
-                     active.end());
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [](const auto& a) { return a->easy == nullptr; }),
+            active.end());
         // Wakes on socket activity, on Wake(), or after 100 ms (time-outs and cancellation checks).
         curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }

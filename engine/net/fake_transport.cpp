@@ -43,7 +43,8 @@ void FakeTransport::Reply(Transfer& t) const {
     if (!a.error.empty()) {
         t.Complete({false, 0, {}, a.error, 0.f});
     } else if (a.body.size() > t.limits().maxBytes) {
-        t.Complete({false, a.status, {}, "body larger than " + std::to_string(t.limits().maxBytes) + " bytes", 0.f});
+        t.Complete(
+            {false, a.status, {}, "body larger than " + std::to_string(t.limits().maxBytes) + " bytes", 0.f});
     } else if (a.status < 200 || a.status >= 300) {
         t.Complete({false, a.status, {}, "HTTP status " + std::to_string(a.status), 0.f});
     } else {

@@ -33,7 +33,9 @@ void Transfer::Complete(Response r) {
 }
 
 void Transfer::SetProgress(std::size_t now, std::size_t total) {
-    float p = total > 0 ? std::min(0.99f, static_cast<float>(static_cast<double>(now) / static_cast<double>(total))) : 0.f;
+    float p = total > 0
+                  ? std::min(0.99f, static_cast<float>(static_cast<double>(now) / static_cast<double>(total)))
+                  : 0.f;
     progress_.store(p, std::memory_order_relaxed);
 }
 
@@ -80,7 +82,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 constexpr std::string_view kAssetScheme = "asset://";
 
 bool HasControlOrSpace(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
 std::filesystem::path DefaultAssetRoot() {
@@ -92,16 +95,21 @@ std::filesystem::path DefaultAssetRoot() {
 
 bool Downloader::IsWebAddress(std::string_view url) {
     std::string_view rest;
-    if (StartsWithNoCase(url, "http://")) rest = url.substr(7);
-    else if (StartsWithNoCase(url, "https://")) rest = url.substr(8);
-    else return false;
+    if (StartsWithNoCase(url, "http://"))
+        rest = url.substr(7);
+    else if (StartsWithNoCase(url, "https://"))
+        rest = url.substr(8);
+    else
+        return false;
     if (HasControlOrSpace(url)) return false;
     // A host must follow the scheme.
     return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
 }
 
 Downloader::Downloader(std::unique_ptr<Transport> transport)
-    : transport_(std::move(transport)), inbox_(std::make_shared<Transfer::Inbox>()), assetRoot_(DefaultAssetRoot()) {
+    : transport_(std::move(transport)),
+      inbox_(std::make_shared<Transfer::Inbox>()),
+      assetRoot_(DefaultAssetRoot()) {
     if (!transport_) transport_ = std::make_unique<NullTransport>();
 }
 
@@ -114,7 +122,8 @@ Download Downloader::Get(std::string url, const Limits& limits, Callback done) {
     auto t = std::make_shared<Transfer>(std::move(url), limits);
     t->inbox_ = inbox_;
     t->callback_ = std::move(done);
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const std::weak_ptr<Transfer>& w) { return w.expired(); }),
+    live_.erase(std::remove_if(live_.begin(), live_.end(),
+                               [](const std::weak_ptr<Transfer>& w) { return w.expired(); }),
                 live_.end());
     live_.push_back(t);
 

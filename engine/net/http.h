@@ -33,20 +33,20 @@
 namespace eng::net {
 
 struct Limits {
-    double connectTimeout = 10.0;        // seconds until the connection stands; default 10
-    double totalTimeout = 30.0;          // seconds for the whole transfer, redirects included; default 30
-    long lowSpeedBytesPerSecond = 100;   // slower than this ...
-    long lowSpeedSeconds = 10;           // ... for this many whole seconds (>= 1) aborts; default 100 B/s, 10 s
-    std::size_t maxBytes = 1u << 20;     // body cap in bytes; a longer body fails; default 1 MiB
-    int maxRedirects = 3;                // redirects followed; default 3
+    double connectTimeout = 10.0;       // seconds until the connection stands; default 10
+    double totalTimeout = 30.0;         // seconds for the whole transfer, redirects included; default 30
+    long lowSpeedBytesPerSecond = 100;  // slower than this ...
+    long lowSpeedSeconds = 10;        // ... for this many whole seconds (>= 1) aborts; default 100 B/s, 10 s
+    std::size_t maxBytes = 1u << 20;  // body cap in bytes; a longer body fails; default 1 MiB
+    int maxRedirects = 3;             // redirects followed; default 3
 };
 
 struct Response {
-    bool ok = false;         // the whole body arrived with a 2xx status (or the asset was read)
-    long status = 0;         // HTTP status; 0 when no response arrived (and for assets)
-    std::string body;        // the body when ok; empty otherwise
-    std::string error;       // one line when !ok: "timed out after 0.5 s", "body larger than 1024 bytes", ...
-    float progress = 0.f;    // 0..1; exactly 1 only when ok
+    bool ok = false;       // the whole body arrived with a 2xx status (or the asset was read)
+    long status = 0;       // HTTP status; 0 when no response arrived (and for assets)
+    std::string body;      // the body when ok; empty otherwise
+    std::string error;     // one line when !ok: "timed out after 0.5 s", "body larger than 1024 bytes", ...
+    float progress = 0.f;  // 0..1; exactly 1 only when ok
 };
 
 class Downloader;
@@ -137,7 +137,9 @@ public:
     // Starts a request; `done` (optional) runs on the main thread at delivery unless the handle
     // was cancelled or dropped first. An address that is refused fails at the next delivery.
     Download Get(std::string url, const Limits& limits, Callback done = {});
-    Download Get(std::string url, Callback done = {}) { return Get(std::move(url), defaults_, std::move(done)); }
+    Download Get(std::string url, Callback done = {}) {
+        return Get(std::move(url), defaults_, std::move(done));
+    }
 
     // The limits used by Get without explicit limits.
     Limits& defaults() { return defaults_; }

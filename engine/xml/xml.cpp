@@ -10,13 +10,17 @@ namespace eng::xml {
 
 namespace {
 
-pugi::xml_node Wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+pugi::xml_node Wrap(pugi::xml_node_struct* n) {
+    return pugi::xml_node(n);
+}
 
 void AppendText(const pugi::xml_node& n, std::string& out) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         const auto t = c.type();
-        if (t == pugi::node_pcdata || t == pugi::node_cdata) out += c.value();
-        else if (t == pugi::node_element) AppendText(c, out);
+        if (t == pugi::node_pcdata || t == pugi::node_cdata)
+            out += c.value();
+        else if (t == pugi::node_element)
+            AppendText(c, out);
     }
 }
 
@@ -49,11 +53,46 @@ std::vector<Node> Select(const pugi::xml_node& context, std::string_view path, s
     return out;
 }
 
+// Well-formedness rules pugixml leaves to the caller: one root element, no attribute twice.
+// (Stray text outside the root element is dropped by the parser and goes unnoticed.)
+bool CheckStructure(const pugi::xml_document& doc, std::string& error) {
+    int roots = 0;
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) ++roots;
+    }
+    if (roots != 1) {
+        error = roots == 0 ? "XML has no root element" : "malformed XML: more than one root element";
+        return false;
+    }
+    std::vector<pugi::xml_node> stack{doc.document_element()};
+    while (!stack.empty()) {
+        pugi::xml_node n = stack.back();
+        stack.pop_back();
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+                if (std::string_view(a.name()) == b.name()) {
+                    error = std::string("malformed XML: attribute '") + a.name() + "' twice in <" + n.name() +
+                            ">";
+                    return false;
+                }
+            }
+        }
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element) stack.push_back(c);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string Node::name() const { return n_ ? Wrap(n_).name() : std::string(); }
+std::string Node::name() const {
+    return n_ ? Wrap(n_).name() : std::string();
+}
 
-bool Node::HasAttribute(std::string_view name) const { return Attribute(name).has_value(); }
+bool Node::HasAttribute(std::string_view name) const {
+    return Attribute(name).has_value();
+}
 
 std::optional<std::string> Node::Attribute(std::string_view name) const {
     if (!n_) return std::nullopt;
@@ -95,14 +134,12 @@ bool Document::Parse(std::string_view text, std::string& error) {
         if (!r) {
             const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, r.offset));
             const std::size_t upTo = std::min(offset, text.size());
-            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+            const auto line =
+                1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
             error = "malformed XML at line " + std::to_string(line) + ": " + r.description();
             return false;
         }
-        if (!doc->document_element()) {
-            error = "XML has no root element";
-            return false;
-        }
+        if (!CheckStructure(*doc, error)) return false;
         doc_ = std::move(doc);
         return true;
     } catch (const std::bad_alloc&) {
@@ -113,9 +150,13 @@ bool Document::Parse(std::string_view text, std::string& error) {
     return false;
 }
 
-bool Document::empty() const { return !doc_; }
+bool Document::empty() const {
+    return !doc_;
+}
 
-Node Document::root() const { return doc_ ? Node(doc_->document_element().internal_object()) : Node(); }
+Node Document::root() const {
+    return doc_ ? Node(doc_->document_element().internal_object()) : Node();
+}
 
 std::vector<Node> Document::SelectNodes(std::string_view path, std::string* error) const {
     if (!doc_) return {};

@@ -31,6 +31,7 @@ protected:
             {"name": "Keeper", "persistent": true, "children": [{"name": "Inside"}]}
         ]})");
         Write("Level", R"({"objects": [{"name": "Level", "components": {"Counter": {}}}]})");
+        Write("Scene 1", R"({"objects": [{"name": "Spaced"}]})");
         Write("Broken", R"({"objects": [{"name": "Level", "components": {"Counter": {"nope": 1}}}]})");
         source_ = std::make_unique<scene::FileSceneSource>(dir_.string());
         world_.scenes().AddSource(*source_);
@@ -59,6 +60,8 @@ TEST_F(SceneLoading, DirectLoadReplacesSceneKeepsPersistentAndEndsSequences) {
     ASSERT_GT(Counter::sequenceSteps, 0);
     EXPECT_EQ(world_.FindObjectOfType<Counter>()->awakes, 1);
 
+    ASSERT_TRUE(world_.scenes().LoadScene("Scene 1"));  // names may hold spaces
+    EXPECT_EQ(Count("Spaced"), 1);
     ASSERT_TRUE(world_.scenes().LoadScene("Level"));  // between frames: at once
     EXPECT_EQ(Count("Menu"), 0);
     EXPECT_EQ(Count("Level"), 1);
