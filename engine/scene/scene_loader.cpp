@@ -90,8 +90,10 @@ public:
             log::Error("a prepared scene was instantiated twice; the second time does nothing");
             return;
         }
+        world.BeginBuild();  // builds nest: the hooks run when the outermost build ends
         world.AdoptBuilt(*staging);
         for (GameObject* o : persistentRoots) world.DontDestroyOnLoad(*o);
+        world.EndBuild();
         staging.reset();
     }
     std::unique_ptr<World> staging;
