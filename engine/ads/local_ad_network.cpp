@@ -290,7 +290,7 @@ void LocalAdNetwork::OpenOverlay(World& w) {
     w.SetTimeScale(0.f);
     w.SetAudioPaused(true);
     ++ShownCount(overlay_->view.kind);
-    log::Info("ads: showing {} '{}'", OverlayKindName(overlay_->view.kind), overlay_->view.adUnitId);
+    log::Info("ads: showing the {}", OverlayKindName(overlay_->view.kind));
     if (overlay_->view.kind == OverlayKind::Rewarded) {
         std::string id = overlay_->view.adUnitId;
         Post([this, id] { events_.rewardedDisplayed.Raise(id); });

@@ -5,6 +5,7 @@
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_controls.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -54,6 +55,7 @@ protected:
     LocalAdView* view = nullptr;
     int rewarded = 0;
     eng::Subscription sub;
+    eng::input::TouchControls touch;
 };
 
 TEST_F(LocalAdViewTest, RewardedVideoCanBeWatchedAndClosedWithEveryDevice) {
@@ -72,10 +74,10 @@ TEST_F(LocalAdViewTest, RewardedVideoCanBeWatchedAndClosedWithEveryDevice) {
         ASSERT_TRUE(ui.ScreenRectOf(*view->closeButtonObject(), r));
         switch (way) {
             case Way::Mouse: ASSERT_TRUE(ui.ClickObject(input, *view->closeButtonObject())); break;
-            case Way::Touch:  // a touch reaches the UI as a pointer down and up
-                input.PointerDown(r.center());
+            case Way::Touch:  // a finger on the UI becomes the pointer
+                touch.FingerDown(7, r.center(), input);
                 world.Frame(kDt);
-                input.PointerUp(r.center());
+                touch.FingerUp(7, r.center(), input);
                 break;
             case Way::Submit: input.Press(eng::input::kSubmit); break;
             case Way::Cancel: input.Press(eng::input::kCancel); break;
