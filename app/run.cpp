@@ -10,11 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/sample_house.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
+#include "app/window_loop.h"
 
 namespace app {
 
@@ -34,18 +37,32 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
-int RunHeadless(const Options& opts) {
+// Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
+// be opened, else headless for --frames frames (600 by default).
+int RunGame(const Options& opts, bool windowed) {
+    eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
     eng::World world;
+    world.services().Set<eng::RenderScene>(&renderScene);
     if (opts.seed) world.random().Seed(*opts.seed);
-    // The local ad network; nobody is there to press close, so overlays close themselves.
+    // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
-    ads.SetSettings([&] { auto s = ads.settings(); s.autoClose = true; return s; }());
+    auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
+    autoClose(!windowed);
     ads.Install(world);
     eng::platform::NullPlatform platform;
     world.services().Set<eng::platform::Platform>(&platform);
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
+    // A furnished house built in code, shown in the window until the game's scenes exist.
+    eng::RegisterSampleHouseScene(world, "Demo House");
     if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
+    else if (windowed) world.scenes().LoadScene("Demo House");
+    if (windowed) {
+        int rc = 0;
+        if (RunWindow(opts, world, rc)) return rc;
+        std::printf("No window could be opened; running the headless demo instead.\n");
+        autoClose(true);
+    }
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();
     world.StepFrames(frames, 1.f / 60.f);
@@ -72,10 +89,9 @@ int Run(const Options& opts) {
     // The save data lives for the whole run; every change is flushed as it is made.
     std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);
     game::Preferences::SetStore(store.get());
-    if (!opts.headless && !HaveDisplay()) {
-        std::printf("No display found; running the headless demo instead.\n");
-    }
-    const int rc = RunHeadless(opts);
+    const bool windowed = !opts.headless && HaveDisplay();
+    if (!opts.headless && !windowed) std::printf("No display found; running the headless demo instead.\n");
+    const int rc = RunGame(opts, windowed);
     game::Preferences::SetStore(nullptr);
     return rc;
 }

@@ -31,8 +31,12 @@ public:
     double clipTime() const;
     // Number of parameter changes so far; renderers and tests can watch it.
     uint64_t changes() const { return changes_; }
+    // Number of times the controller became active-and-enabled; lets a follower (a fade) notice
+    // a restart even when it was disabled and enabled again within one frame.
+    uint64_t enableCount() const { return enables_; }
 
     void Awake() override;
+    void OnEnable() override { ++enables_; }
 
     static void Reflect(TypeBuilder<Animator>& t) {
         t.Field("defaultBools", &Animator::defaultBools).Field("clip", &Animator::clip);
@@ -45,6 +49,7 @@ private:
     double clipStart_ = 0.0;
     std::string playing_;
     uint64_t changes_ = 0;
+    uint64_t enables_ = 0;
 };
 
 }  // namespace eng

@@ -228,7 +228,11 @@ void World::Destroy(GameObject& obj) {
     if (obj.pendingDestroy_) return;
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
+    // The whole subtree is queued before anything is freed: a child must not flush (and free
+    // this object) while its parent's child list is being walked.
+    ++holdFlush_;
     for (GameObject* ch : obj.children_) Destroy(*ch);
+    --holdFlush_;
     if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 

@@ -11,9 +11,12 @@ namespace eng {
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
-    const Vec3 eye = t.position();
-    // Our forward is +Z; GL looks along -Z, so the view basis is (right, up, -forward).
-    return glm::lookAtRH(eye, eye + t.forward(), t.up()) * glm::scale(Mat4(1.f), Vec3(-1.f, 1.f, 1.f));
+    // The world is left-handed (+X right when looking along +Z) and GL's view space is
+    // right-handed: mirror X, then look from the mirrored pose. Triangles wind the other way
+    // on screen; the renderer culls accordingly.
+    const Vec3 m{-1.f, 1.f, 1.f};
+    const Vec3 eye = t.position() * m;
+    return glm::lookAtRH(eye, eye + t.forward() * m, t.up() * m) * glm::scale(Mat4(1.f), m);
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {

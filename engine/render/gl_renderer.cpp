@@ -192,6 +192,9 @@ struct GlRenderer::Impl {
     GLuint whiteTex = 0;
     RenderStats stats;
     bool warnedTarget = false;
+    // Unique per renderer instance: GL names of textures and targets made by another (dead)
+    // context are not ours.
+    uint64_t generation = [] { static uint64_t next = 0; return ++next; }();
 
     // frame state
     Vec3 camPos{0.f};
@@ -275,6 +278,10 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureOf(const Texture& t) {
+        if (t.gpuOwner != generation) {
+            t.gpuId = 0;
+            t.gpuOwner = generation;
+        }
         if (t.gpuId && t.gpuRevision == t.revision) return t.gpuId;
         if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
             return whiteTex;
@@ -584,6 +591,10 @@ struct GlRenderer::Impl {
     }
 
     bool BindTarget(RenderTarget& t) {
+        if (t.gpuOwner_ != generation) {
+            t.fbo_ = t.colorTex_ = t.depthRb_ = 0;
+            t.gpuOwner_ = generation;
+        }
         if (!t.fbo_) {
             glGenFramebuffers(1, &t.fbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo_);
@@ -703,7 +714,7 @@ std::vector<uint8_t> GlRenderer::ReadScreen(int width, int height) {
 }
 
 std::vector<uint8_t> GlRenderer::ReadTarget(const RenderTarget& target) {
-    if (!target.fbo_) return {};
+    if (!target.fbo_ || target.gpuOwner_ != impl_->generation) return {};
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo_);
     auto px = ReadBound(target.width(), target.height());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -53,7 +53,6 @@ uint64_t MeshRenderer::revision() const {
 void MeshRenderer::Awake() {
     if (auto p = ParsePrimitive(mesh)) primitive_ = *p;
     else log::Warn("MeshRenderer on '{}': unknown mesh '{}', drawing a Box", gameObject().Path(), mesh);
-    material();
 }
 
 void MeshRenderer::OnEnable() {

@@ -33,8 +33,8 @@ public:
     bool isStatic = false;
     float uvTile = 0.f;
 
-    // The material, made from the fields on first use. Shared: changing it changes every
-    // renderer that uses it.
+    // The material, made from the fields on first use (the first frame drawn, or a call here):
+    // set the fields before. Shared: changing it changes every renderer that uses it.
     const std::shared_ptr<Material>& material();
     void SetMaterial(std::shared_ptr<Material> m);
     PrimitiveType primitive() const { return primitive_; }

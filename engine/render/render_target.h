@@ -22,6 +22,7 @@ public:
 
     // ---- for the GPU backend ----
     uint32_t fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    uint64_t gpuOwner_ = 0;  // the renderer instance the GL names belong to
     uint64_t framesDrawn_ = 0;
 
 private:

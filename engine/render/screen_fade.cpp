@@ -29,9 +29,11 @@ void ScreenFade::OnDisable() {
 void ScreenFade::LateUpdate() {
     Animator* anim = gameObject().GetComponent<Animator>();
     if (!anim) return;
-    const bool playing = anim->enabled();
-    if (playing && !wasPlaying_) played_ = 0.f;
-    wasPlaying_ = playing;
+    const bool playing = anim->isActiveAndEnabled();
+    if (anim->enableCount() != seenEnables_) {
+        seenEnables_ = anim->enableCount();
+        played_ = 0.f;
+    }
     if (!playing) {
         alpha_ = 0.f;
         return;

@@ -46,7 +46,7 @@ public:
 private:
     float alpha_ = 0.f;
     float played_ = 0.f;
-    bool wasPlaying_ = false;
+    uint64_t seenEnables_ = 0;
 };
 
 }  // namespace eng

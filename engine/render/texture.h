@@ -24,7 +24,9 @@ public:
     static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<uint8_t> rgba, std::string name);
 
     // Set by the GPU backend; 0 while not uploaded. Bump `revision` after editing `pixels`.
+    // `gpuOwner` names the renderer instance the id belongs to (ids die with their context).
     mutable uint32_t gpuId = 0;
+    mutable uint64_t gpuOwner = 0;
     mutable uint64_t gpuRevision = 0;
     uint64_t revision = 1;
 };

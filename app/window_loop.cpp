@@ -1,0 +1,233 @@
+#include "app/window_loop.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/image_io.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/window.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string FontPath(const char* file) {
+    std::string p = eng::AssetPath(std::string("fonts/") + file);
+    if (std::filesystem::exists(p)) return p;
+    return std::string("/usr/share/fonts/truetype/dejavu/") + file;
+}
+
+std::string ScreenshotName() {
+    char buf[64];
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "prankhouse-%Y%m%d-%H%M%S.png", &tm);
+    return buf;
+}
+
+bool SaveScreenshot(eng::Renderer& r, int w, int h, const std::string& path) {
+    std::string err;
+    if (!eng::WritePng(path, w, h, r.ReadScreen(w, h), err)) {
+        eng::log::Error("screenshot: {}", err);
+        return false;
+    }
+    eng::log::Info("screenshot written to {}", path);
+    return true;
+}
+
+// Frame-time statistics over the last few seconds, for the overlay.
+struct FrameTimes {
+    std::deque<float> ms;
+    void Add(float v) {
+        ms.push_back(v);
+        if (ms.size() > 240) ms.pop_front();
+    }
+    float Percentile(float p) const {
+        if (ms.empty()) return 0.f;
+        std::vector<float> s(ms.begin(), ms.end());
+        std::sort(s.begin(), s.end());
+        return s[std::min(s.size() - 1, static_cast<size_t>(p * static_cast<float>(s.size() - 1) + 0.5f))];
+    }
+};
+
+void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes& ft, bool vsync) {
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("Developer", nullptr, flags)) {
+        const float med = ft.Percentile(0.5f), p99 = ft.Percentile(0.99f);
+        ImGui::Text("frame  %.2f ms median, %.2f ms p99 (%.0f fps)", med, p99, med > 0.f ? 1000.f / med : 0.f);
+        ImGui::Text("objects %zu   scene \"%s\"", world.objectCount(), world.scenes().activeSceneName().c_str());
+        ImGui::Text("draws %d   triangles %d   static batches %d", st.drawCalls, st.triangles, st.staticBatches);
+        ImGui::Text("cameras %d   particles %d", st.cameras, st.particles);
+        ImGui::Text("time %.1f s   scale %.2f   vsync %s", world.time().time, world.time().timeScale, vsync ? "on" : "off");
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
+    const auto t0 = Clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        eng::log::Warn("no window: {}", SDL_GetError());
+        return false;
+    }
+    eng::WindowOptions wo;
+    wo.width = opts.width;
+    wo.height = opts.height;
+    wo.fullscreen = opts.fullscreen;
+    std::string err;
+    auto window = eng::Window::Open(wo, err);
+    if (!window) {
+        eng::log::Warn("no window: {}", err);
+        SDL_Quit();
+        return false;
+    }
+    auto renderer = eng::GlRenderer::Create(err);
+    if (!renderer) {
+        eng::log::Warn("no renderer: {}", err);
+        window.reset();
+        SDL_Quit();
+        return false;
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 1;  // the atlas stays small; DejaVu hints well at these sizes
+    if (!io.Fonts->AddFontFromFileTTF(FontPath("DejaVuSans.ttf").c_str(), 16.f, &cfg)) io.Fonts->AddFontDefault();
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window->sdl(), window->glContext());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    const bool fixedStep = opts.frames > 0;
+    const double capSeconds = 1.0 / 60.0;
+    bool running = true, focused = true, minimized = false, overlay = false, firstFrame = true;
+    bool savedAudioPause = false, pausedByFocus = false;
+    std::string pendingShot;
+    FrameTimes times;
+    int frame = 0;
+    auto last = Clock::now();
+    exitCode = 0;
+
+    while (running) {
+        const auto frameStart = Clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized = true;
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) minimized = false;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F3) overlay = !overlay;
+                else if (e.key.keysym.sym == SDLK_F12) pendingShot = ScreenshotName();
+                break;
+            default: break;
+            }
+        }
+        if (!running) break;
+
+        // Unfocused: the world stands still and audio pauses; the game's own pause flag is
+        // remembered and given back.
+        const bool away = (!focused || minimized) && !fixedStep;
+        if (away && !pausedByFocus) {
+            savedAudioPause = world.audioPaused();
+            world.SetAudioPaused(true);
+            pausedByFocus = true;
+        } else if (!away && pausedByFocus) {
+            world.SetAudioPaused(savedAudioPause);
+            pausedByFocus = false;
+            last = Clock::now();  // the time away is not game time
+        }
+        if (away) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+
+        const auto now = Clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(fixedStep ? 1.f / 60.f : real);
+
+        const int w = window->width(), h = window->height();
+        const auto renderStart = Clock::now();
+        renderer->Render(world, w, h);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        if (overlay) DrawOverlay(world, renderer->stats(), times, window->vsync());
+        ImGui::Render();
+        glViewport(0, 0, w, h);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        renderer->DrawOverlayFades(world, w, h);
+
+        ++frame;
+        if (!pendingShot.empty()) {
+            SaveScreenshot(*renderer, w, h, pendingShot);
+            pendingShot.clear();
+        }
+        const bool done = opts.frames > 0 && frame >= opts.frames;
+        if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot)) exitCode = 1;
+        window->Swap();
+        if (firstFrame) {
+            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for",
+                           std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            firstFrame = false;
+        }
+        times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
+                  std::chrono::duration<float, std::milli>(renderStart - frameStart).count());
+        if (done) break;
+        if (!fixedStep) {
+            const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(capSeconds));
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+        }
+    }
+    if (opts.frames == 0 && !opts.screenshot.empty()) {
+        // no frame count: the last frame drawn is the one in the back buffer no more; draw once more
+        renderer->Render(world, window->width(), window->height());
+        if (!SaveScreenshot(*renderer, window->width(), window->height(), opts.screenshot)) exitCode = 1;
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    // Objects drop their GPU handles with the context; the world's scene stays as it is.
+    renderer.reset();
+    window.reset();
+    SDL_Quit();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The window run: an SDL2 window with the GL renderer, the UI and the developer overlay drawn
+// through Dear ImGui. The world is set up by the caller (services, scenes); this loop owns the
+// window, the renderer and the frame pacing.
+//
+// Per displayed frame: SDL events (quit, focus, keys F3 / F12) -> World::Frame(real delta) ->
+// GlRenderer::Render (after the frame, so every LateUpdate has run) -> UI and overlay through
+// ImGui -> fades drawn over the UI -> screenshot when asked -> swap.
+// Pacing: vsync when the driver offers it, and a 60 fps cap in any case. With --frames N each
+// frame advances the world by exactly 1/60 s and runs uncapped (repeatable screenshots).
+// While the window is unfocused or minimised the world is not stepped (game time, physics and
+// sequences stand still without touching the game's time scale) and audio is paused; both are
+// restored when focus returns.
+#include "app/options.h"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+// Opens the window and runs until it is closed (or --frames are done). Returns false, with the
+// reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode);
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// A hidden window with a GL 3.3 context on SDL's offscreen driver and Mesa's software renderer,
+// for tests that draw. Tests skip (saying why) where no such context can be had.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/gl_renderer.h"
+#include "engine/render/window.h"
+
+namespace eng::test {
+
+class GlFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        std::string err;
+        WindowOptions wo;
+        wo.width = 64;
+        wo.height = 64;
+        wo.hidden = true;
+        wo.vsync = false;
+        window = Window::Open(wo, err);
+        if (!window) GTEST_SKIP() << "no GL context here: " << err;
+        renderer = GlRenderer::Create(err);
+        ASSERT_TRUE(renderer) << err;
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+};
+
+}  // namespace eng::test

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/humanoid.h"
+#include "engine/render/image_io.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/models.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/screen_fade.h"
+#include "gl_fixture.h"
+
+namespace eng {
+namespace {
+
+using test::GlFixture;
+
+const char* kGolden = "tests/engine/render/golden/small_room.png";
+
+struct SmallRoom {
+    RenderScene rs;
+    World world;
+    Camera* cam = nullptr;
+    explicit SmallRoom(int w, int h) {
+        world.services().Set<RenderScene>(&rs);
+        world.BeginBuild();
+        GameObject& sun = world.CreateObject("Sun");
+        sun.transform().SetRotation(EulerDegrees({50.f, -30.f, 0.f}));
+        sun.AddComponent<Light>();
+        models::Floor(world, nullptr, {0.f, 0.f, 0.f}, {6.f, 5.f}, "wood");
+        models::Wall(world, nullptr, {-3.f, 0.f, 2.5f}, {3.f, 0.f, 2.5f}, 2.6f, 0.15f, {}, 4.5f, 1.0f);
+        models::Wall(world, nullptr, {-3.f, 0.f, -2.5f}, {-3.f, 0.f, 2.5f}, 2.6f, 0.15f, {0.8f, 0.85f, 0.95f, 1.f});
+        models::DoorWithFrame(world, {{1.5f, 0.f, 2.5f}, 0.f, nullptr}, 0.9f, 2.1f);
+        models::Sofa(world, {{-1.2f, 0.f, 1.6f}, 180.f, nullptr});
+        models::Table(world, {{1.f, 0.f, 0.f}, 20.f, nullptr});
+        models::Chair(world, {{1.f, 0.f, -0.7f}, 0.f, nullptr});
+        models::Shelf(world, {{-2.75f, 0.f, -1.f}, 90.f, nullptr});
+        GameObject& thief = world.CreateObject("Thief");
+        thief.transform().SetLocalPose({-0.3f, 0.f, -0.3f}, EulerDegrees({0.f, 200.f, 0.f}));
+        thief.AddComponent<Animator>().defaultBools = {"Pointing"};
+        thief.AddComponent<Humanoid>().shirtColor = {0.7f, 0.15f, 0.12f, 1.f};
+        GameObject& c = world.CreateObject("Camera");
+        c.transform().SetPosition({0.5f, 3.2f, -5.2f});
+        c.transform().LookAt({-0.2f, 0.7f, 0.6f});
+        cam = &c.AddComponent<Camera>();
+        cam->SetTargetTexture(RenderTarget::Make(w, h));
+        world.EndBuild();
+    }
+};
+
+TEST_F(GlFixture, SmallRoomMatchesTheGoldenImage) {
+    SmallRoom room(320, 180);
+    room.world.StepFrames(10);
+    renderer->Render(room.world, 64, 64);
+    Image got;
+    got.width = 320;
+    got.height = 180;
+    got.rgba = renderer->ReadTarget(*room.cam->targetTexture());
+    ASSERT_EQ(got.rgba.size(), 320u * 180u * 4u);
+    EXPECT_GE(renderer->stats().staticBatches, 1);
+    EXPECT_LE(renderer->stats().staticBatches, 2);  // the wooden floor and everything untextured
+
+    const char* update = std::getenv("PH_UPDATE_GOLDEN");
+    if ((update && *update == '1') || !std::filesystem::exists(kGolden)) {
+        std::string err;
+        ASSERT_TRUE(WritePng(kGolden, got.width, got.height, got.rgba, err)) << err;
+        if (!(update && *update == '1')) FAIL() << "no golden image: wrote " << kGolden << "; look at it and commit it";
+        return;
+    }
+    Image want;
+    std::string err;
+    ASSERT_TRUE(ReadPng(kGolden, want, err)) << err;
+    const ImageDiff d = CompareImages(got, want, 40);
+    // llvmpipe is exact for one binary; other builds and Mesa versions differ by a little at edges.
+    if (!(d.sameSize && d.meanAbs <= 3.0 && d.fractionOver <= 0.02)) {
+        const std::string out = ::testing::TempDir() + "/small_room_actual.png";
+        WritePng(out, got.width, got.height, got.rgba, err);
+        ADD_FAILURE() << "differs from " << kGolden << ": mean " << d.meanAbs << ", " << d.fractionOver * 100.0
+                      << "% of pixels off by more than 40; this run's image: " << out;
+    }
+}
+
+TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& root = world.CreateObject("Boxes");
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 40; ++i)
+        boxes.push_back(&models::Part(world, root, "Box", "Box", {static_cast<float>(i % 8) - 3.5f, 0.f, static_cast<float>(i / 8) * 1.5f},
+                                      Vec3(0.6f), {0.1f * static_cast<float>(i % 10), 0.5f, 0.8f, 1.f}));
+    GameObject& c = world.CreateObject("Camera");
+    c.transform().SetPosition({0.f, 6.f, -6.f});
+    c.transform().LookAt({0.f, 0.f, 3.f});
+    auto& cam = c.AddComponent<Camera>();
+    cam.clearColor = {0.f, 0.f, 0.f, 1.f};
+    cam.SetTargetTexture(RenderTarget::Make(96, 64));
+    world.EndBuild();
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    EXPECT_EQ(renderer->stats().staticBatches, 1);  // forty colours, one draw
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    const auto before = renderer->ReadTarget(*cam.targetTexture());
+    for (GameObject* b : boxes) b->transform().Translate({0.f, 100.f, 0.f});  // all out of view
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    const auto after = renderer->ReadTarget(*cam.targetTexture());
+    ASSERT_EQ(before.size(), after.size());
+    size_t litBefore = 0, litAfter = 0;
+    for (size_t i = 0; i < before.size(); i += 4) {
+        litBefore += before[i + 2] > 20;
+        litAfter += after[i + 2] > 20;
+    }
+    EXPECT_GT(litBefore, 200u);
+    EXPECT_EQ(litAfter, 0u);
+}
+
+TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    models::Part(world, world.CreateObject("Root"), "Ball", "Sphere", {0.f, 0.f, 0.f}, Vec3(2.f), {1.f, 0.2f, 0.2f, 1.f}, false);
+    GameObject& main = world.CreateObject("Main");
+    main.transform().SetPosition({0.f, 0.f, -5.f});
+    auto& screenCam = main.AddComponent<Camera>();
+    screenCam.clearColor = {0.f, 0.f, 1.f, 1.f};
+    GameObject& second = world.CreateObject("Second");
+    second.transform().SetPosition({0.f, 5.f, 0.f});
+    second.transform().LookAt({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
+    auto& cam2 = second.AddComponent<Camera>();
+    cam2.targetWidth = 32;
+    cam2.targetHeight = 32;
+    GameObject& fader = world.CreateObject("Fader");
+    auto& fade = fader.AddComponent<ScreenFade>();
+    world.EndBuild();
+    ASSERT_NE(cam2.targetTexture(), nullptr);  // made from targetWidth/targetHeight
+
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    EXPECT_EQ(renderer->stats().cameras, 2);
+    EXPECT_NE(cam2.targetTexture()->textureHandle(), 0u);
+    EXPECT_EQ(cam2.targetTexture()->framesDrawn(), 1u);
+    const auto target = renderer->ReadTarget(*cam2.targetTexture());
+    const size_t mid = (16 * 32 + 16) * 4;
+    EXPECT_GT(target[mid], 120);  // the red ball seen from above
+    const auto screen = renderer->ReadScreen(64, 64);
+    EXPECT_GT(screen[(32 * 64 + 32) * 4], 120);  // and from the front
+    EXPECT_GT(screen[2], 200);                   // blue sky in the corner
+
+    fade.color = {0.f, 0.f, 0.f};
+    fade.SetAlpha(1.f);  // no animator: driven by hand
+    renderer->Render(world, 64, 64);
+    const auto black = renderer->ReadScreen(64, 64);
+    for (size_t i = 0; i < black.size(); i += 4) ASSERT_LT(black[i] + black[i + 1] + black[i + 2], 3) << "pixel " << i / 4;
+}
+
+}  // namespace
+}  // namespace eng
