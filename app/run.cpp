@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ads/local_ad_network.h"
+#include "engine/ads/local_ad_view.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/curl_transport.h"
@@ -66,8 +67,13 @@ int RunGame(const Options& opts, bool windowed) {
     auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
     autoClose(!windowed);
     ads.Install(world);
-    eng::platform::NullPlatform platform;
-    world.services().Set<eng::platform::Platform>(&platform);
+    // Its overlay and banner: a persistent UI tree, drawn and clicked wherever the UI is.
+    eng::ads::LocalAdView::Create(world, ads);
+    // Addresses open in the desktop's browser in a window run; headless they are only recorded.
+    std::unique_ptr<eng::platform::Platform> platform;
+    if (windowed) platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
+    else platform = std::make_unique<eng::platform::NullPlatform>();
+    world.services().Set<eng::platform::Platform>(platform.get());
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
