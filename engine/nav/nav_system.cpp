@@ -10,6 +10,7 @@
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_scene_geometry.h"
+#include "engine/physics/physics_world.h"
 
 namespace eng {
 
@@ -123,7 +124,13 @@ NavBuildReport NavSystem::BuildFromScene() {
 }
 
 void NavSystem::EnsureMesh() {
-    if (settings_.autoBuild && geometryDirty_) BuildFromScene();
+    if (!settings_.autoBuild) return;
+    // Colliders joining or leaving the physics world may change its static geometry.
+    if (const auto* physics = world_.services().Get<PhysicsWorld>(); physics && physics->colliderCount() != physicsCount_) {
+        physicsCount_ = physics->colliderCount();
+        geometryDirty_ = true;
+    }
+    if (geometryDirty_) BuildFromScene();
 }
 
 bool NavSystem::CalculatePath(const Vec3& from, const Vec3& to, NavPath& out) {

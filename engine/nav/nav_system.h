@@ -7,9 +7,12 @@
 // a system and as the NavSystem service, and removes itself again when destroyed (it must not
 // outlive the World).
 //
-// The mesh: with `autoBuild` (the default) the mesh follows the scene's NavStaticBox components:
-// when a box is enabled, disabled or destroyed the mesh is rebuilt (or loaded from the cache) at
-// the start of the next nav update, before any agent moves. Build() sets the geometry by hand.
+// The mesh: with `autoBuild` (the default) the mesh follows the scene's static geometry
+// (NavSceneGeometry: NavStaticBox components and the physics world's static colliders). When a
+// box is enabled, disabled or destroyed, or the number of colliders in the physics world changes,
+// the geometry is gathered again at the next nav update (or the next destination, warp or query)
+// and, if it differs from the mesh's, the mesh is rebuilt or loaded from the cache and every agent
+// is placed on it again. Build() sets the geometry by hand and switches this off.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -122,7 +125,8 @@ private:
     NavBuildReport lastBuild_;
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
-    float sinceStep_ = 0.f;  // scaled seconds since the crowd last stepped
+    float sinceStep_ = 0.f;
+    size_t physicsCount_ = 0;  // colliders in the physics world when the geometry was last checked  // scaled seconds since the crowd last stepped
 };
 
 }  // namespace eng
