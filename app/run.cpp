@@ -78,8 +78,15 @@ int RunGame(const Options& opts, bool windowed) {
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     eng::RegisterSampleHouseScene(world, "Demo House");
-    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
-    else if (windowed) world.scenes().LoadScene("Demo House");
+    if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
+        // --level N: straight into that level (stored as the level being played, as a choice would).
+        game::Preferences::Instance().SetLevel(opts.level);
+        world.scenes().LoadScene(game::kLevelScene);
+    } else if (scenes.Has(game::kFirstScene)) {
+        world.scenes().LoadScene(game::kFirstScene);
+    } else if (windowed) {
+        world.scenes().LoadScene("Demo House");
+    }
     if (windowed) {
         int rc = 0;
         if (RunWindow(opts, world, rc)) return rc;
