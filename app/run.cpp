@@ -9,6 +9,7 @@
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/sample_house.h"
@@ -43,6 +44,8 @@ int RunGame(const Options& opts, bool windowed) {
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
     eng::World world;
     world.services().Set<eng::RenderScene>(&renderScene);
+    // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
+    eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
     // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
