@@ -10,6 +10,7 @@
 #include "engine/ads/local_ad_view.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
@@ -61,6 +62,8 @@ int RunGame(const Options& opts, bool windowed) {
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
+    // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
+    eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
     // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
@@ -78,8 +81,15 @@ int RunGame(const Options& opts, bool windowed) {
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     eng::RegisterSampleHouseScene(world, "Demo House");
-    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
-    else if (windowed) world.scenes().LoadScene("Demo House");
+    if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
+        // --level N: straight into that level (stored as the level being played, as a choice would).
+        game::Preferences::Instance().SetLevel(opts.level);
+        world.scenes().LoadScene(game::kLevelScene);
+    } else if (scenes.Has(game::kFirstScene)) {
+        world.scenes().LoadScene(game::kFirstScene);
+    } else if (windowed) {
+        world.scenes().LoadScene("Demo House");
+    }
     if (windowed) {
         int rc = 0;
         if (RunWindow(opts, world, rc)) return rc;
