@@ -66,8 +66,9 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
     std::unordered_map<uint64_t, GameObject*> copies;
     GameObject& root = CopyObjects(*this, original, parent, copies);
 
-    // Components are added after every object exists, so references within the subtree resolve.
-    CloneContext ctx(*this, copies);
+    // Every component is added before any field is set, so references to objects and components
+    // within the subtree resolve to the copies.
+    std::vector<std::pair<const Component*, Component*>> made;
     std::vector<const GameObject*> stack{&original};
     while (!stack.empty()) {
         const GameObject* src = stack.back();
@@ -82,19 +83,24 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
             }
             Component& copy = dst->AddComponentOfType(t);
             copy.SetEnabled(c->enabled());
-            for (const FieldInfo& f : t.fields) {
-                nlohmann::json value;
-                {
-                    ScopedRefsById byId;
-                    value = f.get(c.get());
-                }
-                std::string err;
-                if (!f.set(&copy, value, ctx, err))
-                    log::Error("'{}': copying {}.{} failed: {}", src->Path(), t.name, f.name, err);
-            }
+            made.emplace_back(c.get(), &copy);
         }
         for (auto it = src->children().rbegin(); it != src->children().rend(); ++it)
             if (!(*it)->destroyed()) stack.push_back(*it);
+    }
+    CloneContext ctx(*this, copies);
+    for (auto [src, copy] : made) {
+        const TypeInfo& t = src->type();
+        for (const FieldInfo& f : t.fields) {
+            nlohmann::json value;
+            {
+                ScopedRefsById byId;
+                value = f.get(src);
+            }
+            std::string err;
+            if (!f.set(copy, value, ctx, err))
+                log::Error("'{}': copying {}.{} failed: {}", src->gameObject().Path(), t.name, f.name, err);
+        }
     }
     EndBuild();
     return root;

@@ -19,6 +19,7 @@ void Transform::MarkDirty() {
     // so the walk can stop at the first dirty node.
     if (dirty_) return;
     dirty_ = true;
+    if (owner_->transformWatchers_ && !owner_->movedQueued_) owner_->world_->NoteMoved(*owner_);
     for (GameObject* c : owner_->children_) c->transform_.MarkDirty();
 }
 
@@ -83,6 +84,14 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::WatchTransform(bool watch) {
+    if (watch) {
+        ++transformWatchers_;
+    } else if (transformWatchers_ > 0) {
+        --transformWatchers_;
+    }
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

@@ -110,6 +110,13 @@ public:
     bool persistent() const { return persistent_; }
     uint64_t id() const { return id_; }
 
+    // Change reports of the world pose, for engine systems that mirror poses (physics). While at
+    // least one watch is held, the first change of this object's world pose (its own or an
+    // ancestor's) after the object was last read from World::movedObjects() puts it on that list.
+    // Watches are counted: every WatchTransform(true) needs its WatchTransform(false).
+    void WatchTransform(bool watch);
+    bool transformWatched() const { return transformWatchers_ > 0; }
+
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
     template <class T>
@@ -142,6 +149,8 @@ private:
     bool initialized_ = false;        // hooks may run (false while a scene is being built)
     bool pendingDestroy_ = false;
     bool persistent_ = false;
+    bool movedQueued_ = false;        // on the world's moved list
+    uint32_t transformWatchers_ = 0;
     size_t worldIndex_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;

@@ -86,6 +86,17 @@ GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::st
 
 Component* FindComponentOfType(GameObject& o, const TypeInfo& t) { return o.GetComponentOfType(t); }
 
+Component* FieldContext::ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) {
+    GameObject* o = ResolveObjectRef(ref, *this, error);
+    if (!o) return nullptr;
+    Component* c = FindComponentOfType(*o, type);
+    if (!c) {
+        const nlohmann::json r = ObjectRefJson(o);
+        error = "object '" + (r.is_string() ? r.get<std::string>() : r.dump()) + "' has no " + type.name;
+    }
+    return c;
+}
+
 bool ReadRecord(const TypeInfo& info, void* rec, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
     if (!j.is_object()) { err = "expected an object with the fields of " + info.name; return false; }
     for (auto it = j.begin(); it != j.end(); ++it) {

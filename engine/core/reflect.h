@@ -44,6 +44,10 @@ public:
     // Resolves a reference value (as written in the scene file) to an object of the scene being
     // loaded or of the running world. Returns nullptr and fills `error` when nothing matches.
     virtual GameObject* ResolveObject(const nlohmann::json& ref, std::string& error) = 0;
+    // Resolves a component reference to a component of `type` (or a type derived from it). By
+    // default: the first such component of the object ResolveObject finds. A context may
+    // understand more (the scene loader's "Path#label" picks a labelled component).
+    virtual Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error);
 };
 
 struct FieldInfo {
@@ -233,20 +237,14 @@ template <> struct FieldCodec<GameObject*> {
     static nlohmann::json Write(GameObject* const& v) { return ObjectRefJson(v); }
 };
 // A reference to a component: written as the object reference; the object's first component of
-// the field's type is taken.
+// the field's type is taken (see FieldContext::ResolveComponent).
 template <class C>
 struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr const char* kName = "component";
     static bool Read(const nlohmann::json& j, C*& out, FieldContext& ctx, std::string& err) {
         if (j.is_null()) { out = nullptr; return true; }
-        GameObject* o = ResolveObjectRef(j, ctx, err);
-        if (!o) return false;
-        Component* c = FindComponentOfType(*o, TypeInfoOf<C>());
-        if (!c) {
-            const nlohmann::json ref = ObjectRefJson(o);
-            err = "object '" + (ref.is_string() ? ref.get<std::string>() : ref.dump()) + "' has no " + TypeInfoOf<C>().name;
-            return false;
-        }
+        Component* c = ctx.ResolveComponent(j, TypeInfoOf<C>(), err);
+        if (!c) return false;
         out = static_cast<C*>(c); return true;
     }
     static nlohmann::json Write(C* const& v) { return ComponentRefJson(v); }

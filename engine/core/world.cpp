@@ -228,7 +228,11 @@ void World::Destroy(GameObject& obj) {
     if (obj.pendingDestroy_) return;
     obj.pendingDestroy_ = true;
     pendingDestroy_.push_back(&obj);
+    // The whole subtree is queued before anything is freed: a child must not flush (and free
+    // this object) while its parent's child list is being walked.
+    ++holdFlush_;
     for (GameObject* ch : obj.children_) Destroy(*ch);
+    --holdFlush_;
     if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
 }
 
@@ -303,7 +307,21 @@ void World::FlushDestroyed() {
     --hookDepth_;
 }
 
+void World::NoteMoved(GameObject& o) {
+    o.movedQueued_ = true;
+    moved_.push_back(&o);
+}
+
+void World::ClearMovedObjects() {
+    for (GameObject* o : moved_) o->movedQueued_ = false;
+    moved_.clear();
+}
+
 void World::DestroyNow(GameObject& o) {
+    if (o.movedQueued_) {
+        std::erase(moved_, &o);
+        o.movedQueued_ = false;
+    }
     const size_t idx = o.worldIndex_;
     if (idx >= objects_.size() || objects_[idx].get() != &o) return;
     std::unique_ptr<GameObject> dead = std::move(objects_[idx]);

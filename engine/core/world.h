@@ -198,6 +198,12 @@ public:
     void RemoveSystem(System& s);
 
     // ---- called by the physics layer -------------------------------------------------------------
+    // Watched objects (GameObject::WatchTransform) whose world pose changed since the last
+    // ClearMovedObjects, in the order of their first change. Destroyed objects leave the list.
+    // A consumer must read the pose (e.g. localToWorld) of every listed object it still watches,
+    // or that object's later changes go unreported until something reads it.
+    const std::vector<GameObject*>& movedObjects() const { return moved_; }
+    void ClearMovedObjects();
     void SendTriggerEnter(GameObject& self, Collider& other);
     void SendTriggerExit(GameObject& self, Collider& other);
     void SendCollisionEnter(GameObject& self, const Collision& c);
@@ -205,6 +211,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
 
     void Initialize(GameObject& o);
     void OnActivated(GameObject& o);      // activeInHierarchy became true
@@ -220,6 +227,7 @@ private:
     void CompactTickLists();
     void FlushDestroyed();
     void DestroyNow(GameObject& o);
+    void NoteMoved(GameObject& o);
     // Held while hooks run outside a frame: a Destroy from inside a hook (a duplicate singleton
     // destroying itself in Awake) is carried out when the outermost scope ends, never under the
     // hook's feet.
@@ -231,6 +239,7 @@ private:
     bool ticksDirty_[3] = {false, false, false};
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> moved_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> building_;
     int buildDepth_ = 0;

@@ -64,12 +64,27 @@ void NavTriangles::Append(const NavTriangles& other) {
     for (uint32_t i : other.indices) indices.push_back(base + i);
 }
 
+namespace {
+
+// FNV-1a over 32-bit words (the data is floats and indices): a quarter of the byte-wise steps.
+uint64_t HashWords(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, p + i, 4);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    return Fnv1a(h, p + (bytes & ~size_t(3)), bytes & 3);
+}
+
+}  // namespace
+
 uint64_t NavTriangles::Hash() const {
     uint64_t h = kFnvOffset;
     const uint64_t counts[2] = {vertices.size(), indices.size()};
     h = Fnv1a(h, counts, sizeof(counts));
-    h = Fnv1a(h, vertices.data(), vertices.size() * sizeof(Vec3));
-    h = Fnv1a(h, indices.data(), indices.size() * sizeof(uint32_t));
+    h = HashWords(h, vertices.data(), vertices.size() * sizeof(Vec3));
+    h = HashWords(h, indices.data(), indices.size() * sizeof(uint32_t));
     return h;
 }
 

@@ -79,8 +79,11 @@ private:
     float remaining_ = 0.f;
     Vec3 written_{0.f};            // the position the system last wrote (tells a Warp by transform)
     float pushed_[5] = {-1.f, -1.f, -1.f, -1.f, -1.f};  // speed, acceleration, radius, height, stopping as last sent
-    Vec3 placeRequest_{0.f};
-    bool placePending_ = false;
+    Quat shownRot_{1.f, 0.f, 0.f, 0.f};  // the rotation the system last wrote
+    float yaw_ = 0.f;              // heading of shownRot_, radians about +Y from +Z
+    float wantYaw_ = 0.f;          // heading of the crowd velocity at the last step
+    bool turning_ = false;         // wantYaw_ not reached yet
+    Vec3 from_{0.f}, to_{0.f};     // shown position is interpolated between these when the crowd steps slower than frames
 };
 
 }  // namespace eng

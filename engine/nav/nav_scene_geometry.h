@@ -1,5 +1,6 @@
 #pragma once
-// The static geometry of the running scene: every active, enabled NavStaticBox of a world.
+// The static geometry of the running scene: every active, enabled NavStaticBox of a world, and,
+// when the world has a PhysicsWorld service, its static solid colliders (NavPhysicsGeometry).
 #include "engine/nav/nav_geometry.h"
 
 namespace eng {

@@ -10,6 +10,7 @@
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_scene_geometry.h"
+#include "engine/physics/physics_world.h"
 
 namespace eng {
 
@@ -35,6 +36,16 @@ bool FindNearest(const NavMesh& mesh, const Vec3& p, dtPolyRef& ref, Vec3& neare
 }
 
 Vec3 ToVec3(const float* f) { return Vec3(f[0], f[1], f[2]); }
+
+// Root objects (the usual walker) are read and written through their local pose: no matrix.
+Vec3 WorldPos(const Transform& t) { return t.gameObject().parent() ? t.position() : t.localPosition(); }
+void SetWorldPos(Transform& t, const Vec3& p) {
+    if (t.gameObject().parent()) t.SetPosition(p);
+    else t.SetLocalPosition(p);
+}
+
+// Largest crowd step, seconds: a longer frame (a stall) is walked in one step of this length.
+constexpr float kMaxStep = 0.25f;
 
 float RemainingOf(const dtCrowdAgent& ag) {
     const Vec3 pos = ToVec3(ag.npos);
@@ -113,7 +124,13 @@ NavBuildReport NavSystem::BuildFromScene() {
 }
 
 void NavSystem::EnsureMesh() {
-    if (settings_.autoBuild && geometryDirty_) BuildFromScene();
+    if (!settings_.autoBuild) return;
+    // Colliders joining or leaving the physics world may change its static geometry.
+    if (const auto* physics = world_.services().Get<PhysicsWorld>(); physics && physics->colliderCount() != physicsCount_) {
+        physicsCount_ = physics->colliderCount();
+        geometryDirty_ = true;
+    }
+    if (geometryDirty_) BuildFromScene();
 }
 
 bool NavSystem::CalculatePath(const Vec3& from, const Vec3& to, NavPath& out) {
@@ -207,8 +224,9 @@ bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
     a.pushed_[1] = a.acceleration;
     a.pushed_[2] = a.radius;
     a.pushed_[3] = a.height;
-    a.transform().SetPosition(nearest);
-    a.written_ = a.transform().position();
+    SetWorldPos(a.transform(), nearest);
+    a.written_ = WorldPos(a.transform());
+    a.from_ = a.to_ = a.written_;
     a.arrived_ = false;
     a.remaining_ = 0.f;
     if (a.hasDestination_) a.requestDirty_ = true;
@@ -230,7 +248,7 @@ void NavSystem::Register(NavMeshAgent& a) {
     a.index_ = static_cast<int>(agents_.size());
     agents_.push_back(&a);
     a.slot_ = -1;
-    a.written_ = a.transform().position();
+    a.written_ = WorldPos(a.transform());
     if (crowd_) AddToCrowd(a, a.written_);
 }
 
@@ -280,8 +298,8 @@ void NavSystem::ClearRequest(NavMeshAgent& a) {
 bool NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
     EnsureMesh();
     if (!crowd_) {
-        a.transform().SetPosition(position);
-        a.written_ = a.transform().position();
+        SetWorldPos(a.transform(), position);
+        a.written_ = WorldPos(a.transform());
         return true;
     }
     dtPolyRef ref = 0;
@@ -309,50 +327,52 @@ void NavSystem::Update(World& world) {
     if (!crowd_ || agents_.empty()) return;
     const float dt = world.time().deltaTime;
     if (!(dt > 0.f)) return;
+    const auto& cs = settings_.crowd;
+    const float rate = static_cast<int>(agents_.size()) > cs.smallCrowd ? cs.largeCrowdStepRate : cs.stepRate;
+    const bool interpolate = rate > 0.f;
+    const float interval = interpolate ? 1.f / rate : 0.f;
+    sinceStep_ += dt;
+    const bool step = !interpolate || sinceStep_ >= interval * 0.999f;
+
+    // Transforms set by others since the last frame are warps.
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
-        const Vec3 pos = a.transform().position();
-        const Vec3 d = pos - a.written_;
+        const Vec3 d = WorldPos(a.transform()) - a.written_;
         if (glm::dot(d, d) > kWarpTolerance * kWarpTolerance) {
+            const Vec3 pos = WorldPos(a.transform());
             if (!Place(a, pos)) {
-                a.written_ = pos;  // left off the mesh: it waits there
-                RemoveFromCrowd(a);
+                RemoveFromCrowd(a);  // left off the mesh: it waits there
+                a.written_ = a.from_ = a.to_ = pos;
             }
         }
-        if (a.slot_ < 0) continue;
-        if (a.requestDirty_) RequestDestination(a);
-        SyncParams(a);
-        if (a.speed <= 0.f) {
-            dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
-            dtVset(ag->vel, 0.f, 0.f, 0.f);
-        }
     }
-    crowd_->crowd->update(dt, nullptr);
+    if (step) {
+        for (NavMeshAgent* a : agents_) {
+            if (a->slot_ < 0) continue;
+            if (a->requestDirty_) RequestDestination(*a);
+            SyncParams(*a);
+            if (a->speed <= 0.f) dtVset(crowd_->EditableAgent(a->slot_)->vel, 0.f, 0.f, 0.f);
+        }
+        crowd_->crowd->update(std::min(sinceStep_, kMaxStep), nullptr);
+        sinceStep_ = 0.f;
+        for (NavMeshAgent* a : agents_)
+            if (a->slot_ >= 0) AfterStep(*a, interpolate);
+    }
+    const float frac = interpolate ? std::min(1.f, (sinceStep_ + dt) / interval) : 1.f;
     for (NavMeshAgent* a : agents_)
-        if (a->slot_ >= 0) WriteBack(*a, dt);
+        if (a->slot_ >= 0) Show(*a, frac, dt);
 }
 
-void NavSystem::WriteBack(NavMeshAgent& a, float dt) {
+void NavSystem::AfterStep(NavMeshAgent& a, bool interpolate) {
     dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
     if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
     if (a.speed <= 0.f) dtVset(ag->vel, 0.f, 0.f, 0.f);
-    const Vec3 np = ToVec3(ag->npos);
-    const Vec3 moved = np - a.written_;
-    if (glm::dot(moved, moved) > 1e-12f) {
-        a.transform().SetPosition(np);
-        a.written_ = a.transform().position();
-    }
-    if (a.updateRotation) {
-        const Vec3 v(ag->vel[0], 0.f, ag->vel[2]);
-        if (glm::dot(v, v) > 1e-4f) {
-            const float want = std::atan2(v.x, v.z);
-            const Vec3 f = a.transform().forward();
-            const float have = std::atan2(f.x, f.z);
-            float diff = std::remainder(want - have, 2.f * glm::pi<float>());
-            const float step = glm::radians(a.angularSpeed) * dt;
-            if (a.angularSpeed > 0.f && std::fabs(diff) > step) diff = diff > 0.f ? step : -step;
-            a.transform().SetRotation(glm::angleAxis(have + diff, kUp));
-        }
+    a.from_ = interpolate ? a.written_ : ToVec3(ag->npos);
+    a.to_ = ToVec3(ag->npos);
+    const float vx = ag->vel[0], vz = ag->vel[2];
+    if (vx * vx + vz * vz > 1e-4f) {
+        a.wantYaw_ = std::atan2(vx, vz);
+        a.turning_ = true;
     }
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a.arrived_) {
         a.remaining_ = RemainingOf(*ag);
@@ -362,6 +382,36 @@ void NavSystem::WriteBack(NavMeshAgent& a, float dt) {
             dtVset(ag->vel, 0.f, 0.f, 0.f);
         }
     }
+}
+
+void NavSystem::Show(NavMeshAgent& a, float frac, float dt) {
+    if (a.speed <= 0.f) {
+        a.from_ = a.to_ = a.written_;  // held where it is shown, at once
+        return;
+    }
+    const Vec3 p = a.from_ + (a.to_ - a.from_) * frac;
+    const Vec3 moved = p - a.written_;
+    if (glm::dot(moved, moved) > 1e-12f) {
+        SetWorldPos(a.transform(), p);
+        a.written_ = WorldPos(a.transform());
+    }
+    if (!a.updateRotation || !a.turning_) return;
+    Transform& t = a.transform();
+    const bool root = !t.gameObject().parent();
+    const Quat now = root ? t.localRotation() : t.rotation();
+    if (now != a.shownRot_) {  // turned by someone else: start from there
+        const Vec3 f = now * kForward;
+        a.yaw_ = std::atan2(f.x, f.z);
+    }
+    float diff = std::remainder(a.wantYaw_ - a.yaw_, 2.f * glm::pi<float>());
+    const float stepMax = glm::radians(a.angularSpeed) * dt;
+    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax) diff = diff > 0.f ? stepMax : -stepMax;
+    else a.turning_ = false;
+    a.yaw_ += diff;
+    const Quat q = glm::angleAxis(a.yaw_, kUp);
+    if (root) t.SetLocalRotation(q);
+    else t.SetRotation(q);
+    a.shownRot_ = root ? t.localRotation() : t.rotation();
 }
 
 void NavSystem::ObjectDestroyed(World&, GameObject& obj) {

@@ -7,9 +7,12 @@
 // a system and as the NavSystem service, and removes itself again when destroyed (it must not
 // outlive the World).
 //
-// The mesh: with `autoBuild` (the default) the mesh follows the scene's NavStaticBox components:
-// when a box is enabled, disabled or destroyed the mesh is rebuilt (or loaded from the cache) at
-// the start of the next nav update, before any agent moves. Build() sets the geometry by hand.
+// The mesh: with `autoBuild` (the default) the mesh follows the scene's static geometry
+// (NavSceneGeometry: NavStaticBox components and the physics world's static colliders). When a
+// box is enabled, disabled or destroyed, or the number of colliders in the physics world changes,
+// the geometry is gathered again at the next nav update (or the next destination, warp or query)
+// and, if it differs from the mesh's, the mesh is rebuilt or loaded from the cache and every agent
+// is placed on it again. Build() sets the geometry by hand and switches this off.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -27,7 +30,7 @@ class NavGeometrySource;
 // docs/navigation.md for what each one costs.
 struct NavCrowdSettings {
     int initialCapacity = 64;       // agents; the crowd doubles its capacity when full
-    float maxAgentRadius = 1.f;     // metres; larger agent radii are clamped to this
+    float maxAgentRadius = 0.5f;    // metres; larger agent radii are clamped to this (sizes the neighbour grid)
     // Obstacle avoidance between agents: 0 off (agents only push each other apart), 1 low,
     // 2 medium, 3 high. Each level costs several times the one below.
     int avoidanceQuality = 0;
@@ -35,7 +38,17 @@ struct NavCrowdSettings {
     bool anticipateTurns = true;    // round corners (cheap)
     bool optimizeVisibility = false;  // shortcut the corridor by ray casts every frame (costly)
     bool optimizeTopology = true;   // re-plan corridors locally, one agent per update (cheap)
-    float collisionQueryFactor = 4.f;  // neighbour search range = radius * this; > 0
+    // Neighbour search range = radius * this; > 0. 2.5 covers touching agents, all that pushing
+    // apart needs; with avoidance or separation on, ~8 lets agents see each other coming.
+    float collisionQueryFactor = 2.5f;
+    // Stepping rate (Hz of scaled time). The crowd steps `stepRate` times a second, or
+    // `largeCrowdStepRate` times when it holds more than `smallCrowd` agents; between steps the
+    // transforms are interpolated, so agents are shown one step behind the crowd (33 ms at 30 Hz,
+    // 0.1 s at 10 Hz) and the frame on which the crowd steps carries the whole step's cost.
+    // A rate of 0 (or one above the frame rate) steps every frame.
+    float stepRate = 30.f;
+    int smallCrowd = 16;
+    float largeCrowdStepRate = 10.f;
 };
 
 struct NavSettings {
@@ -98,7 +111,8 @@ private:
     bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
     void RemoveFromCrowd(NavMeshAgent& a);
     void SyncParams(NavMeshAgent& a);
-    void WriteBack(NavMeshAgent& a, float dt);
+    void AfterStep(NavMeshAgent& a, bool interpolate);
+    void Show(NavMeshAgent& a, float frac, float dt);
     NavBuildReport BuildTriangles(const NavTriangles& tris);
 
     World& world_;
@@ -111,6 +125,8 @@ private:
     NavBuildReport lastBuild_;
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
+    float sinceStep_ = 0.f;
+    size_t physicsCount_ = 0;  // colliders in the physics world when the geometry was last checked  // scaled seconds since the crowd last stepped
 };
 
 }  // namespace eng

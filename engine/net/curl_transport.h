@@ -9,14 +9,14 @@
 namespace eng::net {
 
 class CurlTransport final : public Transport {
-  public:
+public:
     CurlTransport();
     // Aborts every running transfer and joins the worker (bounded by curl's own poll interval).
     ~CurlTransport() override;
     void Begin(std::shared_ptr<Transfer> t) override;
     void Wake() override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -11,7 +11,7 @@
 namespace eng::net {
 
 class FakeTransport final : public Transport {
-  public:
+public:
     // Answers `url` (exact match) with `body` and `status` (2xx succeeds, anything else fails).
     void Serve(const std::string& url, std::string body, long status = 200);
     // Answers `url` with a transport error such as "timed out".
@@ -27,7 +27,7 @@ class FakeTransport final : public Transport {
     std::size_t requestCount(const std::string& url) const;
     std::size_t heldCount() const { return held_.size(); }
 
-  private:
+private:
     struct Answer {
         std::string body;
         long status = 200;

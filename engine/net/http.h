@@ -54,7 +54,7 @@ class Downloader;
 // Shared state of one request between the main thread, the transport and the handle.
 // Transports read url()/limits(), poll cancelled() and call Complete() once from any thread.
 class Transfer : public std::enable_shared_from_this<Transfer> {
-  public:
+public:
     Transfer(std::string url, Limits limits) : url_(std::move(url)), limits_(limits) {}
     const std::string& url() const { return url_; }
     const Limits& limits() const { return limits_; }
@@ -67,7 +67,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
     void SetProgress(std::size_t now, std::size_t total);
     float progress() const { return progress_.load(std::memory_order_relaxed); }
 
-  private:
+private:
     friend class Downloader;
     friend class Download;
     struct Inbox;
@@ -85,7 +85,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
 // A pending or finished request. Movable, not copyable. Destroying it cancels a pending request.
 class Download {
-  public:
+public:
     Download() = default;
     explicit Download(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
     Download(Download&&) noexcept = default;
@@ -104,13 +104,13 @@ class Download {
     // Stops the request; its callback will not run. No effect once done.
     void Cancel();
 
-  private:
+private:
     std::shared_ptr<Transfer> t_;
 };
 
 // Carries transfers out. Begin must not block; the outcome arrives through Transfer::Complete.
 class Transport {
-  public:
+public:
     virtual ~Transport() = default;
     virtual void Begin(std::shared_ptr<Transfer> t) = 0;
     // A handle was cancelled; a transport with a worker may wake it to drop the transfer early.
@@ -119,14 +119,14 @@ class Transport {
 
 // Fails every network request with "network unavailable" (headless runs without a network).
 class NullTransport final : public Transport {
-  public:
+public:
     void Begin(std::shared_ptr<Transfer> t) override;
 };
 
 // The download service: a System (add it to the World, order near the start of the frame) and a
 // service (world.services().Set<Downloader>(&dl)).
 class Downloader final : public System {
-  public:
+public:
     using Callback = std::function<void(const Response&)>;
 
     explicit Downloader(std::unique_ptr<Transport> transport);
@@ -158,7 +158,7 @@ class Downloader final : public System {
     // True for "http://..." and "https://..." (scheme case-insensitive) with a host part.
     static bool IsWebAddress(std::string_view url);
 
-  private:
+private:
     void ReadAsset(const std::shared_ptr<Transfer>& t);
     std::unique_ptr<Transport> transport_;
     std::shared_ptr<Transfer::Inbox> inbox_;

@@ -204,6 +204,29 @@ public:
         return cur;
     }
 
+    // "Path#label" names the component written as "Type#label" on that object; a plain path
+    // takes the object's first component of the field's type.
+    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) override {
+        if (!ref.is_string()) return FieldContext::ResolveComponent(ref, type, error);
+        const std::string s = ref.get<std::string>();
+        const auto hash = s.rfind('#');
+        if (hash == std::string::npos) return FieldContext::ResolveComponent(ref, type, error);
+        const std::string label = s.substr(hash + 1);
+        GameObject* o = ResolveObject(nlohmann::json(s.substr(0, hash)), error);
+        if (!o) return nullptr;
+        for (const auto& c : o->components()) {
+            auto it = labels_.find(c.get());
+            if (it == labels_.end() || it->second != label) continue;
+            if (!c->type().IsA(type)) {
+                error = "component '" + c->type().name + "#" + label + "' of '" + o->Path() + "' is not a " + type.name;
+                return nullptr;
+            }
+            return c.get();
+        }
+        error = "reference to nothing: object '" + o->Path() + "' has no component labelled '#" + label + "'";
+        return nullptr;
+    }
+
 private:
     void Add(Problem p) {
         if (problems_.size() < kMaxProblems) problems_.push_back(std::move(p));
@@ -468,6 +491,7 @@ private:
             return;
         }
         Component& c = o.AddComponentOfType(*t);
+        if (const auto hash = key.find('#'); hash != std::string::npos) labels_[&c] = key.substr(hash + 1);
         if (fields.contains("enabled")) {
             if (fields["enabled"].is_boolean()) c.SetEnabled(fields["enabled"].get<bool>());
             else Add({file_, o.Path(), key, "enabled", "expected true or false", tpl});
@@ -516,6 +540,7 @@ private:
     World* staging_ = nullptr;
     std::vector<GameObject*> roots_;
     std::vector<PendingComponent> pending_;
+    std::map<const Component*, std::string> labels_;
     GameObject* self_ = nullptr;
     size_t total_ = 0, built_ = 0;
     const ProgressFn* progress_ = nullptr;

@@ -46,7 +46,7 @@ std::optional<T> ParseDecimal(std::string_view text) {
 // A view of one element (or the document itself). Valid while its Document lives and is not
 // parsed again. A default Node is empty: every query on it returns nothing.
 class Node {
-  public:
+public:
     Node() = default;
     explicit Node(pugi::xml_node_struct* n) : n_(n) {}
     explicit operator bool() const { return n_ != nullptr; }
@@ -69,12 +69,12 @@ class Node {
     // path yields nothing and, when `error` is given, a description.
     std::vector<Node> SelectNodes(std::string_view path, std::string* error = nullptr) const;
 
-  private:
+private:
     pugi::xml_node_struct* n_ = nullptr;
 };
 
 class Document {
-  public:
+public:
     Document();
     ~Document();
     Document(Document&&) noexcept;
@@ -89,7 +89,7 @@ class Document {
     // As Node::SelectNodes from the document node: "games/game" and "/games/game" both work.
     std::vector<Node> SelectNodes(std::string_view path, std::string* error = nullptr) const;
 
-  private:
+private:
     std::unique_ptr<pugi::xml_document> doc_;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/http.h"
-#include "game/promo/promo_host.h"
+#include "engine/platform/platform.h"
 
 PH_REGISTER_COMPONENT_AS(game::PromoIcon, "PromoIcon");
 
@@ -19,7 +19,9 @@ constexpr double kMaxReloadPace = 60.0;  // seconds
 }
 
 void PromoIcon::Reflect(eng::TypeBuilder<PromoIcon>& t) {
-    t.Field("crossPromoXMLUrlIOS", &PromoIcon::crossPromoXMLUrlIOS)
+    t.Field("gameName", &PromoIcon::gameName)
+        .Field("promoImage", &PromoIcon::promoImage)
+        .Field("crossPromoXMLUrlIOS", &PromoIcon::crossPromoXMLUrlIOS)
         .Field("crossPromoXMLUrlWeb", &PromoIcon::crossPromoXMLUrlWeb)
         .Field("crossPromoXMLUrlAndroid", &PromoIcon::crossPromoXMLUrlAndroid)
         .Field("maxFeedBytes", &PromoIcon::maxFeedBytes)
@@ -33,14 +35,19 @@ void PromoIcon::Start() {
     RestartLoadFeed();
 }
 
+void PromoIcon::SetAlpha(float a) {
+    alpha_ = a;
+    if (auto* group = gameObject().GetComponent<eng::ui::CanvasGroup>()) group->alpha = a;
+}
+
 void PromoIcon::goPromoGame() {
     // Only what the player sees is opened: a hidden icon's fields may hold an entry that never
     // got its thumbnail.
     if (visible() && !link.empty()) {
         if (!eng::net::Downloader::IsWebAddress(link)) {
             eng::log::Warn("ICON ERROR: link is not an http or https address");
-        } else if (auto* host = world().services().Get<PromoHost>()) {
-            host->OpenURL(link);
+        } else if (auto* platform = world().services().Get<eng::platform::Platform>()) {
+            platform->OpenURL(link);
         }
     }
     ownReloads_ = 0;
@@ -61,21 +68,17 @@ void PromoIcon::RestartLoadFeed() {
 }
 
 std::string PromoIcon::FeedAddress() const {
-    const auto* host = world().services().Get<PromoHost>();
-    switch (host ? host->RunningPlatform() : PromoPlatform::Other) {
-        case PromoPlatform::Android:
-            return crossPromoXMLUrlAndroid;
-        case PromoPlatform::IPhone:
-            return crossPromoXMLUrlIOS;
-        case PromoPlatform::Other:
-            break;
-    }
+    using eng::platform::RuntimePlatform;
+    const auto* platform = world().services().Get<eng::platform::Platform>();
+    const RuntimePlatform running = platform ? platform->platform() : RuntimePlatform::LinuxPlayer;
+    if (running == RuntimePlatform::Android) return crossPromoXMLUrlAndroid;
+    if (running == RuntimePlatform::IPhonePlayer) return crossPromoXMLUrlIOS;
     return crossPromoXMLUrlWeb;
 }
 
 bool PromoIcon::IsOwnEntry(const std::string& entryLink) const {
-    const auto* host = world().services().Get<PromoHost>();
-    const std::string id = host ? host->ApplicationIdentifier() : std::string();
+    const auto* platform = world().services().Get<eng::platform::Platform>();
+    const std::string id = platform ? platform->applicationIdentifier() : std::string();
     // An empty identifier would be found in every link and make every entry our own.
     return !id.empty() && entryLink.find(id) != std::string::npos;
 }
@@ -180,6 +183,14 @@ eng::Sequence PromoIcon::setThumb(Entry entry) {
         co_return;
     }
     thumbnail_ = std::move(image);
+    if (promoImage) {
+        auto pixels = std::make_shared<eng::ui::ImagePixels>();
+        pixels->width = thumbnail_.width;
+        pixels->height = thumbnail_.height;
+        pixels->rgba = thumbnail_.rgba;
+        promoImage->SetPixels(std::move(pixels));
+    }
+    if (gameName) gameName->text = entry.name;
     shownName_ = entry.name;
     promoText = entry.name;
     link = entry.link;

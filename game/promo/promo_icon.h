@@ -17,7 +17,13 @@
 // XML, a bad id, a thumbnail that is not a picture, a link that is not http/https) leaves the icon
 // hidden, writes "ICON ERROR: ..." to the log, and the game goes on.
 //
+// The icon's object carries a canvas group: alpha 0 hides the icon (and takes it out of clicks),
+// alpha 1 shows it. Its button calls goPromoGame. The platform service (eng::platform::Platform)
+// gives the running platform, the application identifier and opens the link.
+//
 // Designer fields (defaults in brackets):
+//   gameName        label that shows the game's name
+//   promoImage      raw image that shows the thumbnail
 //   crossPromoXMLUrlAndroid / crossPromoXMLUrlIOS / crossPromoXMLUrlWeb  feed address on Android,
 //       on iPhone, and on every other platform ["asset://promo/feed.xml", the feed shipped with
 //       the game, so the icon works offline]
@@ -33,12 +39,17 @@
 
 #include "engine/core/component.h"
 #include "engine/image/image.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/text.h"
 #include "engine/xml/xml.h"
 
 namespace game {
 
 class PromoIcon : public eng::Component {
-  public:
+public:
+    eng::ui::Text* gameName = nullptr;
+    eng::ui::RawImage* promoImage = nullptr;
     std::string crossPromoXMLUrlIOS = "asset://promo/feed.xml";
     std::string crossPromoXMLUrlWeb = "asset://promo/feed.xml";
     std::string crossPromoXMLUrlAndroid = "asset://promo/feed.xml";
@@ -76,7 +87,7 @@ class PromoIcon : public eng::Component {
 
     static void Reflect(eng::TypeBuilder<PromoIcon>& t);
 
-  private:
+private:
     struct Entry {
         std::string name, thumb, link;
     };
@@ -85,7 +96,7 @@ class PromoIcon : public eng::Component {
     void RestartLoadFeed();
     std::string FeedAddress() const;
     bool IsOwnEntry(const std::string& entryLink) const;
-    void SetAlpha(float a) { alpha_ = a; }
+    void SetAlpha(float a);
 
     std::string promoText;
     std::string thumbURL;

@@ -14,7 +14,7 @@
 namespace test {
 
 class LoopbackServer {
-  public:
+public:
     enum class Kind { Body, Status, Stall, StallBody, Endless, Redirect };
 
     LoopbackServer() {
@@ -57,7 +57,7 @@ class LoopbackServer {
         return it == hits_.end() ? 0 : it->second;
     }
 
-  private:
+private:
     struct Route {
         Kind kind;
         std::string body;

@@ -134,6 +134,18 @@ TEST(Lifecycle, DestroyingAnObjectDestroysItsChildrenAndOnDestroyMayDestroyMore)
     EXPECT_EQ(j.Of("other").back(), "OnDestroy");
 }
 
+TEST(Lifecycle, DestroyingAnObjectWithSeveralChildrenOutsideAFrameFreesTheWholeTree) {
+    eng::World w;
+    Journal j;
+    auto& root = w.CreateObject("root");
+    for (const char* name : {"a", "b", "c"}) AddProbe(w.CreateObject(name, &root), j);
+    AddProbe(w.CreateObject("grandchild", w.Find("b")), j);
+    w.Frame(0.016f);
+    w.Destroy(root);
+    EXPECT_EQ(w.objectCount(), 0u);
+    for (const char* name : {"a", "b", "c", "grandchild"}) EXPECT_EQ(j.Of(name).back(), "OnDestroy") << name;
+}
+
 TEST(Lifecycle, ObjectsCreatedDuringUpdateStartNextFrameAndAreNotTickedThisFrame) {
     eng::World w;
     w.time().fixedDeltaTime = 1.f;

@@ -135,6 +135,7 @@ TEST_F(NavMeshAgentTest, StopsAtTheStoppingDistance) {
     const Vec3 goal{4.f, 0.f, 9.f};
     a.SetDestination(goal);
     ASSERT_TRUE(RunUntil(10.0, [&] { return !a.pathPending() && !a.hasPath(); }));
+    world.StepFrames(5);  // the shown position trails the crowd by one step
     const float d = Flat(a.transform().position(), goal);
     EXPECT_GT(d, 0.8f);
     EXPECT_LE(d, 1.05f);

@@ -3,6 +3,8 @@
 #include "engine/core/object.h"
 #include "engine/nav/nav_scene_geometry.h"
 #include "engine/nav/nav_static_box.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "tests/engine/nav/nav_fixture.h"
 
 using eng::NavMeshAgent;
@@ -149,4 +151,52 @@ TEST(NavSystem, AgentsThatExistBeforeTheSystemArePickedUp) {
     EXPECT_EQ(nav.agentCount(), 1u);
     w.StepFrames(300);
     EXPECT_LT(Flat(o.transform().position(), {4.f, 0.f, 9.f}), 0.1f);
+}
+
+TEST(NavSystem, BuildsFromThePhysicsWorldsStaticCollidersWhenTheLevelLoads) {
+    eng::World w;
+    eng::PhysicsWorld physics(w);
+    NavSystem nav(w, navtest::NoCache());
+    w.BeginBuild();
+    for (const eng::NavBox& b : navtest::House().boxes) {
+        eng::GameObject& o = w.CreateObject("wall");
+        o.transform().SetPosition(b.center);
+        o.AddComponent<eng::BoxCollider>().size = b.halfExtents * 2.f;
+    }
+    // A waypoint volume, a door that moves later and the thief itself are no obstacles.
+    eng::GameObject& point = w.CreateObject("waypoint");
+    point.transform().SetPosition({10.f, 1.f, 9.f});
+    auto& volume = point.AddComponent<eng::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = Vec3(1.f, 2.f, 1.f);
+    eng::GameObject& door = w.CreateObject("door");
+    door.transform().SetPosition({8.f, 1.25f, 3.f});
+    auto& doorCollider = door.AddComponent<eng::BoxCollider>();
+    doorCollider.size = Vec3(0.1f, 2.5f, 1.f);
+    doorCollider.navigationStatic = false;
+    eng::GameObject& thief = w.CreateObject("thief");
+    thief.transform().SetPosition({6.f, 0.f, 0.8f});
+    auto& thiefCollider = thief.AddComponent<eng::BoxCollider>();
+    thiefCollider.navigationStatic = false;
+    auto& agent = thief.AddComponent<NavMeshAgent>();
+    agent.speed = 2.f;
+    w.EndBuild();
+
+    w.StepFrames(1);
+    ASSERT_TRUE(nav.hasMesh());
+    EXPECT_TRUE(nav.lastBuild().ok);
+    ASSERT_TRUE(agent.SetDestination({10.f, 0.f, 9.f}));
+    bool arrived = false;
+    for (int i = 0; i < 60 * 20 && !arrived; ++i) {
+        w.Frame(1.f / 60.f);
+        arrived = Flat(thief.transform().position(), {10.f, 0.f, 9.f}) < 0.1f;
+    }
+    EXPECT_TRUE(arrived);
+
+    // Toggling the waypoint volume changes the collider count, not the static geometry: no rebuild.
+    const uint64_t key = nav.navMesh().key();
+    volume.SetEnabled(false);
+    w.StepFrames(1);
+    EXPECT_EQ(nav.navMesh().key(), key);
+    EXPECT_TRUE(agent.isOnNavMesh());
 }

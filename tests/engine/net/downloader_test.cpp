@@ -69,7 +69,7 @@ TEST_F(DownloaderTest, DroppedOrCancelledHandleNeverCallsBack) {
 
 // A component destroyed while its download is in flight gets no call afterwards.
 class Requester : public eng::Component {
-  public:
+public:
     Downloader* dl = nullptr;
     int* calls = nullptr;
     Download d;

@@ -41,14 +41,14 @@ TEST(SceneLoader, BuildsObjectsComponentsFieldsAndReferences) {
       "objects": [
         { "name": "House", "position": [1, 2, 3], "children": [
             { "name": "Kitchen", "tag": "Room", "active": false, "layer": 4, "rotation": [0, 90, 0], "scale": [2, 2, 2],
-              "children": [ { "name": "Door", "components": { "Hinge": { "openAngle": 45.5 } } } ] }
+              "children": [ { "name": "Door", "components": { "Hinge": { "openAngle": 45.5 }, "Hinge#inner": { "openAngle": 3 } } } ] }
         ] },
         { "name": "Thief", "components": {
             "ProbeA": { "count": 7, "speed": 1, "loud": true, "label": "hi", "offset": [1, 0, -1],
                         "levels": [3, 1, 2], "hints": [ { "text": "look up" }, { "text": "run", "price": 15 } ],
                         "target": "House/Kitchen/Door", "hinge": "House/Kitchen/Door",
                         "points": [ "./Eyes", ".", "../House" ] },
-            "ProbeA#second": { "enabled": false, "target": null } },
+            "ProbeA#second": { "enabled": false, "target": null, "hinge": "House/Kitchen/Door#inner" } },
           "children": [ { "name": "Eyes" } ] }
       ]
     })";
@@ -82,6 +82,8 @@ TEST(SceneLoader, BuildsObjectsComponentsFieldsAndReferences) {
     EXPECT_EQ(p.hinge, door->GetComponent<Hinge>());
     EXPECT_EQ(p.points, (std::vector<GameObject*>{At(w, "Thief/Eyes"), thief, At(w, "House")}));
     EXPECT_FALSE(probes[1]->enabled());
+    EXPECT_EQ(probes[1]->hinge, door->GetComponents<Hinge>()[1]);  // by label
+    EXPECT_FLOAT_EQ(probes[1]->hinge->openAngle, 3.f);
     EXPECT_EQ(probes[1]->count, 1);  // untouched fields keep the member defaults
 }
 
@@ -158,6 +160,10 @@ TEST(SceneLoader, BadFilesFailWholeWithOneMessage) {
          {"field 'target'", "ambiguous"}},
         {"component missing on target", R"({"objects": [{"name": "B"}, {"name": "A", "components": {"ProbeA": {"hinge": "B"}}}]})",
          {"field 'hinge'", "has no Hinge"}},
+        {"unknown component label", R"({"objects": [{"name": "B", "components": {"Hinge#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#b"}}}]})",
+         {"field 'hinge'", "no component labelled '#b'"}},
+        {"labelled component of another type", R"({"objects": [{"name": "B", "components": {"ProbeA#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#a"}}}]})",
+         {"field 'hinge'", "is not a Hinge"}},
         {"unknown template", R"({"objects": [{"name": "A", "template": "Nope"}]})", {"object 'A'", "field 'template'", "unknown template"}},
         {"template cycle", R"({"templates": {"X": {"template": "Y"}, "Y": {"template": "X"}}, "objects": [{"name": "A", "template": "X"}]})",
          {"uses itself"}},

@@ -9,7 +9,10 @@
 #include "engine/core/world.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
-#include "game/promo/promo_host.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/text.h"
 #include "game/promo/promo_icon.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/png.h"
@@ -20,15 +23,12 @@ using game::PromoIcon;
 
 constexpr const char* kAppId = "com.prankhouse.game";
 
-class FakeHost : public game::PromoHost {
-  public:
-    game::PromoPlatform platform = game::PromoPlatform::Other;
-    std::string appId = kAppId;
-    std::vector<std::string> opened;
-    game::PromoPlatform RunningPlatform() const override { return platform; }
-    std::string ApplicationIdentifier() const override { return appId; }
-    void OpenURL(const std::string& url) override { opened.push_back(url); }
-};
+eng::platform::PlatformInfo Info(eng::platform::RuntimePlatform p = eng::platform::RuntimePlatform::LinuxPlayer) {
+    eng::platform::PlatformInfo info;
+    info.applicationIdentifier = kAppId;
+    info.platform = p;
+    return info;
+}
 
 struct Entry {
     int slot;
@@ -44,7 +44,7 @@ uint32_t ColourOf(int i) {
 struct PromoIconTest : ::testing::Test {
     test::LoopbackServer server;
     eng::net::Downloader dl{std::make_unique<eng::net::CurlTransport>()};
-    FakeHost host;
+    eng::platform::NullPlatform host{Info()};
     eng::World world;
 
     void SetUp() override {
@@ -54,7 +54,7 @@ struct PromoIconTest : ::testing::Test {
         dl.defaults().lowSpeedSeconds = 1;
         world.AddSystem(dl, -100);
         world.services().Set<eng::net::Downloader>(&dl);
-        world.services().Set<game::PromoHost>(&host);
+        world.services().Set<eng::platform::Platform>(&host);
         for (int i = 1; i <= 5; ++i)
             server.Serve("/t" + std::to_string(i) + ".png", test::SolidPng(8, 8, ColourOf(i)));
     }
@@ -83,7 +83,10 @@ struct PromoIconTest : ::testing::Test {
 
     PromoIcon& MakeIcon(const std::string& feedPath = "/feed.xml") {
         auto& obj = world.CreateObject("promo");
+        obj.AddComponent<eng::ui::CanvasGroup>();
         auto& icon = obj.AddComponent<PromoIcon>();
+        icon.gameName = &world.CreateObject("name", &obj).AddComponent<eng::ui::Text>();
+        icon.promoImage = &world.CreateObject("thumb", &obj).AddComponent<eng::ui::RawImage>();
         icon.crossPromoXMLUrlWeb = server.Url(feedPath);
         icon.crossPromoXMLUrlAndroid = icon.crossPromoXMLUrlIOS = "http://127.0.0.1:1/unused";
         icon.reloadPaceSeconds = 0.05f;
@@ -106,6 +109,15 @@ struct PromoIconTest : ::testing::Test {
         for (int i = 1; i <= 5; ++i) {
             if (icon.thumbnail().Pixel(0, 0) == ColourOf(i)) {
                 EXPECT_EQ(icon.shownName(), "Game " + std::to_string(i));
+                if (auto* group = icon.gameObject().GetComponent<eng::ui::CanvasGroup>()) {
+                    EXPECT_EQ(group->alpha, 1.f);
+                }
+                if (icon.gameName) {
+                    EXPECT_EQ(icon.gameName->text, icon.shownName());
+                }
+                if (icon.promoImage) {
+                    EXPECT_TRUE(icon.promoImage->pixels() && icon.promoImage->pixels()->rgba == icon.thumbnail().rgba);
+                }
                 return i;
             }
         }
@@ -121,6 +133,7 @@ TEST_F(PromoIconTest, SuccessiveAppearancesRotateThroughTheSlots) {
     EXPECT_EQ(icon->currentLink(), "https://store.example/details?id=other.1");
     icon->goPromoGame();
     EXPECT_FALSE(icon->visible());  // hidden at once while the next game loads
+    EXPECT_EQ(icon->gameObject().GetComponent<eng::ui::CanvasGroup>()->alpha, 0.f);
     EXPECT_EQ(Shown(*icon), 2);
     // A new icon (the menu opened again) continues the shared rotation.
     world.Destroy(icon->gameObject());
@@ -128,7 +141,7 @@ TEST_F(PromoIconTest, SuccessiveAppearancesRotateThroughTheSlots) {
     EXPECT_EQ(Shown(*icon), 3);
     icon->goPromoGame();
     EXPECT_EQ(Shown(*icon), 1);
-    EXPECT_EQ(host.opened, (std::vector<std::string>{"https://store.example/details?id=other.1",
+    EXPECT_EQ(host.opened(), (std::vector<std::string>{"https://store.example/details?id=other.1",
                                                      "https://store.example/details?id=other.3"}));
     EXPECT_EQ(server.Hits("/feed.xml"), 4);
 }
@@ -231,7 +244,7 @@ TEST_F(PromoIconTest, EveryFaultyFeedOrThumbnailLeavesTheIconHidden) {
         EXPECT_TRUE(icon.shownName().empty());
         EXPECT_TRUE(icon.thumbnail().empty());
         icon.goPromoGame();  // a tap on the hidden icon opens nothing
-        EXPECT_TRUE(host.opened.empty());
+        EXPECT_TRUE(host.opened().empty());
         world.Destroy(icon.gameObject());
         world.Frame(1.f / 60.f);
         EXPECT_EQ(dl.pendingCount(), 0u);
@@ -258,21 +271,27 @@ TEST_F(PromoIconTest, FeedNamingOnlyThisGameIsFetchedAtAPacedRate) {
 }
 
 TEST_F(PromoIconTest, FeedAddressFollowsTheRunningPlatform) {
-    const std::pair<game::PromoPlatform, const char*> cases[] = {
-        {game::PromoPlatform::Android, "/android.xml"},
-        {game::PromoPlatform::IPhone, "/ios.xml"},
-        {game::PromoPlatform::Other, "/web.xml"},
+    using eng::platform::RuntimePlatform;
+    const std::pair<RuntimePlatform, const char*> cases[] = {
+        {RuntimePlatform::Android, "/android.xml"},
+        {RuntimePlatform::IPhonePlayer, "/ios.xml"},
+        {RuntimePlatform::LinuxPlayer, "/web.xml"},
+        {RuntimePlatform::WindowsPlayer, "/web.xml"},
     };
     for (const auto& [platform, path] : cases) server.Serve(path, Feed(3, Games(3)));
     for (const auto& [platform, path] : cases) {
-        host.platform = platform;
+        eng::platform::NullPlatform device(Info(platform));
+        world.services().Set<eng::platform::Platform>(&device);
+        const int before = server.Hits(path);
         auto& icon = world.CreateObject("promo").AddComponent<PromoIcon>();
         icon.crossPromoXMLUrlAndroid = server.Url("/android.xml");
         icon.crossPromoXMLUrlIOS = server.Url("/ios.xml");
         icon.crossPromoXMLUrlWeb = server.Url("/web.xml");
         EXPECT_GT(Shown(icon), 0) << path;
-        EXPECT_EQ(server.Hits(path), 1) << path;
+        EXPECT_EQ(server.Hits(path), before + 1) << path;
         world.Destroy(icon.gameObject());
+        world.Frame(1.f / 60.f);
+        world.services().Set<eng::platform::Platform>(&host);
     }
 }
 
@@ -302,10 +321,10 @@ TEST(PromoIconOffline, ShippedFeedWorksWithoutANetwork) {
     eng::World world;
     eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
     dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
-    FakeHost host;
+    eng::platform::NullPlatform host(Info());
     world.AddSystem(dl, -100);
     world.services().Set<eng::net::Downloader>(&dl);
-    world.services().Set<game::PromoHost>(&host);
+    world.services().Set<eng::platform::Platform>(&host);
     auto& icon = world.CreateObject("promo").AddComponent<PromoIcon>();
     for (int i = 0; i < 10 && !icon.visible(); ++i) world.Frame(1.f / 60.f);
     ASSERT_TRUE(icon.visible());

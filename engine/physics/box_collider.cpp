@@ -1,0 +1,29 @@
+#include "engine/physics/box_collider.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+
+PH_REGISTER_COMPONENT_AS(eng::BoxCollider, "BoxCollider");
+
+namespace eng {
+
+WorldShape BoxCollider::ComputeWorldShape() const {
+    const Mat4& m = transform().localToWorld();
+    WorldShape s;
+    s.kind = WorldShape::kBox;
+    s.center = Vec3(m * Vec4(center, 1.f));
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 col(m[i]);
+        const float len = glm::length(col);
+        s.axis[i] = len > 1e-9f ? col / len : (i == 0 ? kRight : i == 1 ? kUp : kForward);
+        s.half[i] = std::fabs(size[i]) * 0.5f * len;
+    }
+    Vec3 e(0.f);
+    for (int i = 0; i < 3; ++i) e += glm::abs(s.axis[i]) * s.half[i];
+    s.aabbMin = s.center - e;
+    s.aabbMax = s.center + e;
+    return s;
+}
+
+}  // namespace eng

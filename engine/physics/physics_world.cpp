@@ -1,0 +1,528 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/geometry.h"
+
+namespace eng {
+
+namespace physics_detail {
+
+struct Contact {
+    Body* other;
+    uint64_t stamp;  // last step that confirmed the pair
+    bool trigger;
+};
+
+struct Body {
+    Collider* col = nullptr;  // null while the body is free
+    GameObject* obj = nullptr;
+    btCollisionObject bt;
+    std::unique_ptr<btCollisionShape> shape;
+    WorldShape ws;
+    uint32_t serial = 0;       // changes whenever the body is taken or freed
+    bool moving = false;       // has moved since it was registered (or always, for controllers)
+    uint64_t activeStep = 0;   // the step whose active list holds it
+    size_t activeIndex = 0;
+    uint64_t pendingStep = 0;  // the step whose pending list holds it
+    size_t index = 0;          // in Impl::bodies
+    Body* nextOnObject = nullptr;
+    std::vector<Contact> contacts;
+};
+
+struct Ref {
+    Body* b;
+    uint32_t serial;
+    bool valid() const { return b->col && b->serial == serial; }
+};
+
+struct Event {
+    enum Kind : uint8_t { kEnter, kExit, kCollide };
+    Kind kind;
+    Ref a, b;
+    Vec3 point, normal;  // normal from b towards a
+};
+
+struct Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btNullPairCache pairs;  // contacts are found by our own queries, not Bullet's pair cache
+    btDbvtBroadphase broadphase{&pairs};
+    btCollisionWorld cw{&dispatcher, &broadphase, &config};
+
+    std::vector<std::unique_ptr<Body>> pool;
+    std::vector<Body*> freeList;
+    std::vector<Body*> bodies;
+    std::unordered_map<GameObject*, Body*> byObject;
+    std::vector<Ref> active, pending;
+    std::vector<Body*> candidates;
+    std::vector<Event> events;
+    uint64_t step = 0;
+
+    bool boundsSet = false;
+    Vec3 boundsMin{0.f}, boundsMax{0.f};
+    mutable bool staticBoundsDirty = true;
+    mutable bool staticBoundsValid = false;
+    mutable Vec3 staticMin{0.f}, staticMax{0.f};
+
+    Impl() { broadphase.m_deferedcollide = true; }
+};
+
+namespace {
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<Body*>* out;
+    Vec3 min, max;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (b->col && b->ws.aabbMin.x <= max.x && b->ws.aabbMax.x >= min.x && b->ws.aabbMin.y <= max.y &&
+            b->ws.aabbMax.y >= min.y && b->ws.aabbMin.z <= max.z && b->ws.aabbMax.z >= min.z)
+            out->push_back(b);
+        return true;
+    }
+};
+
+Contact* FindContact(Body* a, Body* b) {
+    for (auto& c : a->contacts)
+        if (c.other == b) return &c;
+    return nullptr;
+}
+
+void EraseContact(Body* a, Body* b) {
+    auto& v = a->contacts;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].other == b) {
+            v[i] = v.back();
+            v.pop_back();
+            return;
+        }
+}
+
+void UpdateBroadphase(Impl& im, Body& b) {
+    btTransform tr;
+    tr.setIdentity();
+    tr.setOrigin(Bt(b.ws.kind == WorldShape::kBox ? b.ws.center : 0.5f * (b.ws.a + b.ws.b)));
+    if (b.ws.kind == WorldShape::kBox) {
+        const Vec3* ax = b.ws.axis;
+        tr.setBasis(btMatrix3x3(ax[0].x, ax[1].x, ax[2].x, ax[0].y, ax[1].y, ax[2].y, ax[0].z, ax[1].z, ax[2].z));
+    } else {
+        const Vec3 d = b.ws.b - b.ws.a;
+        const float len = glm::length(d);
+        if (len > 1e-6f) {
+            const Quat q = glm::rotation(kUp, d / len);
+            tr.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+        }
+    }
+    b.bt.setWorldTransform(tr);
+    if (b.bt.getBroadphaseHandle())
+        im.broadphase.setAabb(b.bt.getBroadphaseHandle(), Bt(b.ws.aabbMin), Bt(b.ws.aabbMax), &im.dispatcher);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
+    if (s.kind == WorldShape::kBox) return std::make_unique<btBoxShape>(Bt(s.half));
+    const float len = glm::length(s.b - s.a);
+    if (len < 1e-6f) return std::make_unique<btSphereShape>(s.radius);
+    return std::make_unique<btCapsuleShape>(s.radius, len);
+}
+
+bool IsWithin(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+void BoxTriangles(const WorldShape& s, std::vector<Triangle>& out) {
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        const Vec3 u = s.axis[j] * s.half[j], v = s.axis[k] * s.half[k];
+        for (float sign : {1.f, -1.f}) {
+            const Vec3 fc = s.center + s.axis[i] * (s.half[i] * sign);
+            const Vec3 p0 = fc - u - v, p1 = fc + u - v, p2 = fc + u + v, p3 = fc - u + v;
+            if (sign > 0) {
+                out.push_back({p0, p1, p2});
+                out.push_back({p0, p2, p3});
+            } else {
+                out.push_back({p0, p2, p1});
+                out.push_back({p0, p3, p2});
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world), impl_(std::make_unique<Impl>()) {
+    pushes_.reserve(16);
+    impl_->candidates.reserve(64);
+    impl_->events.reserve(64);
+    world_.services().Set<PhysicsWorld>(this);
+    world_.AddSystem(*this, order);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemoveSystem(*this);
+    if (world_.services().Get<PhysicsWorld>() == this) world_.services().Set<PhysicsWorld>(nullptr);
+    // Colliders that outlive the physics world drop their link to it.
+    for (Body* b : impl_->bodies) {
+        b->col->body_ = nullptr;
+        b->col->physics_ = nullptr;
+        b->obj->WatchTransform(false);
+        impl_->cw.removeCollisionObject(&b->bt);
+    }
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+uint64_t PhysicsWorld::stepCount() const { return impl_->step; }
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.body_) return;
+    Impl& im = *impl_;
+    Body* b;
+    if (!im.freeList.empty()) {
+        b = im.freeList.back();
+        im.freeList.pop_back();
+    } else {
+        im.pool.push_back(std::make_unique<Body>());
+        b = im.pool.back().get();
+        b->bt.setUserPointer(b);
+    }
+    b->col = &c;
+    b->obj = &c.gameObject();
+    ++b->serial;
+    b->moving = c.alwaysMoving() || c.moved_;
+    b->ws = c.ComputeWorldShape();  // reads the pose, so later changes are reported
+    b->shape = MakeShape(b->ws);
+    b->bt.setCollisionShape(b->shape.get());
+    b->bt.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    UpdateBroadphase(im, *b);
+    im.cw.addCollisionObject(&b->bt);
+    UpdateBroadphase(im, *b);
+    auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
+    b->nextOnObject = fresh ? nullptr : it->second;
+    it->second = b;
+    b->obj->WatchTransform(true);
+    b->index = im.bodies.size();
+    im.bodies.push_back(b);
+    b->pendingStep = im.step + 1;
+    im.pending.push_back({b, b->serial});
+    im.staticBoundsDirty = true;
+    c.body_ = b;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    Body* b = c.body_;
+    if (!b) return;
+    Impl& im = *impl_;
+    for (const Contact& ct : b->contacts) EraseContact(ct.other, b);
+    b->contacts.clear();
+    im.cw.removeCollisionObject(&b->bt);
+    b->bt.setCollisionShape(nullptr);
+    b->shape.reset();
+    auto it = im.byObject.find(b->obj);
+    if (it != im.byObject.end()) {
+        if (it->second == b) {
+            if (b->nextOnObject) it->second = b->nextOnObject;
+            else im.byObject.erase(it);
+        } else {
+            for (Body* p = it->second; p; p = p->nextOnObject)
+                if (p->nextOnObject == b) {
+                    p->nextOnObject = b->nextOnObject;
+                    break;
+                }
+        }
+    }
+    b->nextOnObject = nullptr;
+    b->obj->WatchTransform(false);
+    Body* last = im.bodies.back();
+    im.bodies[b->index] = last;
+    last->index = b->index;
+    im.bodies.pop_back();
+    ++b->serial;
+    b->col = nullptr;
+    b->obj = nullptr;
+    b->activeStep = b->pendingStep = 0;
+    im.freeList.push_back(b);
+    im.staticBoundsDirty = true;
+    c.body_ = nullptr;
+}
+
+void PhysicsWorld::Resync(Collider& c) {
+    Body* b = c.body_;
+    if (!b) return;
+    Impl& im = *impl_;
+    b->ws = c.ComputeWorldShape();
+    UpdateBroadphase(im, *b);
+    if (b->pendingStep != im.step + 1) {
+        b->pendingStep = im.step + 1;
+        im.pending.push_back({b, b->serial});
+    }
+    im.staticBoundsDirty = true;
+}
+
+void PhysicsWorld::ObjectDestroyed(World&, GameObject& obj) {
+    auto it = impl_->byObject.find(&obj);
+    while (it != impl_->byObject.end()) {
+        Unregister(*it->second->col);
+        it = impl_->byObject.find(&obj);
+    }
+}
+
+void PhysicsWorld::FixedStep(World& w, float) {
+    Impl& im = *impl_;
+    const uint64_t step = ++im.step;
+    im.active.clear();
+    auto activate = [&](Body* b) {
+        if (b->activeStep == step) return;
+        b->activeStep = step;
+        b->activeIndex = im.active.size();
+        im.active.push_back({b, b->serial});
+    };
+    for (const Ref& r : im.pending)
+        if (r.valid()) activate(r.b);
+    im.pending.clear();
+
+    // 1. poses of moved objects
+    bool anyMoved = false;
+    for (GameObject* o : w.movedObjects()) {
+        auto it = im.byObject.find(o);
+        if (it == im.byObject.end()) {
+            (void)o->transform().localToWorld();
+            continue;
+        }
+        for (Body* b = it->second; b; b = b->nextOnObject) {
+            b->ws = b->col->ComputeWorldShape();
+            UpdateBroadphase(im, *b);
+            if (!b->moving) {
+                b->moving = true;
+                b->col->moved_ = true;
+                im.staticBoundsDirty = true;
+            }
+            activate(b);
+            anyMoved = true;
+        }
+    }
+    w.ClearMovedObjects();
+    if (anyMoved) im.broadphase.m_sets[0].optimizeIncremental(1);
+
+    // 2. contacts of the bodies that moved or arrived
+    for (size_t i = 0; i < im.active.size(); ++i) {
+        Body* A = im.active[i].b;
+        if (!im.active[i].valid()) continue;
+        im.candidates.clear();
+        AabbCollector q;
+        q.out = &im.candidates;
+        q.min = A->ws.aabbMin - Vec3(kContactOffset);
+        q.max = A->ws.aabbMax + Vec3(kContactOffset);
+        im.broadphase.aabbTest(Bt(q.min), Bt(q.max), q);
+        for (Body* B : im.candidates) {
+            if (B == A || B->obj == A->obj) continue;
+            if (!A->moving && !B->moving) continue;
+            if (B->activeStep == step && B->activeIndex < i) continue;  // done from B's side
+            const bool trigger = A->col->isTrigger || B->col->isTrigger;
+            const geom::Separation s = geom::Separate(A->ws, B->ws);
+            const bool touching = trigger ? s.distance < 0.f : s.distance < kContactOffset;
+            if (Contact* c = FindContact(A, B)) {
+                if (touching) {
+                    c->stamp = step;
+                    FindContact(B, A)->stamp = step;
+                } else {
+                    const bool wasTrigger = c->trigger;
+                    EraseContact(A, B);
+                    EraseContact(B, A);
+                    if (wasTrigger) im.events.push_back({Event::kExit, {A, A->serial}, {B, B->serial}, s.point, s.normal});
+                }
+            } else if (touching) {
+                A->contacts.push_back({B, step, trigger});
+                B->contacts.push_back({A, step, trigger});
+                im.events.push_back({trigger ? Event::kEnter : Event::kCollide, {A, A->serial}, {B, B->serial}, s.point, s.normal});
+            }
+        }
+    }
+    // Pairs of moved bodies whose bounds no longer meet.
+    for (const Ref& r : im.active) {
+        if (!r.valid()) continue;
+        Body* A = r.b;
+        for (size_t k = 0; k < A->contacts.size();) {
+            const Contact c = A->contacts[k];
+            if (c.stamp == step) {
+                ++k;
+                continue;
+            }
+            EraseContact(c.other, A);
+            A->contacts[k] = A->contacts.back();
+            A->contacts.pop_back();
+            if (c.trigger) im.events.push_back({Event::kExit, {A, A->serial}, {c.other, c.other->serial}, Vec3(0.f), Vec3(0.f)});
+        }
+    }
+
+    // 3. delivery
+    for (size_t i = 0; i < im.events.size(); ++i) {
+        const Event e = im.events[i];
+        if (!e.a.valid() || !e.b.valid()) continue;
+        switch (e.kind) {
+            case Event::kEnter:
+                w.SendTriggerEnter(*e.a.b->obj, *e.b.b->col);
+                if (e.a.valid() && e.b.valid()) w.SendTriggerEnter(*e.b.b->obj, *e.a.b->col);
+                break;
+            case Event::kExit:
+                w.SendTriggerExit(*e.a.b->obj, *e.b.b->col);
+                if (e.a.valid() && e.b.valid()) w.SendTriggerExit(*e.b.b->obj, *e.a.b->col);
+                break;
+            case Event::kCollide: {
+                const Collision ca{e.b.b->col, e.b.b->obj, e.point, e.normal};
+                w.SendCollisionEnter(*e.a.b->obj, ca);
+                if (e.a.valid() && e.b.valid()) {
+                    const Collision cb{e.a.b->col, e.a.b->obj, e.point, -e.normal};
+                    w.SendCollisionEnter(*e.b.b->obj, cb);
+                }
+                break;
+            }
+        }
+    }
+    im.events.clear();
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+namespace {
+struct RayCollector : btBroadphaseRayCallback {
+    Vec3 origin, dir;
+    float best;
+    uint32_t mask;
+    bool triggers;
+    RaycastHit* hit;
+    bool found = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (!b->col || b->col->ignoreRaycast || !(b->obj->layer() & mask)) return true;
+        if (!triggers && b->col->isTrigger) return true;
+        float t;
+        Vec3 n;
+        if (geom::RayShape(origin, dir, best, b->ws, t, n) && (!found || t < best)) {
+            found = true;
+            best = t;
+            m_lambda_max = t;
+            hit->collider = b->col;
+            hit->gameObject = b->obj;
+            hit->distance = t;
+            hit->point = origin + dir * t;
+            hit->normal = n;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           uint32_t layerMask, QueryTriggers triggers) const {
+    hit = RaycastHit{};
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance) || !std::isfinite(len)) return false;
+    RayCollector cb;
+    cb.origin = origin;
+    cb.dir = direction / len;
+    cb.best = maxDistance;
+    cb.mask = layerMask;
+    cb.triggers = triggers == QueryTriggers::Collide;
+    cb.hit = &hit;
+    const btVector3 d = Bt(cb.dir);
+    for (int i = 0; i < 3; ++i) cb.m_rayDirectionInverse[i] = d[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+    cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0.0;
+    cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0.0;
+    cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0.0;
+    cb.m_lambda_max = maxDistance;
+    impl_->broadphase.rayTest(Bt(origin), Bt(origin + cb.dir * maxDistance), cb);
+    if (!cb.found) hit = RaycastHit{};
+    return cb.found;
+}
+
+std::vector<Triangle> PhysicsWorld::StaticGeometry(uint32_t layerMask) const {
+    std::vector<Triangle> out;
+    for (const Body* b : impl_->bodies) {
+        if (b->moving || b->col->isTrigger || !b->col->navigationStatic || !(b->obj->layer() & layerMask)) continue;
+        if (b->ws.kind == WorldShape::kBox) {
+            BoxTriangles(b->ws, out);
+        } else {
+            WorldShape box;
+            box.kind = WorldShape::kBox;
+            box.center = 0.5f * (b->ws.aabbMin + b->ws.aabbMax);
+            box.half = 0.5f * (b->ws.aabbMax - b->ws.aabbMin);
+            BoxTriangles(box, out);
+        }
+    }
+    return out;
+}
+
+void PhysicsWorld::SetBounds(const Vec3& min, const Vec3& max) {
+    impl_->boundsSet = true;
+    impl_->boundsMin = glm::min(min, max);
+    impl_->boundsMax = glm::max(min, max);
+}
+
+void PhysicsWorld::ClearBounds() { impl_->boundsSet = false; }
+
+bool PhysicsWorld::bounds(Vec3& min, Vec3& max) const {
+    const Impl& im = *impl_;
+    if (im.boundsSet) {
+        min = im.boundsMin;
+        max = im.boundsMax;
+        return true;
+    }
+    if (im.staticBoundsDirty) {
+        im.staticBoundsDirty = false;
+        im.staticBoundsValid = false;
+        for (const Body* b : im.bodies) {
+            if (b->moving || b->col->isTrigger) continue;
+            if (!im.staticBoundsValid) {
+                im.staticMin = b->ws.aabbMin;
+                im.staticMax = b->ws.aabbMax;
+                im.staticBoundsValid = true;
+            } else {
+                im.staticMin = glm::min(im.staticMin, b->ws.aabbMin);
+                im.staticMax = glm::max(im.staticMax, b->ws.aabbMax);
+            }
+        }
+    }
+    if (!im.staticBoundsValid) return false;
+    min = im.staticMin - Vec3(1.f);
+    max = im.staticMax + Vec3(1.f);
+    return true;
+}
+
+size_t PhysicsWorld::CollectPenetrations(const Collider& self, const Vec3& a, const Vec3& b, float radius) const {
+    Impl& im = *impl_;
+    pushes_.clear();
+    WorldShape cap;
+    cap.kind = WorldShape::kRound;
+    cap.a = a;
+    cap.b = b;
+    cap.radius = radius;
+    cap.aabbMin = glm::min(a, b) - Vec3(radius);
+    cap.aabbMax = glm::max(a, b) + Vec3(radius);
+    im.candidates.clear();
+    AabbCollector q;
+    q.out = &im.candidates;
+    q.min = cap.aabbMin;
+    q.max = cap.aabbMax;
+    im.broadphase.aabbTest(Bt(q.min), Bt(q.max), q);
+    const GameObject* root = &self.gameObject();
+    for (Body* o : im.candidates) {
+        if (o->col == &self || o->col->isTrigger || IsWithin(o->obj, root)) continue;
+        const geom::Separation s = geom::Separate(cap, o->ws);
+        if (s.distance < 0.f) pushes_.push_back({s.normal, -s.distance});
+    }
+    return pushes_.size();
+}
+
+}  // namespace eng

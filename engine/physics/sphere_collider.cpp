@@ -1,0 +1,24 @@
+#include "engine/physics/sphere_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+
+PH_REGISTER_COMPONENT_AS(eng::SphereCollider, "SphereCollider");
+
+namespace eng {
+
+WorldShape SphereCollider::ComputeWorldShape() const {
+    const Mat4& m = transform().localToWorld();
+    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    WorldShape s;
+    s.kind = WorldShape::kRound;
+    s.a = s.b = s.center = Vec3(m * Vec4(center, 1.f));
+    s.radius = std::max(0.f, radius) * scale;
+    s.aabbMin = s.center - Vec3(s.radius);
+    s.aabbMax = s.center + Vec3(s.radius);
+    return s;
+}
+
+}  // namespace eng

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_audio_device.h"
+#include "engine/core/object.h"
+
+namespace {
+
+struct AudioTest : ::testing::Test {
+    eng::World world;
+    eng::AudioSystem audio{world};
+    AudioTest() { world.AddSystem(audio, 0); }
+    ~AudioTest() override { world.RemoveSystem(audio); }
+};
+
+TEST(Synth, EveryGameSoundIsMadeAndDeterministic) {
+    for (const std::string& name : eng::SynthesizedClipNames()) {
+        const eng::AudioSamples a = eng::SynthesizeClip(name);
+        EXPECT_GT(a.seconds(), 0.02) << name;
+        EXPECT_LT(a.seconds(), 3.0) << name;
+        int peak = 0;
+        for (int16_t v : a.pcm) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 3000) << name << " is nearly silent";
+        EXPECT_EQ(a.pcm, eng::SynthesizeClip(name).pcm) << name;
+        EXPECT_NE(eng::ClipLibrary::Get().Find(name), nullptr) << name;
+    }
+    EXPECT_TRUE(eng::SynthesizeClip("nothing").pcm.empty());
+}
+
+TEST(Wav, RoundTripsAndRefusesOtherFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ph_wav_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sounds");
+    const eng::AudioSamples s = eng::SynthesizeClip("click", 22050);
+    std::string err;
+    ASSERT_TRUE(eng::WriteWav((dir / "sounds" / "tick.wav").string(), s, err)) << err;
+    eng::AudioSamples back;
+    ASSERT_TRUE(eng::ReadWav((dir / "sounds" / "tick.wav").string(), back, err)) << err;
+    EXPECT_EQ(back.sampleRate, 22050);
+    EXPECT_EQ(back.pcm, s.pcm);
+    {
+        std::FILE* f = std::fopen((dir / "sounds" / "junk.wav").string().c_str(), "wb");
+        std::fputs("RIFF\x10\0\0\0WAVEdata\xff\xff\xff\xff", f);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(eng::ReadWav((dir / "sounds" / "junk.wav").string(), back, err));
+    EXPECT_FALSE(eng::ReadWav((dir / "none.wav").string(), back, err));
+    EXPECT_EQ(eng::ClipLibrary::Get().LoadWavFolder(dir.string()), 1);  // the junk one is skipped
+    EXPECT_NE(eng::ClipLibrary::Get().Find("tick"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(AudioTest, SourcesPlayForTheClipLengthAndStop) {
+    auto& door = world.CreateObject("Door");
+    auto& src = door.AddComponent<eng::AudioSource>();
+    src.clip = {"door"};
+    src.Play();
+    EXPECT_TRUE(src.isPlaying());
+    world.RunFor(0.3);
+    EXPECT_TRUE(src.isPlaying());
+    world.RunFor(0.6);
+    EXPECT_FALSE(src.isPlaying());  // the door sound is 0.7 s
+
+    src.loop = true;
+    src.Play();
+    world.RunFor(2.0);
+    EXPECT_TRUE(src.isPlaying());
+    src.Stop();
+    EXPECT_FALSE(src.isPlaying());
+
+    src.clip = {"no such sound"};
+    src.Play();
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_EQ(src.playCount(), 2u);
+
+    // playOnAwake plays when first active; deactivation stops.
+    auto& splash = world.CreateObject("Splash");
+    splash.SetActive(false);
+    auto& s2 = splash.AddComponent<eng::AudioSource>();
+    s2.clip = {"splash"};
+    s2.playOnAwake = true;
+    EXPECT_FALSE(s2.isPlaying());
+    splash.SetActive(true);
+    EXPECT_TRUE(s2.isPlaying());
+    splash.SetActive(false);
+    EXPECT_FALSE(s2.isPlaying());
+}
+
+TEST_F(AudioTest, GlobalPauseHoldsEverySourceInPlace) {
+    auto& o = world.CreateObject("Thief");
+    auto& shout = o.AddComponent<eng::AudioSource>();
+    shout.clip = {"shout"};  // 0.7 s
+    shout.Play();
+    world.RunFor(0.5);
+    world.SetAudioPaused(true);
+    world.RunFor(5.0);
+    EXPECT_TRUE(shout.isPlaying());
+    EXPECT_TRUE(audio.paused());
+    auto& late = o.AddComponent<eng::AudioSource>();
+    late.clip = {"click"};
+    late.Play();  // starts paused
+    world.RunFor(1.0);
+    EXPECT_TRUE(late.isPlaying());
+    world.SetAudioPaused(false);
+    world.RunFor(0.1);
+    EXPECT_TRUE(shout.isPlaying());  // 0.6 s in
+    world.RunFor(0.2);
+    EXPECT_FALSE(shout.isPlaying());
+    EXPECT_FALSE(late.isPlaying());
+}
+
+TEST(MixerDevice, OpensTheDummyDriverOrFallsBackToMute) {
+    // CTest runs with SDL_AUDIODRIVER=dummy; either way a device comes back and plays.
+    auto dev = eng::MakeMixerAudioDevice();
+    ASSERT_NE(dev, nullptr);
+    auto clip = eng::ClipLibrary::Get().Find("blast");
+    const uint32_t v = dev->Play(clip, 0.5f, true);
+    EXPECT_NE(v, 0u);
+    EXPECT_TRUE(dev->IsPlaying(v));
+    dev->SetPaused(true);
+    EXPECT_TRUE(dev->IsPlaying(v));
+    dev->SetPaused(false);
+    dev->Stop(v);
+    EXPECT_FALSE(dev->IsPlaying(v));
+    EXPECT_FALSE(dev->IsPlaying(0));
+}
+
+TEST(AudioSourceAlone, IsSilentWithoutAnAudioSystem) {
+    eng::World world;
+    auto& src = world.CreateObject("X").AddComponent<eng::AudioSource>();
+    src.clip = {"click"};
+    src.Play();
+    EXPECT_FALSE(src.isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/input/touch_controls.h"
+
+namespace {
+
+using eng::Vec2;
+namespace in = eng::input;
+
+struct InputTest : ::testing::Test {
+    eng::World world;
+    in::Input input{world};
+    InputTest() { world.AddSystem(input, 0); }
+    ~InputTest() override { world.RemoveSystem(input); }
+    void Frame() { world.StepFrames(1); }
+};
+
+TEST_F(InputTest, PressIsReadInTheNextFrameAndReleasedAfter) {
+    EXPECT_EQ(world.services().Get<in::Input>(), &input);
+    input.Press(in::kUse);
+    EXPECT_FALSE(input.Pressed(in::kUse));  // nothing changes before the frame begins
+    Frame();
+    EXPECT_TRUE(input.Pressed(in::kUse));
+    EXPECT_TRUE(input.Held(in::kUse));
+    Frame();
+    EXPECT_FALSE(input.Held(in::kUse));
+    EXPECT_TRUE(input.Released(in::kUse));
+    Frame();
+    EXPECT_FALSE(input.Released(in::kUse));
+
+    input.SetHeld(in::kAction, true);
+    Frame();
+    EXPECT_TRUE(input.Pressed(in::kAction));
+    Frame();
+    EXPECT_TRUE(input.Held(in::kAction));
+    EXPECT_FALSE(input.Pressed(in::kAction));
+    input.Press(in::kAction);  // a tap while held is a new press
+    Frame();
+    EXPECT_TRUE(input.Pressed(in::kAction));
+    input.SetHeld(in::kAction, false);
+    Frame();
+    EXPECT_TRUE(input.Released(in::kAction));
+    EXPECT_FALSE(input.Held("NoSuchButton"));
+}
+
+TEST_F(InputTest, MovementSumsTheSourcesAndIsLimitedToLengthOne) {
+    input.SetMove({0, 1});
+    Frame();
+    EXPECT_EQ(input.move(), Vec2(0, 1));
+    Frame();
+    EXPECT_EQ(input.move(), Vec2(0, 1));  // scripted movement stays
+    input.AddMove({1, 0});
+    Frame();
+    EXPECT_NEAR(glm::length(input.move()), 1.f, 1e-5);
+    EXPECT_NEAR(input.move().x, input.move().y, 1e-5);
+    input.SetMove({0, 0});
+    input.AddLook({3, -1});
+    input.AddLook({1, 0});
+    Frame();
+    EXPECT_EQ(input.move(), Vec2(0, 0));
+    EXPECT_EQ(input.look(), Vec2(4, -1));
+    Frame();
+    EXPECT_EQ(input.look(), Vec2(0, 0));  // look is per frame
+}
+
+TEST_F(InputTest, PointerEventsArriveInOrderForOneFrame) {
+    input.Click({10, 20});
+    input.PointerDown({30, 40});
+    Frame();
+    ASSERT_EQ(input.pointerEvents().size(), 3u);
+    EXPECT_EQ(input.pointerEvents()[0].type, in::PointerEvent::Type::Down);
+    EXPECT_EQ(input.pointerEvents()[1].type, in::PointerEvent::Type::Up);
+    EXPECT_EQ(input.pointerEvents()[2].position, Vec2(30, 40));
+    EXPECT_TRUE(input.pointerHeld());
+    Frame();
+    EXPECT_TRUE(input.pointerEvents().empty());
+    EXPECT_TRUE(input.pointerHeld());
+}
+
+TEST_F(InputTest, TouchDrivesJoystickLookAndUiByWhereFingersLand) {
+    in::TouchControls touch;  // 1920x1080: joystick left of 864 and below 432, radius 97.2 px
+    input.AddBackend(touch);
+    input.SetUiHitTest([](Vec2 p) { return p.x > 1700 && p.y > 900; });  // a button bottom-right
+
+    touch.FingerDown(1, {300, 800}, input);
+    touch.FingerMove(1, {300, 800 - 97.2f}, input);  // pushed fully up: forward
+    Frame();
+    EXPECT_TRUE(touch.joystickActive());
+    EXPECT_NEAR(input.move().y, 1.f, 1e-4);
+    EXPECT_NEAR(input.move().x, 0.f, 1e-4);
+    touch.FingerMove(1, {300 + 500, 800}, input);  // far right: clamped to full right
+    Frame();
+    EXPECT_NEAR(input.move().x, 1.f, 1e-4);
+
+    touch.FingerDown(2, {1400, 300}, input);  // right half: look
+    touch.FingerMove(2, {1400 + 108, 300 - 54}, input);
+    Frame();
+    EXPECT_NEAR(input.look().x, 18.f, 1e-3);  // 108 px of 1080 is 18 of 180 degrees
+    EXPECT_NEAR(input.look().y, 9.f, 1e-3);
+    EXPECT_NEAR(input.move().x, 1.f, 1e-4);   // both fingers at once
+    EXPECT_TRUE(input.pointerEvents().empty());
+
+    touch.FingerDown(3, {1800, 1000}, input);  // on the button: a pointer press for the UI
+    touch.FingerUp(3, {1800, 1000}, input);
+    touch.FingerUp(1, {800, 800}, input);
+    Frame();
+    ASSERT_EQ(input.pointerEvents().size(), 2u);
+    EXPECT_FALSE(touch.joystickActive());
+    EXPECT_EQ(input.move(), Vec2(0, 0));
+    input.RemoveBackend(touch);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/input/sdl_input.h"
+
+namespace {
+
+namespace in = eng::input;
+
+// SDL events as the window loop hands them over, without a window.
+TEST(SdlInput, KeysButtonsAndControllerButtonsBecomeActions) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        eng::World world;
+        in::Input input(world);
+        world.AddSystem(input, 0);
+        in::SdlInput sdl(input);
+        input.SetUiHitTest([](eng::Vec2 p) { return p.x < 100; });
+
+        auto key = [&](SDL_Scancode s) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = s;
+            return sdl.HandleEvent(e);
+        };
+        auto mouse = [&](Uint32 type, int x, int y) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            return sdl.HandleEvent(e);
+        };
+        EXPECT_TRUE(key(SDL_SCANCODE_E));
+        EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+        EXPECT_FALSE(key(SDL_SCANCODE_F7));
+        SDL_Event pad{};
+        pad.type = SDL_CONTROLLERBUTTONDOWN;
+        pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        EXPECT_TRUE(sdl.HandleEvent(pad));
+        world.StepFrames(1);
+        EXPECT_TRUE(input.Pressed(in::kUse));
+        EXPECT_TRUE(input.Pressed(in::kPause));
+        EXPECT_TRUE(input.Pressed(in::kCancel));
+        EXPECT_TRUE(input.Pressed(in::kNavDown));
+
+        // A left click on the UI is a pointer click only; elsewhere it is also Use.
+        mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+        mouse(SDL_MOUSEBUTTONUP, 50, 50);
+        world.StepFrames(1);
+        EXPECT_EQ(input.pointerEvents().size(), 2u);
+        EXPECT_FALSE(input.Pressed(in::kUse));
+        mouse(SDL_MOUSEBUTTONDOWN, 500, 50);
+        world.StepFrames(1);
+        EXPECT_TRUE(input.Pressed(in::kUse));
+        world.RemoveSystem(input);
+    }
+    SDL_Quit();
+}
+
+}  // namespace
