@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/ads/local_ad_network.h"
+#include "engine/ads/local_ad_view.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/input/input.h"
+#include "engine/net/curl_transport.h"
+#include "engine/net/http.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/render/render_scene.h"
@@ -42,12 +45,27 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
+// The download service. `network` false: only shipped assets ("asset://"), every web address fails
+// at once, so headless runs and the bot stay deterministic and offline.
+std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
+    std::unique_ptr<eng::net::Transport> transport;
+    if (network) transport = std::make_unique<eng::net::CurlTransport>();
+    else transport = std::make_unique<eng::net::NullTransport>();
+    auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
+    d->SetAssetRoot(eng::scene::AssetsDir());
+    return d;
+}
+
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default).
 int RunGame(const Options& opts, bool windowed) {
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
+    // Before the world too: its objects may hold downloads until they are destroyed.
+    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed);
     eng::World world;
     world.services().Set<eng::RenderScene>(&renderScene);
+    world.AddSystem(*downloads, -90);
+    world.services().Set<eng::net::Downloader>(downloads.get());
     if (opts.seed) world.random().Seed(*opts.seed);
     // Devices: the action layer (the window adds its SDL devices), the UI tree, sound (the
     // SDL_mixer device in a window, muted if none opens; the null device headless).
@@ -67,8 +85,13 @@ int RunGame(const Options& opts, bool windowed) {
     auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
     autoClose(!windowed);
     ads.Install(world);
-    eng::platform::NullPlatform platform;
-    world.services().Set<eng::platform::Platform>(&platform);
+    // Its overlay and banner: a persistent UI tree, drawn and clicked wherever the UI is.
+    eng::ads::LocalAdView::Create(world, ads);
+    // Addresses open in the desktop's browser in a window run; headless they are only recorded.
+    std::unique_ptr<eng::platform::Platform> platform;
+    if (windowed) platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
+    else platform = std::make_unique<eng::platform::NullPlatform>();
+    world.services().Set<eng::platform::Platform>(platform.get());
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.

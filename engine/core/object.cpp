@@ -24,7 +24,12 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Recompute() const {
-    const Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.f), localScale_);
+    // translate * rotate * scale, composed directly (no full matrix products).
+    Mat4 local = glm::mat4_cast(localRot_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPos_, 1.f);
     if (GameObject* p = owner_->parent()) {
         const Transform& pt = p->transform_;
         world_ = pt.localToWorld() * local;

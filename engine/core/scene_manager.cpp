@@ -57,6 +57,32 @@ SceneSource* SceneManager::FindSource(const std::string& name) const {
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
+    std::unique_ptr<PreparedScene> held;
+    for (size_t i = 0; i < async_.size(); ++i) {
+        auto op = async_[i];
+        if (op->name_ != name || op->failed_ || op->superseded_) continue;
+        if (!op->prepared_ || held) {
+            op->superseded_ = true;
+            continue;
+        }
+        if (op->worker_.joinable()) op->worker_.join();
+        {
+            std::lock_guard lock(op->m_);
+            held = std::move(op->result_);
+        }
+        op->progress_ = 1.f;
+        op->done_ = true;
+        async_.erase(async_.begin() + static_cast<long>(i--));
+    }
+    if (held) {
+        if (world_.inFrame()) {
+            pendingName_ = name;
+            pending_ = std::move(held);
+        } else {
+            Activate(name, *held);
+        }
+        return true;
+    }
     SceneSource* src = FindSource(name);
     if (!src) {
         lastError_ = "no scene named '" + name + "'";
@@ -135,7 +161,12 @@ void SceneManager::EndOfFrame() {
             async_.erase(async_.begin() + static_cast<long>(i--));
             continue;
         }
-        if (!op->prepared_ || !op->allowSceneActivation) continue;
+        if (op->superseded_ && op->prepared_) {
+            if (op->worker_.joinable()) op->worker_.join();
+            async_.erase(async_.begin() + static_cast<long>(i--));
+            continue;
+        }
+        if (!op->prepared_ || !op->allowSceneActivation || op->superseded_) continue;
         if (op->worker_.joinable()) op->worker_.join();
         std::unique_ptr<PreparedScene> scene;
         {

@@ -52,6 +52,7 @@ private:
     std::atomic<bool> prepared_{false};
     std::atomic<bool> done_{false};
     std::atomic<bool> failed_{false};
+    bool superseded_ = false;  // a direct load of the same scene came first: never activated
     std::mutex m_;
     std::unique_ptr<PreparedScene> result_;
     std::string error_;
@@ -69,7 +70,9 @@ public:
     void RegisterBuilder(const std::string& name, std::function<void(World&)> build);
 
     // Loads `name` at the end of this frame (or at once, when called outside a frame).
-    // Returns false at once when no source knows the name or preparing fails.
+    // Returns false at once when no source knows the name or preparing fails. A background load
+    // of the same scene that is prepared and held is taken over (not prepared again; it reports
+    // isDone); one still preparing is superseded and will never activate.
     bool LoadScene(const std::string& name);
     // Starts a background load. Never null; a failed preparation reports failed().
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

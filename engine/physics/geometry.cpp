@@ -82,6 +82,30 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
     const Vec3 p = ToLocal(box, a);
     const Vec3 d = ToLocal(box, b) - p;
     const Vec3& h = box.half;
+    // Common case: the segment runs along a box axis (an upright capsule by a wall, a floor, a
+    // piece of furniture): the distance splits into independent gaps per axis.
+    int along = -1, moving = 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(d[i]) > 1e-7f) {
+            along = i;
+            ++moving;
+        }
+    if (moving <= 1) {
+        Vec3 ls = p, lb;
+        for (int i = 0; i < 3; ++i) {
+            if (i == along) {
+                const float lo = std::min(p[i], p[i] + d[i]), hi = std::max(p[i], p[i] + d[i]);
+                // nearest point of [lo, hi] to [-h, h]
+                ls[i] = hi < -h[i] ? hi : lo > h[i] ? lo : std::clamp(0.f, lo, hi);
+                if (lo <= h[i] && hi >= -h[i]) ls[i] = std::clamp(ls[i], std::max(lo, -h[i]), std::min(hi, h[i]));
+            }
+            lb[i] = std::clamp(ls[i], -h[i], h[i]);
+        }
+        onSegment = ToWorld(box, ls);
+        onBox = ToWorld(box, lb);
+        const Vec3 g = ls - lb;
+        return glm::dot(g, g);
+    }
     float ts[8];
     int n = 0;
     ts[n++] = 0.f;

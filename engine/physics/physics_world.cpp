@@ -62,8 +62,10 @@ struct Impl {
     std::unordered_map<GameObject*, Body*> byObject;
     std::vector<Ref> active, pending;
     std::vector<Body*> candidates;
+    std::vector<const btDbvtNode*> stack;
     std::vector<Event> events;
     uint64_t step = 0;
+    int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
 
     bool boundsSet = false;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -71,24 +73,43 @@ struct Impl {
     mutable bool staticBoundsValid = false;
     mutable Vec3 staticMin{0.f}, staticMax{0.f};
 
-    Impl() { broadphase.m_deferedcollide = true; }
+    Impl() {
+        broadphase.m_deferedcollide = true;
+        stack.reserve(128);
+    }
 };
 
 namespace {
 
 btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-    std::vector<Body*>* out;
-    Vec3 min, max;
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (b->col && b->ws.aabbMin.x <= max.x && b->ws.aabbMax.x >= min.x && b->ws.aabbMin.y <= max.y &&
-            b->ws.aabbMax.y >= min.y && b->ws.aabbMin.z <= max.z && b->ws.aabbMax.z >= min.z)
-            out->push_back(b);
-        return true;
+// Bodies whose bounds meet [min, max], from the broadphase trees, into `out`. Walks the trees
+// with our own stack so a query allocates nothing.
+void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+    for (const btDbvt& tree : im.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        auto& stack = im.stack;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+                continue;
+            }
+            auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
+            auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+            const WorldShape& w = b->ws;
+            if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
+                w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
+                out.push_back(b);
+        }
     }
-};
+}
 
 Contact* FindContact(Body* a, Body* b) {
     for (auto& c : a->contacts)
@@ -207,6 +228,7 @@ void PhysicsWorld::Register(Collider& c) {
     b->bt.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     UpdateBroadphase(im, *b);
     im.cw.addCollisionObject(&b->bt);
+    ++im.insertsSinceRebuild;
     UpdateBroadphase(im, *b);
     auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
     b->nextOnObject = fresh ? nullptr : it->second;
@@ -291,6 +313,11 @@ void PhysicsWorld::FixedStep(World& w, float) {
     for (const Ref& r : im.pending)
         if (r.valid()) activate(r.b);
     im.pending.clear();
+    // A level load inserts leaves one by one, which leaves a poor tree: rebuild it once.
+    if (im.insertsSinceRebuild > 16 && im.insertsSinceRebuild * 8 > im.broadphase.m_sets[0].m_leaves) {
+        im.broadphase.m_sets[0].optimizeTopDown();
+        im.insertsSinceRebuild = 0;
+    }
 
     // 1. poses of moved objects
     bool anyMoved = false;
@@ -302,7 +329,9 @@ void PhysicsWorld::FixedStep(World& w, float) {
         }
         for (Body* b = it->second; b; b = b->nextOnObject) {
             b->ws = b->col->ComputeWorldShape();
-            UpdateBroadphase(im, *b);
+            // Only the broadphase bounds matter to queries; Bullet's own pose is refreshed on
+            // registration and shape changes.
+            im.broadphase.setAabb(b->bt.getBroadphaseHandle(), Bt(b->ws.aabbMin), Bt(b->ws.aabbMax), &im.dispatcher);
             if (!b->moving) {
                 b->moving = true;
                 b->col->moved_ = true;
@@ -320,19 +349,22 @@ void PhysicsWorld::FixedStep(World& w, float) {
         Body* A = im.active[i].b;
         if (!im.active[i].valid()) continue;
         im.candidates.clear();
-        AabbCollector q;
-        q.out = &im.candidates;
-        q.min = A->ws.aabbMin - Vec3(kContactOffset);
-        q.max = A->ws.aabbMax + Vec3(kContactOffset);
-        im.broadphase.aabbTest(Bt(q.min), Bt(q.max), q);
+        Query(im, A->ws.aabbMin - Vec3(kContactOffset), A->ws.aabbMax + Vec3(kContactOffset), im.candidates);
         for (Body* B : im.candidates) {
             if (B == A || B->obj == A->obj) continue;
             if (!A->moving && !B->moving) continue;
             if (B->activeStep == step && B->activeIndex < i) continue;  // done from B's side
             const bool trigger = A->col->isTrigger || B->col->isTrigger;
+            Contact* known = FindContact(A, B);
+            if (known && !known->trigger) {
+                // A solid pair stays touching while its bounds meet: no new enter until they part.
+                known->stamp = step;
+                FindContact(B, A)->stamp = step;
+                continue;
+            }
             const geom::Separation s = geom::Separate(A->ws, B->ws);
             const bool touching = trigger ? s.distance < 0.f : s.distance < kContactOffset;
-            if (Contact* c = FindContact(A, B)) {
+            if (Contact* c = known) {
                 if (touching) {
                     c->stamp = step;
                     FindContact(B, A)->stamp = step;
@@ -511,11 +543,7 @@ size_t PhysicsWorld::CollectPenetrations(const Collider& self, const Vec3& a, co
     cap.aabbMin = glm::min(a, b) - Vec3(radius);
     cap.aabbMax = glm::max(a, b) + Vec3(radius);
     im.candidates.clear();
-    AabbCollector q;
-    q.out = &im.candidates;
-    q.min = cap.aabbMin;
-    q.max = cap.aabbMax;
-    im.broadphase.aabbTest(Bt(q.min), Bt(q.max), q);
+    Query(im, cap.aabbMin, cap.aabbMax, im.candidates);
     const GameObject* root = &self.gameObject();
     for (Body* o : im.candidates) {
         if (o->col == &self || o->col->isTrigger || IsWithin(o->obj, root)) continue;

@@ -18,7 +18,9 @@
 //        trigger pair (either is a trigger): enter when the shapes start to overlap, exit when
 //                     they stop overlapping;
 //        solid pair (neither is a trigger): collision enter when the shapes come within 2 cm
-//                     (kContactOffset) of each other; there is no collision exit.
+//                     (kContactOffset) of each other; the pair then counts as touching until
+//                     their bounds (grown by kContactOffset) part, so a body sliding along a
+//                     wall or standing on a floor hears one enter. There is no collision exit.
 //      Colliders on the same object never pair.
 //   3. Delivery: the events found in 2 are delivered in the order found, each to both objects
 //      (World::SendTriggerEnter / SendTriggerExit / SendCollisionEnter: first the object of the

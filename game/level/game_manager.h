@@ -30,14 +30,14 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/level/fade_image.h"
+#include "game/level/level_manager.h"
 
 namespace game {
-
-class FadeImage;
-class LevelManager;
 
 class GameManager : public eng::Component {
 public:
@@ -101,7 +101,8 @@ public:
     void RewardedVideoFunction();
     // x2 button (kind 1) and revive button (kind 3): asks the rewarded-video script for a video
     // that pays kind `a`. For a revive that cannot be paid (no video ready, or the video closed
-    // without its reward) the game-over panel is shown, so the player can replay or leave.
+    // or failed without its reward) the game-over panel is shown, so the player can replay or
+    // leave; a paid revive calls CoRutineStopFunction, which ends that wait.
     void X2FunctionBtn(int a);
     void X2FunctionBtn1() { X2FunctionBtn(kRewardX2); }
     void X2FunctionBtn3() { X2FunctionBtn(kRewardRevive); }
@@ -158,10 +159,13 @@ private:
     eng::Sequence waitGameOver();
     eng::Sequence WaitReviveVideo();
     void CoinsShowWhenLevelComplete();
+    void OnReviveVideoClosed();
+    void EndReviveWait();
 
     bool isCompleted_ = false;
-    // A revive video was asked for and its reward has not been paid yet.
+    // A revive video is on screen and its reward has not been paid yet.
     bool reviveAsked_ = false;
+    eng::Subscription reviveHidden_, reviveDisplayFailed_;
 };
 
 }  // namespace game

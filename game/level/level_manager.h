@@ -16,8 +16,9 @@
 //   hintClass      one Hint per level (the first hint's price)
 //
 // The set-up runs in Awake, so every other component of the scene that reads Level in its Start
-// (the cutscene, the hints) already sees the test level. A level number without an entry in one of
-// the arrays skips what that array would give (logged); nothing else is touched.
+// (the cutscene, the hints) already sees the test level. A stored Level (or LevelUnlock) outside
+// 1..number of levels is first clamped into it and saved, so a damaged save plays the nearest
+// level. An array shorter than Levels skips what its missing entry would give.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -136,3 +136,26 @@ TEST_F(SceneLoading, ProgressRisesWhilePreparingALargeScene) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_FLOAT_EQ(seen.back(), 1.f);
 }
+
+// The loading screen holds the level prepared; the fader's direct load of the same name switches
+// to that data instead of reading the file again, and the held load never fires later.
+TEST_F(SceneLoading, DirectLoadTakesOverAHeldBackgroundLoad) {
+    ASSERT_TRUE(world_.scenes().LoadScene("Menu"));
+    auto op = world_.scenes().LoadSceneAsync("Level");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
+        world_.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+    fs::remove(dir_ / "Level.json");  // only the held data can serve now
+    ASSERT_TRUE(world_.scenes().LoadScene("Level"));
+    EXPECT_EQ(Count("Level"), 1);
+    EXPECT_EQ(Count("Menu"), 0);
+    EXPECT_TRUE(op->isDone());
+    const uint64_t loads = world_.scenes().loadCount();
+    op->allowSceneActivation = true;
+    world_.StepFrames(3);
+    EXPECT_EQ(world_.scenes().loadCount(), loads);
+    EXPECT_EQ(Count("Level"), 1);
+}

@@ -1,0 +1,51 @@
+#include "game/level/fade_image.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "game/level/game_manager.h"
+
+namespace game {
+
+namespace {
+void SetActive(eng::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+}  // namespace
+
+void FadeImage::SetFade(bool on) {
+    if (!FaderAnimator) return;
+    if (auto* a = FaderAnimator->GetComponent<eng::Animator>()) a->SetEnabled(on);
+}
+
+void FadeImage::FaderFunction() {
+    SetActive(PrankCmpleteText, true);
+    SetActive(LevelCompleteAnm, true);
+    StartSequence("DElayInanimatorOff", DElayInanimatorOff());
+}
+
+eng::Sequence FadeImage::DElayInanimatorOff() {
+    co_await eng::Seconds(2.0);
+    SetFade(true);
+    SetActive(PrankCmpleteText, false);
+    co_await eng::Seconds(3.0);
+    SetFade(false);
+    co_await eng::Seconds(0.2);
+    if (GameManager::_instance) GameManager::_instance->LevelComplete();
+}
+
+void FadeImage::GameOverFaderFunction() { StartSequence("DelayInFadeGameOver", DelayInFadeGameOver()); }
+
+eng::Sequence FadeImage::DelayInFadeGameOver() {
+    co_await eng::Seconds(1.0);
+    SetActive(PrarnkFailedText, true);
+    co_await eng::Seconds(2.0);
+    SetFade(true);
+    co_await eng::Seconds(1.0);
+    SetActive(PrarnkFailedText, false);
+    co_await eng::Seconds(0.01);
+    if (GameManager::_instance) GameManager::_instance->RewardedAfterCapture();
+}
+
+}  // namespace game
+
+PH_REGISTER_COMPONENT_AS(game::FadeImage, "FadeImage");

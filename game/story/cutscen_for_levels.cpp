@@ -1,0 +1,145 @@
+#include "game/story/cutscen_for_levels.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/ui/canvas_group.h"
+#include "game/level/game_manager.h"
+#include "game/save/preferences.h"
+
+namespace game {
+
+namespace {
+
+void SetActive(eng::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+void SetGroupAlpha(eng::GameObject* o, float alpha) {
+    if (!o) return;
+    if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = alpha;
+}
+
+bool HasCutscene(int level) { return level >= 1 && level <= 10; }
+
+}  // namespace
+
+void CutscenForLevels::ShowPanel(bool shown) {
+    if (!CutScnInsText) return;
+    SetActive(CutScnInsText->gameObject().parent(), shown);
+}
+
+void CutscenForLevels::SetText(const std::string& s) {
+    if (CutScnInsText) CutScnInsText->text = s;
+}
+
+void CutscenForLevels::SetActorBool(eng::GameObject* actor, const std::string& param) {
+    if (!actor) return;
+    if (auto* a = actor->GetComponent<eng::Animator>()) a->SetBool(param, true);
+}
+
+void CutscenForLevels::Fade() {
+    if (GameManager::_instance) GameManager::_instance->FadeAnimator();
+}
+
+void CutscenForLevels::ShowPlayView(bool withSecondThief) {
+    SetActive(Theif, true);
+    if (withSecondThief) SetActive(Theif2, true);
+    SetGroupAlpha(CanvasIns, 1.f);
+    SetGroupAlpha(MobilecntrolCanvas, 1.f);
+    SetActive(InstructionBtn, true);
+}
+
+void CutscenForLevels::SwitchToPlay(bool withSecondThief) {
+    SetActive(skipButton, false);
+    SetActive(WholeCutscen, false);
+    ShowPanel(false);
+    ShowPlayView(withSecondThief);
+    SetActive(Timer, true);
+}
+
+void CutscenForLevels::Start() {
+    ShowPanel(true);
+    SetGroupAlpha(CanvasIns, 0.f);
+    SetGroupAlpha(MobilecntrolCanvas, 0.f);
+    const int level = Preferences::Instance().Level();
+    if (!HasCutscene(level)) return;
+    switch (level) {
+        case 1: StartSequence("CutscenWithSingleInstruction", CutscenWithSingleInstruction()); break;
+        case 2: StartSequence("CutscenWithDoubleInstruction", CutscenWithDoubleInstruction()); break;
+        case 3: StartSequence("CutscenWithInstruction", CutscenWithInstruction()); break;
+        default: StartSequence("CutscenWithInstruction4", CutscenWithInstruction4()); break;
+    }
+}
+
+eng::Sequence CutscenForLevels::CutscenWithSingleInstruction() {
+    SetActorBool(TheifMaleObj, "PhTlk");
+    SetText(InstString);
+    co_await eng::Seconds(8.0);
+    Fade();
+    ShowPanel(false);
+    co_await eng::Seconds(0.8);
+    SwitchToPlay(false);
+}
+
+eng::Sequence CutscenForLevels::CutscenWithDoubleInstruction() {
+    SetText(InstString);
+    co_await eng::Seconds(7.0);
+    ShowPanel(false);
+    co_await eng::Seconds(2.0);
+    ShowPanel(true);
+    SetText("We have to oven this meal first");
+    SetActorBool(TheifMaleObj, "Talk");
+    co_await eng::Seconds(8.0);
+    Fade();
+    co_await eng::Seconds(0.8);
+    SwitchToPlay(true);
+}
+
+eng::Sequence CutscenForLevels::CutscenWithInstruction() {
+    SetText(InstString);
+    SetActorBool(TheifFemaleObj, "TlkWithBothHand");
+    co_await eng::Seconds(10.0);
+    ShowPanel(true);
+    SetText("Ok! Go and find something");
+    SetActorBool(TheifMaleObj, "Talk");
+    co_await eng::Seconds(8.0);
+    Fade();
+    co_await eng::Seconds(0.8);
+    SwitchToPlay(true);
+}
+
+eng::Sequence CutscenForLevels::CutscenWithInstruction4() {
+    SetText(InstString);
+    SetActorBool(TheifFemaleObj, String1stAnm);
+    co_await eng::Seconds(10.0);
+    ShowPanel(true);
+    SetText(SecndInstructionLevel4);
+    SetActorBool(TheifMaleObj, String2ndAnm);
+    co_await eng::Seconds(8.0);
+    Fade();
+    co_await eng::Seconds(0.8);
+    SwitchToPlay(true);
+}
+
+void CutscenForLevels::SkipButtonFunction() {
+    const int level = Preferences::Instance().Level();
+    if (!HasCutscene(level)) return;
+    switch (level) {
+        case 1: StartSequence("SkipBtnDelay", SkipSteps(false)); break;
+        case 2: StartSequence("SkipForDoubleInstruction", SkipSteps(true)); break;
+        case 3: StartSequence("SimpleSkipBtn", SkipSteps(true)); break;
+        default: StartSequence("Skip4thLevel", SkipSteps(true)); break;
+    }
+}
+
+eng::Sequence CutscenForLevels::SkipSteps(bool withSecondThief) {
+    Fade();
+    co_await eng::Seconds(0.8);
+    ShowPanel(false);
+    SetActive(WholeCutscen, false);
+    ShowPlayView(withSecondThief);
+}
+
+}  // namespace game
+
+PH_REGISTER_COMPONENT_AS(game::CutscenForLevels, "CutscenForLevels");

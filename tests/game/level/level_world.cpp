@@ -1,0 +1,67 @@
+#include "tests/game/level/level_world.h"
+
+#include "engine/core/scene_manager.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/rewarded_video_script.h"
+
+namespace leveltest {
+
+LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
+    game::Preferences::SetStore(&store);
+    game::Preferences& p = game::Preferences::Instance();
+    p.SetLevel(s.level);
+    p.SetLevelUnlock(s.levelUnlock);
+    p.SetCoins(s.coins);
+    ads.rewardedReady = s.rewardedReady;
+
+    world.services().Set<eng::ads::MediationSdk>(&ads);
+    world.scenes().AddSource(files_);
+    world.scenes().RegisterBuilder("Load", [](eng::World&) {});
+    world.scenes().RegisterBuilder("MainMenu", [](eng::World&) {});
+
+    eng::GameObject& keep = world.CreateObject("Persistent");
+    auto& manager = keep.AddComponent<AdsManager>();
+    manager.RewardedUnitID = "rewarded";
+    keep.AddComponent<game::RewardedVideoScript>();
+    world.DontDestroyOnLoad(keep);
+
+    loaded_ = world.scenes().LoadScene("Level");
+    if (!loaded_) error_ = world.scenes().lastError();
+    // The scene's Starts run in the first frame: that frame is time 0 of the level.
+    world.Frame(kFrame);
+    t0_ = world.time().time;
+}
+
+LevelWorld::~LevelWorld() { game::Preferences::SetStore(nullptr); }
+
+eng::GameObject* LevelWorld::At(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string root = path.substr(0, slash);
+    for (const auto& o : world.objects())
+        if (!o->parent() && o->name() == root && !o->destroyed())
+            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+
+bool LevelWorld::Active(const std::string& path) const {
+    eng::GameObject* o = At(path);
+    return o && o->activeInHierarchy();
+}
+
+void LevelWorld::RunTo(double t) {
+    // Stops at the first frame at or after `t`, so a step due at `t` has run. With the time scale
+    // at 0 scaled time stands still: then it runs (t - Now()) seconds of frames and stops.
+    const double end = world.time().unscaledTime + (t - Now()) + 1.0;
+    while (Now() < t - 1e-6 && world.time().unscaledTime < end) world.Frame(kFrame);
+}
+
+double LevelWorld::RunUntil(const std::function<bool()>& pred, double limit) {
+    const double end = world.time().unscaledTime + limit;
+    while (world.time().unscaledTime < end) {
+        world.Frame(kFrame);
+        if (pred()) return Now();
+    }
+    return -1.0;
+}
+
+}  // namespace leveltest
