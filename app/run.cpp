@@ -14,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_system.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
@@ -66,6 +67,8 @@ int RunGame(const Options& opts, bool windowed) {
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
+    // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
+    eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
     // Devices: the action layer (the window adds its SDL devices), the UI tree, sound (the
     // SDL_mixer device in a window, muted if none opens; the null device headless).
@@ -96,8 +99,15 @@ int RunGame(const Options& opts, bool windowed) {
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     RegisterDemoScene(world);
-    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
-    else if (windowed) world.scenes().LoadScene(kDemoScene);
+    if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
+        // --level N: straight into that level (stored as the level being played, as a choice would).
+        game::Preferences::Instance().SetLevel(opts.level);
+        world.scenes().LoadScene(game::kLevelScene);
+    } else if (scenes.Has(game::kFirstScene)) {
+        world.scenes().LoadScene(game::kFirstScene);
+    } else if (windowed) {
+        world.scenes().LoadScene(kDemoScene);
+    }
     if (windowed) {
         int rc = 0;
         if (RunWindow(opts, world, rc)) return rc;

@@ -197,7 +197,10 @@ void CharacterController::FixedUpdate() {
     if (gravity <= 0.f) return;
     const float dt = world().time().fixedDeltaTime;
     Vec3 pos = transform().position();
-    // Standing: something walkable right below the skin.
+    PhysicsWorld* pw = world().services().Get<PhysicsWorld>();
+    const uint64_t epoch = pw ? pw->groundEpoch() : 0;
+    if (grounded_ && probedEpoch_ == epoch && pos == probedAt_) return;  // still standing there
+    // Standing: something below the skin carries us.
     bool ground = false, walkable = false;
     {
         Vec3 probe = pos - kUp * (2.f * std::max(skinWidth, 0.001f));
@@ -206,8 +209,11 @@ void CharacterController::FixedUpdate() {
     if (ground) {
         grounded_ = true;
         fallSpeed_ = 0.f;
+        probedAt_ = pos;
+        probedEpoch_ = epoch;
         return;
     }
+    probedEpoch_ = 0;
     grounded_ = false;
     fallSpeed_ = std::min(fallSpeed_ + gravity * dt, std::max(maxFallSpeed, 0.f));
     float remaining = fallSpeed_ * dt;

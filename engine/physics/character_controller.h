@@ -78,6 +78,9 @@ private:
 
     bool grounded_ = false;
     float fallSpeed_ = 0.f;
+    // The last gravity probe that found ground: skipped again while neither changed.
+    Vec3 probedAt_{0.f};
+    uint64_t probedEpoch_ = 0;
 };
 
 }  // namespace eng

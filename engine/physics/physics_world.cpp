@@ -20,10 +20,11 @@ struct Contact {
     bool trigger;
 };
 
-struct Body {
+// Bullet's collision object is the body's base, so a broadphase proxy leads straight to it.
+struct Body : btCollisionObject {
     Collider* col = nullptr;  // null while the body is free
     GameObject* obj = nullptr;
-    btCollisionObject bt;
+    btCollisionObject& bt = *this;
     std::unique_ptr<btCollisionShape> shape;
     WorldShape ws;
     uint32_t serial = 0;       // changes whenever the body is taken or freed
@@ -65,6 +66,7 @@ struct Impl {
     std::vector<const btDbvtNode*> stack;
     std::vector<Event> events;
     uint64_t step = 0;
+    uint64_t groundEpoch = 1;
     int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
 
     bool boundsSet = false;
@@ -101,14 +103,31 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
                 stack.push_back(n->childs[1]);
                 continue;
             }
-            auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
-            auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-            const WorldShape& w = b->ws;
-            if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
-                w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
-                out.push_back(b);
+            // The proxy holds the body's exact bounds (the tree's are fattened).
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+            const btVector3& lo = proxy->m_aabbMin;
+            const btVector3& hi = proxy->m_aabbMax;
+            if (lo.x() <= max.x && hi.x() >= min.x && lo.y() <= max.y && hi.y() >= min.y && lo.z() <= max.z && hi.z() >= min.z) {
+                auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                if (b->col) out.push_back(b);
+            }
         }
     }
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A pose that is not a number (a broken animation, a division by zero upstream) must not reach
+// the broadphase tree: the body keeps its last good shape, or parks far away if it has none.
+void TakeShape(Body& b, const WorldShape& s, bool fresh) {
+    if (Finite(s.aabbMin) && Finite(s.aabbMax)) {
+        b.ws = s;
+        return;
+    }
+    if (!fresh) return;
+    b.ws = WorldShape{};
+    b.ws.kind = WorldShape::kRound;
+    b.ws.a = b.ws.b = b.ws.center = b.ws.aabbMin = b.ws.aabbMax = Vec3(1e9f);
 }
 
 Contact* FindContact(Body* a, Body* b) {
@@ -205,6 +224,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->step; }
+uint64_t PhysicsWorld::groundEpoch() const { return impl_->groundEpoch; }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
@@ -216,13 +236,12 @@ void PhysicsWorld::Register(Collider& c) {
     } else {
         im.pool.push_back(std::make_unique<Body>());
         b = im.pool.back().get();
-        b->bt.setUserPointer(b);
     }
     b->col = &c;
     b->obj = &c.gameObject();
     ++b->serial;
     b->moving = c.alwaysMoving() || c.moved_;
-    b->ws = c.ComputeWorldShape();  // reads the pose, so later changes are reported
+    TakeShape(*b, c.ComputeWorldShape(), true);  // reads the pose, so later changes are reported
     b->shape = MakeShape(b->ws);
     b->bt.setCollisionShape(b->shape.get());
     b->bt.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -239,6 +258,7 @@ void PhysicsWorld::Register(Collider& c) {
     b->pendingStep = im.step + 1;
     im.pending.push_back({b, b->serial});
     im.staticBoundsDirty = true;
+    ++im.groundEpoch;
     c.body_ = b;
 }
 
@@ -276,6 +296,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     b->activeStep = b->pendingStep = 0;
     im.freeList.push_back(b);
     im.staticBoundsDirty = true;
+    ++im.groundEpoch;
     c.body_ = nullptr;
 }
 
@@ -283,13 +304,14 @@ void PhysicsWorld::Resync(Collider& c) {
     Body* b = c.body_;
     if (!b) return;
     Impl& im = *impl_;
-    b->ws = c.ComputeWorldShape();
+    TakeShape(*b, c.ComputeWorldShape(), false);
     UpdateBroadphase(im, *b);
     if (b->pendingStep != im.step + 1) {
         b->pendingStep = im.step + 1;
         im.pending.push_back({b, b->serial});
     }
     im.staticBoundsDirty = true;
+    ++im.groundEpoch;
 }
 
 void PhysicsWorld::ObjectDestroyed(World&, GameObject& obj) {
@@ -328,7 +350,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             continue;
         }
         for (Body* b = it->second; b; b = b->nextOnObject) {
-            b->ws = b->col->ComputeWorldShape();
+            TakeShape(*b, b->col->ComputeWorldShape(), false);
             // Only the broadphase bounds matter to queries; Bullet's own pose is refreshed on
             // registration and shape changes.
             im.broadphase.setAabb(b->bt.getBroadphaseHandle(), Bt(b->ws.aabbMin), Bt(b->ws.aabbMax), &im.dispatcher);
@@ -339,6 +361,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             }
             activate(b);
             anyMoved = true;
+            if (b->ws.kind == WorldShape::kBox) ++im.groundEpoch;
         }
     }
     w.ClearMovedObjects();
@@ -436,7 +459,7 @@ struct RayCollector : btBroadphaseRayCallback {
     RaycastHit* hit;
     bool found = false;
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!b->col || b->col->ignoreRaycast || !(b->obj->layer() & mask)) return true;
         if (!triggers && b->col->isTrigger) return true;
         float t;

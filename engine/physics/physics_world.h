@@ -86,6 +86,10 @@ public:
 
     size_t colliderCount() const;  // colliders in the world now
     uint64_t stepCount() const;    // physics steps run
+    // Changes whenever something a standing character could rest on may have changed: a collider
+    // entered or left the world or changed shape, or a box collider moved. Round colliders
+    // (thieves, the player) moving do not change it. Lets a grounded character skip its probe.
+    uint64_t groundEpoch() const;
 
     // ---- System -------------------------------------------------------------------------------
     void FixedStep(World&, float dt) override;

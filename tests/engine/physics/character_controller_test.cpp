@@ -54,6 +54,19 @@ TEST(CharacterController, StandsOnTheFloorAfterFalling) {
     EXPECT_EQ(h.cc->fallSpeed(), 0.f);
 }
 
+TEST(CharacterController, FallsWhenTheGroundGoesAway) {
+    House h;
+    auto& trapdoor = h.Box("trapdoor", {0, 2.5f, 0}, {2, 0.2f, 2});
+    h.Spawn({0, 2.61f, 0});
+    h.world.StepFrames(20, kDt);
+    ASSERT_TRUE(h.cc->isGrounded());
+    EXPECT_NEAR(h.pos().y, 2.61f, 0.02f);
+    trapdoor.GetComponent<eng::BoxCollider>()->SetEnabled(false);
+    h.world.StepFrames(60, kDt);
+    EXPECT_NEAR(h.pos().y, h.cc->skinWidth, 0.02f);
+    EXPECT_TRUE(h.cc->isGrounded());
+}
+
 TEST(CharacterController, CannotPassAWallAndSlidesAlongIt) {
     House h;
     h.Box("wall", {3, 1.5f, 0}, {0.2f, 3, 20});

@@ -114,7 +114,7 @@ TEST(PhysicsWorld, StaticCollidersNeverPairButAMovedDoorDoes) {
 }
 
 // How a collider leaves the world while it overlaps a trigger, and what happens afterwards.
-enum class Leave { DisableMover, DeactivateMover, DisableVolumeFromHandler, DestroyMover, DestroyVolumeCollider };
+enum class Leave { DisableMover, DeactivateMover, DisableVolumeFromHandler, DestroyMover, DestroyMoverFromHandler, DestroyVolumeCollider };
 
 class LeaveInsideTrigger : public ::testing::TestWithParam<Leave> {};
 
@@ -129,7 +129,21 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
     const Leave how = GetParam();
     if (how == Leave::DisableVolumeFromHandler)  // a waypoint disarmed by the arriving thief
         tp.onEvent = [&](const ContactProbe::Entry& e) { if (e.kind == "enter") volumeCollider->SetEnabled(false); };
+    if (how == Leave::DestroyMoverFromHandler)  // destroyed in the step's delivery: gone at frame end
+        vp.onEvent = [&](const ContactProbe::Entry& e) { if (e.kind == "enter") s.world.Destroy(thief); };
     s.world.Frame(kDt);
+    if (how == Leave::DestroyMoverFromHandler) {
+        const size_t before = s.physics.colliderCount();
+        for (int i = 0; i < 60 && !thief.destroyed(); ++i) {
+            thief.transform().Translate({0.1f, 0, 0});
+            s.world.Frame(kDt);
+        }
+        EXPECT_EQ(s.physics.colliderCount(), before - 1);
+        s.world.StepFrames(3, kDt);
+        EXPECT_EQ(vp.Count("enter"), 1);
+        EXPECT_EQ(vp.Count("exit"), 0);
+        return;
+    }
     s.WalkX(thief, 0.f);
     ASSERT_EQ(tp.Count("enter"), 1);
     const size_t before = s.physics.colliderCount();
@@ -140,6 +154,7 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
         case Leave::DisableVolumeFromHandler: break;
         case Leave::DestroyMover: s.world.Destroy(thief); break;
         case Leave::DestroyVolumeCollider: s.world.Destroy(*volumeCollider); break;
+        case Leave::DestroyMoverFromHandler: break;  // handled above
     }
     s.world.StepFrames(3, kDt);
     EXPECT_EQ(s.physics.colliderCount(), how == Leave::DisableVolumeFromHandler ? before : before - 1);
@@ -176,7 +191,8 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaveInsideTrigger,
                          ::testing::Values(Leave::DisableMover, Leave::DeactivateMover, Leave::DisableVolumeFromHandler,
-                                           Leave::DestroyMover, Leave::DestroyVolumeCollider));
+                                           Leave::DestroyMover, Leave::DestroyMoverFromHandler,
+                                           Leave::DestroyVolumeCollider));
 
 TEST(PhysicsWorld, ChildCollidersFollowAMovingParent) {
     Scene s;
@@ -217,6 +233,22 @@ TEST(PhysicsWorld, StaticGeometryHoldsOnlyStaticSolidNavigationColliders) {
     }
     EXPECT_EQ(up, 2);
     EXPECT_EQ(s.physics.StaticGeometry().size(), 24u);  // every layer: the other box too
+}
+
+TEST(PhysicsWorld, ANonFinitePoseKeepsTheLastGoodShape) {
+    Scene s;
+    auto& volume = s.Box("volume", {0, 1, 0}, {2, 2, 2}, true);
+    auto& thief = s.Walker("thief", {0, 0, 0});
+    auto& vp = volume.AddComponent<ContactProbe>();
+    s.world.Frame(kDt);
+    thief.transform().SetPosition({NAN, 0, 0});
+    s.world.StepFrames(3, kDt);
+    EXPECT_EQ(vp.Count("exit"), 0);
+    eng::RaycastHit hit;
+    EXPECT_TRUE(s.physics.Raycast({-5, 1, 0.f}, {1, 0, 0}, 10.f, hit, eng::kAllLayers, eng::QueryTriggers::Ignore));
+    thief.transform().SetPosition({10, 0, 0});
+    s.world.Frame(kDt);
+    EXPECT_EQ(vp.Count("exit", "thief"), 1);
 }
 
 TEST(PhysicsWorld, PhysicsWorldMayGoBeforeItsColliders) {
