@@ -7,8 +7,12 @@
 #include <string>
 
 #include "engine/ads/local_ad_network.h"
+#include "engine/ads/local_ad_view.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
+#include "engine/net/curl_transport.h"
+#include "engine/net/http.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/sample_house.h"
@@ -37,26 +41,55 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
+// The download service. `network` false: only shipped assets ("asset://"), every web address fails
+// at once, so headless runs and the bot stay deterministic and offline.
+std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
+    std::unique_ptr<eng::net::Transport> transport;
+    if (network) transport = std::make_unique<eng::net::CurlTransport>();
+    else transport = std::make_unique<eng::net::NullTransport>();
+    auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
+    d->SetAssetRoot(eng::scene::AssetsDir());
+    return d;
+}
+
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default).
 int RunGame(const Options& opts, bool windowed) {
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
+    // Before the world too: its objects may hold downloads until they are destroyed.
+    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed);
     eng::World world;
     world.services().Set<eng::RenderScene>(&renderScene);
+    world.AddSystem(*downloads, -90);
+    world.services().Set<eng::net::Downloader>(downloads.get());
+    // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
+    eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
     // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
     auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
     autoClose(!windowed);
     ads.Install(world);
-    eng::platform::NullPlatform platform;
-    world.services().Set<eng::platform::Platform>(&platform);
+    // Its overlay and banner: a persistent UI tree, drawn and clicked wherever the UI is.
+    eng::ads::LocalAdView::Create(world, ads);
+    // Addresses open in the desktop's browser in a window run; headless they are only recorded.
+    std::unique_ptr<eng::platform::Platform> platform;
+    if (windowed) platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
+    else platform = std::make_unique<eng::platform::NullPlatform>();
+    world.services().Set<eng::platform::Platform>(platform.get());
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     eng::RegisterSampleHouseScene(world, "Demo House");
-    if (scenes.Has(game::kFirstScene)) world.scenes().LoadScene(game::kFirstScene);
-    else if (windowed) world.scenes().LoadScene("Demo House");
+    if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
+        // --level N: straight into that level (stored as the level being played, as a choice would).
+        game::Preferences::Instance().SetLevel(opts.level);
+        world.scenes().LoadScene(game::kLevelScene);
+    } else if (scenes.Has(game::kFirstScene)) {
+        world.scenes().LoadScene(game::kFirstScene);
+    } else if (windowed) {
+        world.scenes().LoadScene("Demo House");
+    }
     if (windowed) {
         int rc = 0;
         if (RunWindow(opts, world, rc)) return rc;

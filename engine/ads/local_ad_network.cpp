@@ -41,20 +41,28 @@ bool ParseAdMode(std::string_view text, LocalAdSettings& out, std::string& error
 
 std::string AdModeName(const LocalAdSettings& s) {
     switch (s.fill) {
-        case LocalAdSettings::Fill::Always: return "fill";
-        case LocalAdSettings::Fill::Never: return "nofill";
-        case LocalAdSettings::Fill::FailThenFill: return "fail:" + std::to_string(s.failCount);
-        case LocalAdSettings::Fill::NoDisplay: return "nodisplay";
+        case LocalAdSettings::Fill::Always:
+            return "fill";
+        case LocalAdSettings::Fill::Never:
+            return "nofill";
+        case LocalAdSettings::Fill::FailThenFill:
+            return "fail:" + std::to_string(s.failCount);
+        case LocalAdSettings::Fill::NoDisplay:
+            return "nodisplay";
     }
     return "fill";
 }
 
 const char* OverlayKindName(OverlayKind k) {
     switch (k) {
-        case OverlayKind::Interstitial: return "interstitial";
-        case OverlayKind::Rewarded: return "rewarded video";
-        case OverlayKind::LoadingInterstitial: return "loading interstitial";
-        case OverlayKind::Splash: return "splash";
+        case OverlayKind::Interstitial:
+            return "interstitial";
+        case OverlayKind::Rewarded:
+            return "rewarded video";
+        case OverlayKind::LoadingInterstitial:
+            return "loading interstitial";
+        case OverlayKind::Splash:
+            return "splash";
     }
     return "ad";
 }
@@ -77,8 +85,9 @@ struct LocalAdNetwork::LoadingAdState {
 };
 
 class LocalBannerView final : public BannerView {
-public:
-    LocalBannerView(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::BannerState> s) : net_(n), s_(std::move(s)) {}
+  public:
+    LocalBannerView(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::BannerState> s)
+        : net_(n), s_(std::move(s)) {}
     ~LocalBannerView() override { s_->destroyed = true; }
     void LoadAd(const AdRequest&) override {
         if (!s_->destroyed) net_.RequestBannerSdkLoad(s_, {}, s_->adUnitId);
@@ -87,14 +96,15 @@ public:
     void Hide() override { s_->shown = false; }
     void Destroy() override { s_->destroyed = true; }
 
-private:
+  private:
     LocalAdNetwork& net_;
     std::shared_ptr<LocalAdNetwork::BannerState> s_;
 };
 
 class LocalInterstitialAd final : public InterstitialAd {
-public:
-    LocalInterstitialAd(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::LoadingAdState> s) : net_(n), s_(std::move(s)) {}
+  public:
+    LocalInterstitialAd(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::LoadingAdState> s)
+        : net_(n), s_(std::move(s)) {}
     ~LocalInterstitialAd() override { s_->destroyed = true; }
     void LoadAd(const AdRequest&) override {
         if (!s_->destroyed) net_.RequestBannerSdkLoad({}, s_, s_->adUnitId);
@@ -103,11 +113,12 @@ public:
     void Show() override {
         if (!IsLoaded() || net_.overlayBusy()) return;
         s_->loaded = false;
-        net_.RequestOverlay(OverlayKind::LoadingInterstitial, s_->adUnitId, net_.settings().interstitialSeconds);
+        net_.RequestOverlay(OverlayKind::LoadingInterstitial, s_->adUnitId,
+                            net_.settings().interstitialSeconds);
     }
     void Destroy() override { s_->destroyed = true; }
 
-private:
+  private:
     LocalAdNetwork& net_;
     std::shared_ptr<LocalAdNetwork::LoadingAdState> s_;
 };
@@ -116,7 +127,9 @@ private:
 
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings) : settings_(std::move(settings)) {}
 
-LocalAdNetwork::~LocalAdNetwork() { Uninstall(); }
+LocalAdNetwork::~LocalAdNetwork() {
+    Uninstall();
+}
 
 void LocalAdNetwork::Install(World& world, int order) {
     Uninstall();
@@ -142,9 +155,12 @@ void LocalAdNetwork::Uninstall() {
 
 LocalAdNetwork::Unit& LocalAdNetwork::UnitOf(OverlayKind kind, const std::string& id) {
     switch (kind) {
-        case OverlayKind::Interstitial: return interstitials_[id];
-        case OverlayKind::Rewarded: return rewarded_[id];
-        default: return loadingAds_[id];
+        case OverlayKind::Interstitial:
+            return interstitials_[id];
+        case OverlayKind::Rewarded:
+            return rewarded_[id];
+        default:
+            return loadingAds_[id];
     }
 }
 
@@ -152,23 +168,30 @@ bool LocalAdNetwork::DecideFill(Unit& u) {
     bool fill = true;
     switch (settings_.fill) {
         case LocalAdSettings::Fill::Always:
-        case LocalAdSettings::Fill::NoDisplay: fill = true; break;
-        case LocalAdSettings::Fill::Never: fill = false; break;
-        case LocalAdSettings::Fill::FailThenFill: fill = u.failures >= settings_.failCount; break;
+        case LocalAdSettings::Fill::NoDisplay:
+            fill = true;
+            break;
+        case LocalAdSettings::Fill::Never:
+            fill = false;
+            break;
+        case LocalAdSettings::Fill::FailThenFill:
+            fill = u.failures >= settings_.failCount;
+            break;
     }
     if (!fill) ++u.failures;
     return fill;
 }
 
-void LocalAdNetwork::SetSdkKey(const std::string& key) { hasKey_ = !key.empty(); }
+void LocalAdNetwork::SetSdkKey(const std::string& key) {
+    hasKey_ = !key.empty();
+}
 
 void LocalAdNetwork::Initialize() {
     if (mediationStarted_) return;
     mediationStarted_ = true;
     if (!hasKey_) log::Warn("ads: the mediation SDK was initialised without a key; every load will fail");
-    inits_.push_back({now_ + std::max(0.0, settings_.initSeconds), frames_, [this](const InitializationStatus&) {
-                          mediationReady_ = true;
-                      }});
+    inits_.push_back({now_ + std::max(0.0, settings_.initSeconds), frames_,
+                      [this](const InitializationStatus&) { mediationReady_ = true; }});
 }
 
 void LocalAdNetwork::RequestMediationLoad(OverlayKind kind, const std::string& id) {
@@ -179,8 +202,12 @@ void LocalAdNetwork::RequestMediationLoad(OverlayKind kind, const std::string& i
     loads_.push_back({kind, id, now_ + std::max(0.0, settings_.loadSeconds), frames_, {}, {}});
 }
 
-void LocalAdNetwork::LoadInterstitial(const std::string& id) { RequestMediationLoad(OverlayKind::Interstitial, id); }
-void LocalAdNetwork::LoadRewardedAd(const std::string& id) { RequestMediationLoad(OverlayKind::Rewarded, id); }
+void LocalAdNetwork::LoadInterstitial(const std::string& id) {
+    RequestMediationLoad(OverlayKind::Interstitial, id);
+}
+void LocalAdNetwork::LoadRewardedAd(const std::string& id) {
+    RequestMediationLoad(OverlayKind::Rewarded, id);
+}
 
 bool LocalAdNetwork::IsInterstitialReady(const std::string& id) const {
     auto it = interstitials_.find(id);
@@ -191,12 +218,17 @@ bool LocalAdNetwork::IsRewardedAdReady(const std::string& id) const {
     return it != rewarded_.end() && it->second.ready;
 }
 
-void LocalAdNetwork::ShowInterstitial(const std::string& id) { ShowMediation(OverlayKind::Interstitial, id); }
-void LocalAdNetwork::ShowRewardedAd(const std::string& id) { ShowMediation(OverlayKind::Rewarded, id); }
+void LocalAdNetwork::ShowInterstitial(const std::string& id) {
+    ShowMediation(OverlayKind::Interstitial, id);
+}
+void LocalAdNetwork::ShowRewardedAd(const std::string& id) {
+    ShowMediation(OverlayKind::Rewarded, id);
+}
 
 void LocalAdNetwork::ShowMediation(OverlayKind kind, const std::string& id) {
     Unit& u = UnitOf(kind, id);
-    AdErrorEvent& failed = kind == OverlayKind::Rewarded ? events_.rewardedDisplayFailed : events_.interstitialDisplayFailed;
+    AdErrorEvent& failed =
+        kind == OverlayKind::Rewarded ? events_.rewardedDisplayFailed : events_.interstitialDisplayFailed;
     AdError err;
     if (!u.ready) {
         err = {kErrNotReady, "no ad loaded"};
@@ -207,8 +239,9 @@ void LocalAdNetwork::ShowMediation(OverlayKind kind, const std::string& id) {
         if (settings_.fill == LocalAdSettings::Fill::NoDisplay) {
             err = {kErrDisplayFailed, "display failed"};
         } else {
-            RequestOverlay(kind, id,
-                           kind == OverlayKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds);
+            RequestOverlay(
+                kind, id,
+                kind == OverlayKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds);
             return;
         }
     }
@@ -219,7 +252,8 @@ void LocalAdNetwork::Initialize(std::function<void(const InitializationStatus&)>
     inits_.push_back({now_ + std::max(0.0, settings_.initSeconds), frames_, std::move(onComplete)});
 }
 
-std::unique_ptr<BannerView> LocalAdNetwork::CreateBannerView(const std::string& id, AdSize size, AdPosition position) {
+std::unique_ptr<BannerView> LocalAdNetwork::CreateBannerView(const std::string& id, AdSize size,
+                                                             AdPosition position) {
     auto s = std::make_shared<BannerState>();
     s->adUnitId = id;
     s->size = size;
@@ -238,8 +272,8 @@ std::unique_ptr<InterstitialAd> LocalAdNetwork::CreateInterstitial(const std::st
 void LocalAdNetwork::RequestBannerSdkLoad(std::weak_ptr<BannerState> b, std::weak_ptr<LoadingAdState> l,
                                           const std::string& id) {
     ++loadingAds_[id].requests;
-    loads_.push_back({OverlayKind::LoadingInterstitial, id, now_ + std::max(0.0, settings_.loadSeconds), frames_,
-                      std::move(b), std::move(l)});
+    loads_.push_back({OverlayKind::LoadingInterstitial, id, now_ + std::max(0.0, settings_.loadSeconds),
+                      frames_, std::move(b), std::move(l)});
 }
 
 void LocalAdNetwork::ShowSplash(const SplashConfig&) {
@@ -275,12 +309,16 @@ std::vector<BannerStrip> LocalAdNetwork::visibleBanners() const {
 }
 
 int LocalAdNetwork::loadRequests(OverlayKind kind, const std::string& id) const {
-    const auto& m = kind == OverlayKind::Interstitial ? interstitials_ : kind == OverlayKind::Rewarded ? rewarded_ : loadingAds_;
+    const auto& m = kind == OverlayKind::Interstitial ? interstitials_
+                    : kind == OverlayKind::Rewarded   ? rewarded_
+                                                      : loadingAds_;
     auto it = m.find(id);
     return it == m.end() ? 0 : it->second.requests;
 }
 
-int LocalAdNetwork::overlaysShown(OverlayKind kind) const { return shown_[static_cast<int>(kind)]; }
+int LocalAdNetwork::overlaysShown(OverlayKind kind) const {
+    return shown_[static_cast<int>(kind)];
+}
 
 void LocalAdNetwork::OpenOverlay(World& w) {
     overlay_ = std::move(pendingOverlay_);
@@ -290,7 +328,7 @@ void LocalAdNetwork::OpenOverlay(World& w) {
     w.SetTimeScale(0.f);
     w.SetAudioPaused(true);
     ++ShownCount(overlay_->view.kind);
-    log::Info("ads: showing {} '{}'", OverlayKindName(overlay_->view.kind), overlay_->view.adUnitId);
+    log::Info("ads: showing the {}", OverlayKindName(overlay_->view.kind));
     if (overlay_->view.kind == OverlayKind::Rewarded) {
         std::string id = overlay_->view.adUnitId;
         Post([this, id] { events_.rewardedDisplayed.Raise(id); });
@@ -302,8 +340,10 @@ void LocalAdNetwork::CloseNow(World& w) {
     w.SetTimeScale(o->savedTimeScale);
     w.SetAudioPaused(o->savedAudioPaused);
     const std::string id = o->view.adUnitId;
-    if (o->view.kind == OverlayKind::Rewarded) Post([this, id] { events_.rewardedHidden.Raise(id); });
-    else if (o->view.kind == OverlayKind::Interstitial) Post([this, id] { events_.interstitialHidden.Raise(id); });
+    if (o->view.kind == OverlayKind::Rewarded)
+        Post([this, id] { events_.rewardedHidden.Raise(id); });
+    else if (o->view.kind == OverlayKind::Interstitial)
+        Post([this, id] { events_.interstitialHidden.Raise(id); });
 }
 
 void LocalAdNetwork::FrameBegin(World& w) {

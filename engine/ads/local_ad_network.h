@@ -53,7 +53,7 @@ struct LocalAdSettings {
     double splashSeconds = 3.0;        // countdown of the splash card; the splash closes itself at 0
     // When true every overlay closes itself when its countdown ends (headless runs, the bot).
     bool autoClose = false;
-    AdReward reward{"Reward", 1.0};    // what a rewarded video reports as granted
+    AdReward reward{"Reward", 1.0};  // what a rewarded video reports as granted
 };
 
 // Parses a fill mode: "fill", "nofill", "fail:N" (N in 0..1000000), "nodisplay". On failure
@@ -69,8 +69,8 @@ const char* OverlayKindName(OverlayKind k);
 struct AdOverlayView {
     OverlayKind kind = OverlayKind::Interstitial;
     std::string adUnitId;
-    double duration = 0.0;   // countdown length, seconds
-    double remaining = 0.0;  // seconds left, 0 when the countdown has ended
+    double duration = 0.0;      // countdown length, seconds
+    double remaining = 0.0;     // seconds left, 0 when the countdown has ended
     bool rewardEarned = false;  // rewarded video watched to the end (the reward was granted)
     bool closeRequested = false;
 };
@@ -83,7 +83,7 @@ struct BannerStrip {
 };
 
 class LocalAdNetwork final : public MediationSdk, public BannerSdk, public SplashSdk, public System {
-public:
+  public:
     explicit LocalAdNetwork(LocalAdSettings settings = {});
     ~LocalAdNetwork() override;
 
@@ -109,7 +109,8 @@ public:
 
     // ---- BannerSdk -------------------------------------------------------------------------------
     void Initialize(std::function<void(const InitializationStatus&)> onComplete) override;
-    std::unique_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
+    std::unique_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                 AdPosition position) override;
     std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
 
     // ---- SplashSdk -------------------------------------------------------------------------------
@@ -138,7 +139,7 @@ public:
     struct BannerState;
     struct LoadingAdState;
 
-private:
+  private:
     struct Unit {
         bool loading = false;
         bool ready = false;
@@ -167,7 +168,8 @@ private:
     bool DecideFill(Unit& unit);
     void RequestMediationLoad(OverlayKind kind, const std::string& id);
     void ShowMediation(OverlayKind kind, const std::string& id);
-    void RequestBannerSdkLoad(std::weak_ptr<BannerState> b, std::weak_ptr<LoadingAdState> l, const std::string& id);
+    void RequestBannerSdkLoad(std::weak_ptr<BannerState> b, std::weak_ptr<LoadingAdState> l,
+                              const std::string& id);
     void RequestOverlay(OverlayKind kind, const std::string& id, double seconds);
     void Post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
     void OpenOverlay(World& w);
@@ -176,8 +178,8 @@ private:
 
     LocalAdSettings settings_;
     World* world_ = nullptr;
-    double now_ = 0.0;      // unscaled seconds, as of the last FrameBegin
-    uint64_t frames_ = 0;   // FrameBegins so far
+    double now_ = 0.0;     // unscaled seconds, as of the last FrameBegin
+    uint64_t frames_ = 0;  // FrameBegins so far
     bool hasKey_ = false;
     bool mediationStarted_ = false;
     bool mediationReady_ = false;
@@ -197,6 +199,8 @@ private:
 };
 
 // Installs `network` in `world` (services and system). Same as network.Install(world).
-inline void InstallLocalAds(World& world, LocalAdNetwork& network) { network.Install(world); }
+inline void InstallLocalAds(World& world, LocalAdNetwork& network) {
+    network.Install(world);
+}
 
 }  // namespace eng::ads

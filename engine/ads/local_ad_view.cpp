@@ -18,7 +18,8 @@ namespace eng::ads {
 
 namespace {
 
-ui::RectTransform& Place(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
+ui::RectTransform& Place(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size,
+                         Vec2 pivot = {0.5f, 0.5f}) {
     auto& rt = o.AddComponent<ui::RectTransform>();
     rt.anchorMin = anchorMin;
     rt.anchorMax = anchorMax;
@@ -40,9 +41,12 @@ ui::Text& Label(World& w, GameObject& parent, const char* name, Vec2 pos, Vec2 s
 
 const char* TitleOf(OverlayKind k) {
     switch (k) {
-        case OverlayKind::Rewarded: return "Rewarded video";
-        case OverlayKind::Splash: return "prankhouse";
-        default: return "Advertisement";
+        case OverlayKind::Rewarded:
+            return "Rewarded video";
+        case OverlayKind::Splash:
+            return "prankhouse";
+        default:
+            return "Advertisement";
     }
 }
 
@@ -86,7 +90,9 @@ void LocalAdView::Build() {
     overlay_->SetActive(false);
 }
 
-GameObject* LocalAdView::closeButtonObject() const { return close_ ? &close_->gameObject() : nullptr; }
+GameObject* LocalAdView::closeButtonObject() const {
+    return close_ ? &close_->gameObject() : nullptr;
+}
 
 std::vector<GameObject*> LocalAdView::bannerObjects() const {
     std::vector<GameObject*> out;
@@ -97,7 +103,8 @@ std::vector<GameObject*> LocalAdView::bannerObjects() const {
 
 void LocalAdView::Update() {
     if (!net_ || !net_->overlay()) return;
-    if (auto* in = world().services().Get<input::Input>(); in && in->Pressed(input::kCancel)) net_->CloseOverlay();
+    if (auto* in = world().services().Get<input::Input>(); in && in->Pressed(input::kCancel))
+        net_->CloseOverlay();
 }
 
 void LocalAdView::LateUpdate() {
@@ -123,7 +130,8 @@ void LocalAdView::SyncOverlay() {
     const int secs = static_cast<int>(std::ceil(o->remaining));
     switch (o->kind) {
         case OverlayKind::Rewarded:
-            countdown_->text = o->rewardEarned ? "Reward earned!" : "Reward in " + std::to_string(secs) + " s";
+            countdown_->text =
+                o->rewardEarned ? "Reward earned!" : "Reward in " + std::to_string(secs) + " s";
             closeLabel_->text = o->rewardEarned ? "Close" : "Skip (no reward)";
             break;
         case OverlayKind::Splash:

@@ -16,8 +16,8 @@
 namespace eng::ads {
 
 struct AdError {
-    int code = 0;          // the SDK's error code (the local network: see local_ad_network.h)
-    std::string message;   // for logs
+    int code = 0;         // the SDK's error code (the local network: see local_ad_network.h)
+    std::string message;  // for logs
 };
 
 // What a rewarded video grants. Label and amount are the ad unit's configuration.
@@ -35,18 +35,18 @@ struct MediationEvents {
     AdUnitEvent interstitialLoaded;
     AdErrorEvent interstitialLoadFailed;
     AdErrorEvent interstitialDisplayFailed;
-    AdUnitEvent interstitialHidden;        // closed by the player
+    AdUnitEvent interstitialHidden;  // closed by the player
     AdUnitEvent rewardedLoaded;
     AdErrorEvent rewardedLoadFailed;
     AdErrorEvent rewardedDisplayFailed;
     AdUnitEvent rewardedDisplayed;
     AdUnitEvent rewardedClicked;
-    AdUnitEvent rewardedHidden;            // closed by the player, rewarded or not
+    AdUnitEvent rewardedHidden;  // closed by the player, rewarded or not
     AdRewardEvent rewardedRewardGranted;
 };
 
 class MediationSdk {
-public:
+  public:
     virtual ~MediationSdk() = default;
 
     // The account key; must be set before Initialize. Never logged.
@@ -65,7 +65,7 @@ public:
 
     MediationEvents& events() { return events_; }
 
-protected:
+  protected:
     MediationEvents events_;
 };
 

@@ -13,15 +13,28 @@ namespace {
 // accepted as well and looked up from the root objects.
 class CloneContext : public FieldContext {
 public:
-    CloneContext(const World& w, const std::unordered_map<uint64_t, GameObject*>& copies) : world_(w), copies_(copies) {}
+    CloneContext(const World& w, const std::unordered_map<uint64_t, GameObject*>& copies,
+                 const std::unordered_map<const Component*, Component*>& componentCopies)
+        : world_(w), copies_(copies), componentCopies_(componentCopies) {}
+
+    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) override {
+        if (ref.is_object() && ref.contains("#id") && ref.contains("#component") && ref["#component"].is_number_unsigned()) {
+            const GameObject* original = FindById(ref["#id"].get<uint64_t>());
+            const size_t index = ref["#component"].get<size_t>();
+            if (original && index < original->components().size()) {
+                const Component* c = original->components()[index].get();
+                if (auto it = componentCopies_.find(c); it != componentCopies_.end()) return it->second;
+                if (c->type().IsA(type) && !c->destroyed()) return const_cast<Component*>(c);
+            }
+        }
+        return FieldContext::ResolveComponent(ref, type, error);
+    }
 
     GameObject* ResolveObject(const nlohmann::json& ref, std::string& error) override {
         if (ref.is_object() && ref.contains("#id") && ref["#id"].is_number_unsigned()) {
             const uint64_t id = ref["#id"].get<uint64_t>();
             if (auto it = copies_.find(id); it != copies_.end()) return it->second;
-            if (byId_.empty())
-                for (const auto& o : world_.objects()) byId_[o->id()] = o.get();
-            if (auto it = byId_.find(id); it != byId_.end() && !it->second->destroyed()) return it->second;
+            if (GameObject* o = FindById(id); o && !o->destroyed()) return o;
             error = "the referenced object no longer exists";
             return nullptr;
         }
@@ -40,8 +53,16 @@ public:
     }
 
 private:
+    GameObject* FindById(uint64_t id) {
+        if (byId_.empty())
+            for (const auto& o : world_.objects()) byId_[o->id()] = o.get();
+        auto it = byId_.find(id);
+        return it == byId_.end() ? nullptr : it->second;
+    }
+
     const World& world_;
     const std::unordered_map<uint64_t, GameObject*>& copies_;
+    const std::unordered_map<const Component*, Component*>& componentCopies_;
     std::unordered_map<uint64_t, GameObject*> byId_;
 };
 
@@ -88,7 +109,9 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
         for (auto it = src->children().rbegin(); it != src->children().rend(); ++it)
             if (!(*it)->destroyed()) stack.push_back(*it);
     }
-    CloneContext ctx(*this, copies);
+    std::unordered_map<const Component*, Component*> componentCopies;
+    for (auto [src, copy] : made) componentCopies[src] = copy;
+    CloneContext ctx(*this, copies, componentCopies);
     for (auto [src, copy] : made) {
         const TypeInfo& t = src->type();
         for (const FieldInfo& f : t.fields) {

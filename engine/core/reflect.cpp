@@ -75,7 +75,13 @@ nlohmann::json ObjectRefJson(const GameObject* o) {
 
 nlohmann::json ComponentRefJson(const Component* c) {
     if (!c) return nullptr;
-    return ObjectRefJson(&c->gameObject());
+    nlohmann::json j = ObjectRefJson(&c->gameObject());
+    if (ScopedRefsById::active()) {
+        const auto& all = c->gameObject().components();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].get() == c) j["#component"] = i;
+    }
+    return j;
 }
 
 GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::string& err) {

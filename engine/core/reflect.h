@@ -211,8 +211,9 @@ template <> struct FieldCodec<Quat> {
 };
 
 // References are written as the object's path. While a ScopedRefsById lives on this thread they
-// are written as {"#id": <object id>} instead, which copies of objects resolve exactly even when
-// several objects share a path.
+// are written as {"#id": <object id>} instead (component references add "#component": <index in
+// the object's components>), which copies of objects resolve exactly even when several objects
+// share a path or an object holds several components of one type.
 nlohmann::json ObjectRefJson(const GameObject* o);
 class ScopedRefsById {
 public:

@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,22 @@ unsigned char* ReadCache(const fs::path& file, uint64_t key, int& size, std::str
     return data;
 }
 
+// Keeps the folder to the kMaxCacheFiles most recently written meshes (every level layout gets
+// one file; scenes built step by step leave some that are never asked for again).
+constexpr size_t kMaxCacheFiles = 64;
+void PruneCache(const fs::path& dir, const fs::path& keep) {
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ".navmesh" || e.path() == keep) continue;
+        const auto t = fs::last_write_time(e.path(), ec);
+        if (!ec) files.emplace_back(t, e.path());
+    }
+    if (files.size() < kMaxCacheFiles) return;
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i + kMaxCacheFiles - 1 < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+
 // Writes atomically (temporary file, then rename) so a crash never leaves half a file behind.
 bool WriteCache(const fs::path& dir, uint64_t key, const unsigned char* data, int size, std::string& why) {
     std::error_code ec;
@@ -155,6 +172,7 @@ bool WriteCache(const fs::path& dir, uint64_t key, const unsigned char* data, in
         why = "cannot write " + file.string();
         return false;
     }
+    PruneCache(dir, file);
     return true;
 }
 

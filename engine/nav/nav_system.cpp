@@ -280,6 +280,16 @@ bool NavSystem::RequestDestination(NavMeshAgent& a) {
         a.requestDirty_ = true;
         return true;
     }
+    // A target that moved within the polygon the corridor already ends in (a chase re-aimed every
+    // frame): slide the corridor's end instead of searching the path again.
+    dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->targetRef == ref &&
+        ag->corridor.getLastPoly() == ref &&
+        ag->corridor.moveTargetPosition(&nearest.x, mesh_.detourQuery(), crowd_->crowd->getFilter(0)) &&
+        ag->corridor.getLastPoly() == ref) {
+        dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        return true;
+    }
     crowd_->crowd->requestMoveTarget(a.slot_, ref, &nearest.x);
     return true;
 }

@@ -19,11 +19,16 @@ namespace eng::platform {
 
 const char* RuntimePlatformName(RuntimePlatform p) {
     switch (p) {
-        case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-        case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-        case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+        case RuntimePlatform::LinuxPlayer:
+            return "LinuxPlayer";
+        case RuntimePlatform::WindowsPlayer:
+            return "WindowsPlayer";
+        case RuntimePlatform::OSXPlayer:
+            return "OSXPlayer";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::IPhonePlayer:
+            return "IPhonePlayer";
     }
     return "unknown";
 }
@@ -31,7 +36,8 @@ const char* RuntimePlatformName(RuntimePlatform p) {
 namespace {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 }  // namespace
@@ -92,7 +98,9 @@ bool NullPlatform::OpenChecked(const std::string& url) {
     return true;
 }
 
-DesktopPlatform::~DesktopPlatform() { Reap(); }
+DesktopPlatform::~DesktopPlatform() {
+    Reap();
+}
 
 void DesktopPlatform::Reap() {
     std::erase_if(children_, [](int pid) {

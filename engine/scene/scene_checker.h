@@ -10,11 +10,13 @@ namespace eng::scene {
 
 struct CheckResult {
     std::vector<std::string> files;  // scene names checked, sorted
-    std::vector<Problem> problems;   // in file order
+    std::vector<Problem> problems;   // in file order, then the template libraries'
 };
 
-// Checks every `*.json` directly in `scenesDir` (template libraries in templates/ are checked
-// through the scenes that use them). A missing folder is one problem.
+// Checks every `*.json` directly in `scenesDir`, then every template of the libraries in
+// `scenesDir/templates/` that no scene used: each is built alone, and every problem but a
+// reference to something outside the template is reported (against the library file).
+// A missing folder is one problem.
 CheckResult CheckScenes(const std::string& scenesDir);
 
 }  // namespace eng::scene

@@ -72,6 +72,12 @@ bool ReadText(const std::string& path, std::string& out) {
 }
 
 // Line and column (1-based) of byte offset `pos` in `text`.
+// A value as JSON text for a message, cut to a readable length.
+std::string Short(const OJson& v) {
+    std::string d = v.dump();
+    return d.size() > 60 ? d.substr(0, 57) + "..." : d;
+}
+
 std::pair<size_t, size_t> LineCol(const std::string& text, size_t pos) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < pos && i < text.size(); ++i) {
@@ -111,7 +117,8 @@ struct PendingComponent {
 
 class Loader final : public FieldContext {
 public:
-    Loader(std::string scenesDir, std::vector<Problem>& problems) : dir_(std::move(scenesDir)), problems_(problems) {}
+    Loader(std::string scenesDir, std::vector<Problem>& problems, std::set<std::string>* usedTemplates)
+        : dir_(std::move(scenesDir)), problems_(problems), used_(usedTemplates) {}
 
     std::unique_ptr<PreparedScene> Run(const std::string& text, const std::string& fileLabel, const ProgressFn& progress) {
         const size_t before = problems_.size();
@@ -172,6 +179,12 @@ public:
     // FieldContext: references are slash paths from a root object ("House/Kitchen/Door"), or
     // relative to the object holding the component ("." itself, "./Child", "../Sibling").
     GameObject* ResolveObject(const nlohmann::json& ref, std::string& error) override {
+        GameObject* o = Resolve(ref, error);
+        if (!o && ref.is_string()) refFailed_ = true;
+        return o;
+    }
+
+    GameObject* Resolve(const nlohmann::json& ref, std::string& error) {
         if (!ref.is_string()) {
             error = "expected a reference: a path like \"House/Door\", \"./Child\" or \"../Sibling\", or null";
             return nullptr;
@@ -226,6 +239,7 @@ public:
             return c.get();
         }
         error = "reference to nothing: object '" + o->Path() + "' has no component labelled '#" + label + "'";
+        refFailed_ = true;
         return nullptr;
     }
 
@@ -267,7 +281,7 @@ private:
         if (!uses.is_array()) { Add({from, "", "", "uses", "expected an array of template library names"}); return; }
         for (const auto& u : uses) {
             if (!u.is_string() || !IsValidSceneName(u.get<std::string>())) {
-                Add({from, "", "", "uses", "not a template library name: " + u.dump()});
+                Add({from, "", "", "uses", "not a template library name: " + Short(u)});
                 continue;
             }
             const std::string name = u.get<std::string>();
@@ -297,7 +311,7 @@ private:
                 continue;
             }
             // A scene's own template replaces a library's of the same name.
-            templates_[it.key()] = it.value();
+            templates_[it.key()] = {it.value(), from};
         }
     }
 
@@ -343,7 +357,7 @@ private:
 
     OJson Expand(const OJson& def, const std::string& parentPath, std::vector<std::string>& stack, int depth) {
         if (!def.is_object()) {
-            Add({file_, parentPath.empty() ? "(root)" : parentPath, "", "", "an object description must be a JSON object, got " + def.dump()});
+            Add({file_, parentPath.empty() ? "(root)" : parentPath, "", "", "an object description must be a JSON object, got " + Short(def)});
             return OJson::object();
         }
         if (depth > kMaxDepth) {
@@ -364,8 +378,9 @@ private:
                 } else if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
                     Add({file_, path, "", "template", "template '" + name + "' uses itself"});
                 } else {
+                    if (used_) used_->insert(it->second.file + "|" + name);
                     stack.push_back(name);
-                    OJson base = Expand(it->second, parentPath, stack, depth);
+                    OJson base = Expand(it->second.def, parentPath, stack, depth);
                     stack.pop_back();
                     if (!base.contains("name")) base["name"] = name;
                     OJson rest = d;
@@ -529,8 +544,9 @@ private:
             }
             std::string err;
             nlohmann::json v = it.value();
+            refFailed_ = false;
             if (!f->set(pc.component, v, *this, err))
-                Add({file_, path, pc.key, it.key(), err + " (" + f->typeName + ")", pc.templateName});
+                Add({file_, path, pc.key, it.key(), err + " (" + f->typeName + ")", pc.templateName, refFailed_});
         }
         self_ = nullptr;
     }
@@ -538,7 +554,10 @@ private:
     std::string dir_;
     std::string file_;
     std::vector<Problem>& problems_;
-    std::map<std::string, OJson> templates_;
+    struct Template { OJson def; std::string file; };
+    std::map<std::string, Template> templates_;
+    std::set<std::string>* used_ = nullptr;
+    bool refFailed_ = false;
     World* staging_ = nullptr;
     std::vector<GameObject*> roots_;
     std::vector<PendingComponent> pending_;
@@ -552,13 +571,14 @@ private:
 
 std::unique_ptr<PreparedScene> PrepareSceneText(const std::string& text, const std::string& fileLabel,
                                                 const std::string& scenesDir, const ProgressFn& progress,
-                                                std::vector<Problem>& problems) {
-    Loader l(scenesDir, problems);
+                                                std::vector<Problem>& problems, std::set<std::string>* usedTemplates) {
+    Loader l(scenesDir, problems, usedTemplates);
     return l.Run(text, fileLabel, progress);
 }
 
 std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, const std::string& name,
-                                                const ProgressFn& progress, std::vector<Problem>& problems) {
+                                                const ProgressFn& progress, std::vector<Problem>& problems,
+                                                std::set<std::string>* usedTemplates) {
     if (!IsValidSceneName(name)) {
         problems.push_back({name, "", "", "", "not a scene name (a plain file name without slashes or a leading dot)"});
         return nullptr;
@@ -569,7 +589,7 @@ std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, co
         problems.push_back({path, "", "", "", "cannot read the scene file"});
         return nullptr;
     }
-    return PrepareSceneText(text, path, scenesDir, progress, problems);
+    return PrepareSceneText(text, path, scenesDir, progress, problems, usedTemplates);
 }
 
 bool FileSceneSource::Has(const std::string& name) const {

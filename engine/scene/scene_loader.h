@@ -12,6 +12,7 @@
 // (do that in Awake).
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,28 @@ struct Problem {
     std::string component;  // component key ("Door", "AudioSource#2"), may be ""
     std::string field;      // field or key name, may be ""
     std::string message;    // what is wrong, and when obvious what to do
+    std::string templateName;  // the template the object came from, "" when none
+    bool reference = false;    // a reference that found nothing (or too much)
     // "assets/scenes/Level.json: object 'House/Door1' (template 'Door'), component 'Door',
     //  field 'openAngle': expected a number"
     std::string Text() const;
-    std::string templateName;  // the template the object came from, "" when none
 };
 
 // Progress in 0..1 while preparing; may be empty.
 using ProgressFn = std::function<void(float)>;
 
 // Prepares the scene file `<scenesDir>/<name>.json`. Returns nullptr when any problem was found
-// (all of them are appended to `problems`); a returned scene has no problems.
+// (all of them are appended to `problems`); a returned scene has no problems. `usedTemplates`,
+// when given, receives "<library file>|<template name>" for every template expanded.
 std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, const std::string& name,
-                                                const ProgressFn& progress, std::vector<Problem>& problems);
+                                                const ProgressFn& progress, std::vector<Problem>& problems,
+                                                std::set<std::string>* usedTemplates = nullptr);
 // As PrepareSceneFile, from text in memory. `fileLabel` names it in messages; template libraries
 // named in "uses" are read from `<scenesDir>/templates/`.
 std::unique_ptr<PreparedScene> PrepareSceneText(const std::string& text, const std::string& fileLabel,
                                                 const std::string& scenesDir, const ProgressFn& progress,
-                                                std::vector<Problem>& problems);
+                                                std::vector<Problem>& problems,
+                                                std::set<std::string>* usedTemplates = nullptr);
 
 // One line for a failed load: the first problem, and how many more there are.
 std::string Summary(const std::vector<Problem>& problems);

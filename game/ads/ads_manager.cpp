@@ -16,8 +16,8 @@ std::string EncodeQueryValue(const std::string& v) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : v) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -56,7 +56,9 @@ AdsManager::~AdsManager() {
     *alive_ = false;
 }
 
-AdsManager* AdsManager::Instance() { return _instance; }
+AdsManager* AdsManager::Instance() {
+    return _instance;
+}
 
 AdsManager* AdsManager::Instance(eng::World& world) {
     if (!_instance) {
@@ -66,10 +68,18 @@ AdsManager* AdsManager::Instance(eng::World& world) {
     return _instance;
 }
 
-eng::ads::MediationSdk* AdsManager::mediation() const { return world().services().Get<eng::ads::MediationSdk>(); }
-eng::ads::BannerSdk* AdsManager::bannerSdk() const { return world().services().Get<eng::ads::BannerSdk>(); }
-eng::ads::SplashSdk* AdsManager::splashSdk() const { return world().services().Get<eng::ads::SplashSdk>(); }
-eng::platform::Platform* AdsManager::platform() const { return world().services().Get<eng::platform::Platform>(); }
+eng::ads::MediationSdk* AdsManager::mediation() const {
+    return world().services().Get<eng::ads::MediationSdk>();
+}
+eng::ads::BannerSdk* AdsManager::bannerSdk() const {
+    return world().services().Get<eng::ads::BannerSdk>();
+}
+eng::ads::SplashSdk* AdsManager::splashSdk() const {
+    return world().services().Get<eng::ads::SplashSdk>();
+}
+eng::platform::Platform* AdsManager::platform() const {
+    return world().services().Get<eng::platform::Platform>();
+}
 
 void AdsManager::Awake() {
     if (!_instance) {
@@ -84,7 +94,8 @@ void AdsManager::Awake() {
         m->SetSdkKey(sdkKey);
         m->Initialize();
     } else {
-        eng::log::Warn("AdsManager: no mediation ad SDK in this world; interstitials and rewarded videos are off");
+        eng::log::Warn(
+            "AdsManager: no mediation ad SDK in this world; interstitials and rewarded videos are off");
     }
     Initialiaze();
     InitializeBannerAds();
@@ -94,24 +105,36 @@ void AdsManager::Initialiaze() {
     auto* m = mediation();
     if (!m) return;
     eng::ads::MediationEvents& e = m->events();
-    subscriptions_.push_back(e.interstitialLoaded.Add([this](const std::string& id) { OnInterstitialLoadedEvent(id); }));
+    subscriptions_.push_back(
+        e.interstitialLoaded.Add([this](const std::string& id) { OnInterstitialLoadedEvent(id); }));
     subscriptions_.push_back(e.interstitialLoadFailed.Add(
         [this](const std::string& id, const eng::ads::AdError& err) { OnInterstitialFailedEvent(id, err); }));
-    subscriptions_.push_back(e.interstitialDisplayFailed.Add(
-        [this](const std::string& id, const eng::ads::AdError& err) { InterstitialFailedToDisplayEvent(id, err); }));
-    subscriptions_.push_back(e.interstitialHidden.Add([this](const std::string& id) { OnInterstitialDismissedEvent(id); }));
+    subscriptions_.push_back(
+        e.interstitialDisplayFailed.Add([this](const std::string& id, const eng::ads::AdError& err) {
+            InterstitialFailedToDisplayEvent(id, err);
+        }));
+    subscriptions_.push_back(
+        e.interstitialHidden.Add([this](const std::string& id) { OnInterstitialDismissedEvent(id); }));
     LoadInterstitial();
     if (!isRewardedUsed) return;
-    subscriptions_.push_back(e.rewardedLoaded.Add([this](const std::string& id) { OnRewardedAdLoadedEvent(id); }));
+    subscriptions_.push_back(
+        e.rewardedLoaded.Add([this](const std::string& id) { OnRewardedAdLoadedEvent(id); }));
     subscriptions_.push_back(e.rewardedLoadFailed.Add(
         [this](const std::string& id, const eng::ads::AdError& err) { OnRewardedAdFailedEvent(id, err); }));
-    subscriptions_.push_back(e.rewardedDisplayFailed.Add(
-        [this](const std::string& id, const eng::ads::AdError& err) { OnRewardedAdFailedToDisplayEvent(id, err); }));
-    subscriptions_.push_back(e.rewardedDisplayed.Add([this](const std::string& id) { OnRewardedAdDisplayedEvent(id); }));
-    subscriptions_.push_back(e.rewardedClicked.Add([this](const std::string& id) { OnRewardedAdClickedEvent(id); }));
-    subscriptions_.push_back(e.rewardedHidden.Add([this](const std::string& id) { OnRewardedAdDismissedEvent(id); }));
-    subscriptions_.push_back(e.rewardedRewardGranted.Add(
-        [this](const std::string& id, const eng::ads::AdReward& r) { OnRewardedAdReceivedRewardEvent(id, r); }));
+    subscriptions_.push_back(
+        e.rewardedDisplayFailed.Add([this](const std::string& id, const eng::ads::AdError& err) {
+            OnRewardedAdFailedToDisplayEvent(id, err);
+        }));
+    subscriptions_.push_back(
+        e.rewardedDisplayed.Add([this](const std::string& id) { OnRewardedAdDisplayedEvent(id); }));
+    subscriptions_.push_back(
+        e.rewardedClicked.Add([this](const std::string& id) { OnRewardedAdClickedEvent(id); }));
+    subscriptions_.push_back(
+        e.rewardedHidden.Add([this](const std::string& id) { OnRewardedAdDismissedEvent(id); }));
+    subscriptions_.push_back(
+        e.rewardedRewardGranted.Add([this](const std::string& id, const eng::ads::AdReward& r) {
+            OnRewardedAdReceivedRewardEvent(id, r);
+        }));
     LoadRewardedAd();
 }
 
@@ -203,16 +226,24 @@ void AdsManager::OnInterstitialLoadedEvent(const std::string&) {}
 void AdsManager::OnInterstitialFailedEvent(const std::string&, const eng::ads::AdError&) {
     Invoke("LoadInterstitial", kRetrySeconds);
 }
-void AdsManager::InterstitialFailedToDisplayEvent(const std::string&, const eng::ads::AdError&) { LoadInterstitial(); }
-void AdsManager::OnInterstitialDismissedEvent(const std::string&) { LoadInterstitial(); }
+void AdsManager::InterstitialFailedToDisplayEvent(const std::string&, const eng::ads::AdError&) {
+    LoadInterstitial();
+}
+void AdsManager::OnInterstitialDismissedEvent(const std::string&) {
+    LoadInterstitial();
+}
 void AdsManager::OnRewardedAdLoadedEvent(const std::string&) {}
 void AdsManager::OnRewardedAdFailedEvent(const std::string&, const eng::ads::AdError&) {
     Invoke("LoadRewardedAd", kRetrySeconds);
 }
-void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const eng::ads::AdError&) { LoadRewardedAd(); }
+void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const eng::ads::AdError&) {
+    LoadRewardedAd();
+}
 void AdsManager::OnRewardedAdDisplayedEvent(const std::string&) {}
 void AdsManager::OnRewardedAdClickedEvent(const std::string&) {}
-void AdsManager::OnRewardedAdDismissedEvent(const std::string&) { LoadRewardedAd(); }
+void AdsManager::OnRewardedAdDismissedEvent(const std::string&) {
+    LoadRewardedAd();
+}
 void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const eng::ads::AdReward&) {
     OnRewardedVideoCompleted.Raise();
 }

@@ -27,11 +27,15 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
-namespace eng::platform { class Platform; }
-namespace eng::ads { class SplashSdk; }
+namespace eng::platform {
+class Platform;
+}
+namespace eng::ads {
+class SplashSdk;
+}
 
 class AdsManager : public eng::Component {
-public:
+  public:
     // Raised once for every rewarded video whose reward the mediation SDK grants. Subscribers
     // keep the Subscription that Add returns (typically: Add in OnEnable, Reset in OnDisable);
     // dropping or resetting it unsubscribes, also from inside a raise.
@@ -74,7 +78,7 @@ public:
 
     static void Reflect(eng::TypeBuilder<AdsManager>& t);
 
-private:
+  private:
     void Initialiaze();
     void InitializeBannerAds();
 

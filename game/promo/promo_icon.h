@@ -29,7 +29,8 @@
 //       the game, so the icon works offline]
 //   maxFeedBytes    feed body cap in bytes [262144]
 //   maxThumbBytes   thumbnail body cap in bytes [1048576]
-//   maxThumbSize    largest thumbnail width and height in pixels [1024]
+//   maxThumbSize    largest thumbnail width and height in pixels [512]; decoded on the main
+//       thread (about 3 ms at 512 x 512)
 //   reloadPaceSeconds  real seconds before the feed is fetched again after our own entry was
 //       picked; doubles with every such reload in a row, up to 60 s, and resets once an entry is
 //       shown, so a feed naming only this game cannot make the icon spin [1]
@@ -55,7 +56,7 @@ public:
     std::string crossPromoXMLUrlAndroid = "asset://promo/feed.xml";
     int maxFeedBytes = 256 * 1024;
     int maxThumbBytes = 1024 * 1024;
-    int maxThumbSize = 1024;
+    int maxThumbSize = 512;
     float reloadPaceSeconds = 1.f;
 
     // The current rotation slot, shared by every icon for the whole run (never saved); 0 at start,

@@ -17,16 +17,20 @@ constexpr float kDt = 1.f / 60.f;
 
 // A world with the network installed and every mediation event recorded as one line.
 class LocalAdNetworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Reinstall({}); }
     void Reinstall(LocalAdSettings s) {
         subs.clear();
         net = std::make_unique<LocalAdNetwork>(s);
         net->Install(world);
         auto& e = net->events();
-        auto unit = [this](const char* what) { return [this, what](const std::string& id) { Record(what, id); }; };
+        auto unit = [this](const char* what) {
+            return [this, what](const std::string& id) { Record(what, id); };
+        };
         auto err = [this](const char* what) {
-            return [this, what](const std::string& id, const AdError& er) { Record(what, id + "#" + std::to_string(er.code)); };
+            return [this, what](const std::string& id, const AdError& er) {
+                Record(what, id + "#" + std::to_string(er.code));
+            };
         };
         subs.push_back(e.interstitialLoaded.Add(unit("iLoaded")));
         subs.push_back(e.interstitialLoadFailed.Add(err("iFailed")));
@@ -38,9 +42,8 @@ protected:
         subs.push_back(e.rewardedDisplayed.Add(unit("rDisplayed")));
         subs.push_back(e.rewardedClicked.Add(unit("rClicked")));
         subs.push_back(e.rewardedHidden.Add(unit("rHidden")));
-        subs.push_back(e.rewardedRewardGranted.Add([this](const std::string& id, const AdReward& r) {
-            Record("rReward", id + ":" + r.label);
-        }));
+        subs.push_back(e.rewardedRewardGranted.Add(
+            [this](const std::string& id, const AdReward& r) { Record("rReward", id + ":" + r.label); }));
         net->SetSdkKey("key");
         net->Initialize();
     }
@@ -72,10 +75,17 @@ TEST(AdMode, ParsesEveryModeAndRejectsTheRest) {
     };
     using F = LocalAdSettings::Fill;
     const Case cases[] = {
-        {"fill", true, F::Always, 0},      {"nofill", true, F::Never, 0},     {"fail:3", true, F::FailThenFill, 3},
-        {"fail:0", true, F::FailThenFill, 0}, {"nodisplay", true, F::NoDisplay, 0}, {"", false, F::Always, 0},
-        {"FILL", false, F::Always, 0},     {"fail:", false, F::Always, 0},    {"fail:-1", false, F::Always, 0},
-        {"fail:2x", false, F::Always, 0},  {"fail:99999999999", false, F::Always, 0},
+        {"fill", true, F::Always, 0},
+        {"nofill", true, F::Never, 0},
+        {"fail:3", true, F::FailThenFill, 3},
+        {"fail:0", true, F::FailThenFill, 0},
+        {"nodisplay", true, F::NoDisplay, 0},
+        {"", false, F::Always, 0},
+        {"FILL", false, F::Always, 0},
+        {"fail:", false, F::Always, 0},
+        {"fail:-1", false, F::Always, 0},
+        {"fail:2x", false, F::Always, 0},
+        {"fail:99999999999", false, F::Always, 0},
     };
     for (const Case& c : cases) {
         LocalAdSettings s;

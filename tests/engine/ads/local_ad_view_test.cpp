@@ -5,6 +5,7 @@
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_controls.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -21,14 +22,15 @@ constexpr float kDt = 1.f / 60.f;
 
 // The window's wiring, headless: input at 0, UI at 10, the ad network before both.
 class LocalAdViewTest : public ::testing::Test {
-protected:
+  protected:
     LocalAdViewTest() : input(world), ui(world), net(Settings()) {
         world.AddSystem(input, 0);
         world.AddSystem(ui, 10);
         net.Install(world);
         view = &LocalAdView::Create(world, net);
         rewarded = 0;
-        sub = net.events().rewardedRewardGranted.Add([this](const std::string&, const eng::ads::AdReward&) { ++rewarded; });
+        sub = net.events().rewardedRewardGranted.Add(
+            [this](const std::string&, const eng::ads::AdReward&) { ++rewarded; });
         net.SetSdkKey("k");
         net.Initialize();
     }
@@ -54,6 +56,7 @@ protected:
     LocalAdView* view = nullptr;
     int rewarded = 0;
     eng::Subscription sub;
+    eng::input::TouchControls touch;
 };
 
 TEST_F(LocalAdViewTest, RewardedVideoCanBeWatchedAndClosedWithEveryDevice) {
@@ -71,14 +74,20 @@ TEST_F(LocalAdViewTest, RewardedVideoCanBeWatchedAndClosedWithEveryDevice) {
         eng::ui::Rect r;
         ASSERT_TRUE(ui.ScreenRectOf(*view->closeButtonObject(), r));
         switch (way) {
-            case Way::Mouse: ASSERT_TRUE(ui.ClickObject(input, *view->closeButtonObject())); break;
-            case Way::Touch:  // a touch reaches the UI as a pointer down and up
-                input.PointerDown(r.center());
-                world.Frame(kDt);
-                input.PointerUp(r.center());
+            case Way::Mouse:
+                ASSERT_TRUE(ui.ClickObject(input, *view->closeButtonObject()));
                 break;
-            case Way::Submit: input.Press(eng::input::kSubmit); break;
-            case Way::Cancel: input.Press(eng::input::kCancel); break;
+            case Way::Touch:  // a finger on the UI becomes the pointer
+                touch.FingerDown(7, r.center(), input);
+                world.Frame(kDt);
+                touch.FingerUp(7, r.center(), input);
+                break;
+            case Way::Submit:
+                input.Press(eng::input::kSubmit);
+                break;
+            case Way::Cancel:
+                input.Press(eng::input::kCancel);
+                break;
         }
         Run(0.2);
         EXPECT_EQ(net.overlay(), nullptr);

@@ -49,7 +49,9 @@ TEST(Event, ReentrantRaiseAndDroppedSubscriptions) {
     e.Raise();
     EXPECT_EQ(calls, 2);
 
-    { auto dropped = e.Add([&] { calls += 100; }); }  // destroyed at once: unsubscribed
+    {
+        auto dropped = e.Add([&] { calls += 100; });
+    }  // destroyed at once: unsubscribed
     e.Raise();
     EXPECT_EQ(calls, 3);
 }

@@ -39,7 +39,8 @@ TEST(Instantiate, CopiesTheSubtreeWithFieldsAndRemapsInnerReferences) {
     auto& extra = world.CreateObject("Extra", &tmpl);
     extra.SetActive(false);
     auto& s = tmpl.AddComponent<coretest::Slot>();
-    auto& inner = icon.AddComponent<coretest::Slot>();
+    icon.AddComponent<coretest::Slot>();
+    auto& inner = icon.AddComponent<coretest::Slot>();  // the second of its type on the object
     s.count = 7;
     s.label = "cup";
     s.icon = &icon;
@@ -63,7 +64,7 @@ TEST(Instantiate, CopiesTheSubtreeWithFieldsAndRemapsInnerReferences) {
         EXPECT_EQ(cs->label, "cup");
         EXPECT_EQ(cs->icon, copy->children()[0]);
         EXPECT_EQ(cs->owner, &manager);
-        EXPECT_EQ(cs->sibling, copy->children()[0]->GetComponent<coretest::Slot>());
+        EXPECT_EQ(cs->sibling, copy->children()[0]->GetComponents<coretest::Slot>().at(1));
         EXPECT_FALSE(cs->sibling->enabled());
         EXPECT_EQ(cs->awakes, 1);
     }

@@ -167,3 +167,17 @@ TEST_F(NavMeshAgentTest, TimeScaleZeroFreezesAgents) {
     world.StepFrames(60);
     EXPECT_EQ(a.transform().position(), held);
 }
+
+TEST_F(NavMeshAgentTest, ChaseReAimedEveryFrameCatchesAMovingTarget) {
+    NavMeshAgent& a = Spawn({1.f, 0.f, 8.f}, 1.5f);
+    // The target walks east through room C at 0.5 m/s; the chaser re-aims at it every frame.
+    Vec3 target{4.f, 0.f, 7.f};
+    bool caught = false;
+    for (int i = 0; i < 60 * 10 && !caught; ++i) {
+        target.x = std::min(7.f, target.x + 0.5f / 60.f);
+        ASSERT_TRUE(a.SetDestination(target));
+        world.Frame(1.f / 60.f);
+        caught = Flat(a.transform().position(), target) < 0.3f;
+    }
+    EXPECT_TRUE(caught);
+}

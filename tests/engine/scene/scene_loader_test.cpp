@@ -200,12 +200,22 @@ TEST(SceneChecker, ListsEveryProblemOfEveryFile) {
     write("Bad1.json", R"({"objects": [{"name": "A", "components": {"Nope": {}, "Hinge": {"x": 1}}}]})");
     write("Bad2.json", "{ oops");
     write("notes.txt", "not a scene");
+    // A library: "Used" is checked through Good.json; "Unused" alone, where its reference to a
+    // scene object is not a problem but its bad field is.
+    fs::create_directories(dir / "templates");
+    write("templates/lib.json", R"({"templates": {
+        "Used": {"components": {"Hinge": {}}},
+        "Unused": {"components": {"ProbeA": {"target": "Player", "count": 1.5}}}}})");
+    write("Good.json", R"({"uses": ["lib"], "objects": [{"name": "A", "template": "Used"}]})");
     auto r = scene::CheckScenes(dir.string());
     EXPECT_EQ(r.files, (std::vector<std::string>{"Bad1", "Bad2", "Good"}));
-    ASSERT_EQ(r.problems.size(), 3u);
+    ASSERT_EQ(r.problems.size(), 4u);
     EXPECT_NE(r.problems[0].Text().find("Bad1.json"), std::string::npos);
     EXPECT_EQ(r.problems[0].component, "Nope");
     EXPECT_EQ(r.problems[1].field, "x");
     EXPECT_NE(r.problems[2].Text().find("Bad2.json:1:"), std::string::npos);
+    EXPECT_NE(r.problems[3].Text().find("templates/lib.json: object 'Unused' (template 'Unused')"), std::string::npos)
+        << r.problems[3].Text();
+    EXPECT_EQ(r.problems[3].field, "count");
     fs::remove_all(dir);
 }

@@ -2,9 +2,9 @@
 // manager serves the run and a later scene's copy removes itself.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/scene_manager.h"
@@ -18,13 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 class AdsSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ph_ads_scene_" + std::to_string(::getpid()));
         fs::create_directories(dir / "templates");
-        fs::copy_file(fs::path(eng::scene::AssetsDir()) / "scenes/templates/ads.json", dir / "templates/ads.json",
-                      fs::copy_options::overwrite_existing);
-        const char* scene = R"({ "uses": ["ads"], "objects": [ { "template": "AdsManager", "persistent": true } ] })";
+        fs::copy_file(fs::path(eng::scene::AssetsDir()) / "scenes/templates/ads.json",
+                      dir / "templates/ads.json", fs::copy_options::overwrite_existing);
+        const char* scene =
+            R"({ "uses": ["ads"], "objects": [ { "template": "AdsManager", "persistent": true } ] })";
         std::ofstream(dir / "First.json") << scene;
         std::ofstream(dir / "Second.json") << scene;
         source = std::make_unique<eng::scene::FileSceneSource>(dir.string());

@@ -21,12 +21,14 @@ constexpr float kDt = 1.f / 60.f;
 
 // Subscribes the way the reward handling does: while enabled.
 class RewardCounter : public eng::Component {
-public:
+  public:
     int paid = 0;
-    void OnEnable() override { sub_ = AdsManager::OnRewardedVideoCompleted.Add([this] { ++paid; }); }
+    void OnEnable() override {
+        sub_ = AdsManager::OnRewardedVideoCompleted.Add([this] { ++paid; });
+    }
     void OnDisable() override { sub_.Reset(); }
 
-private:
+  private:
     eng::Subscription sub_;
 };
 
@@ -41,7 +43,7 @@ void SetFields(AdsManager& m, bool rewarded) {
 }
 
 class AdsManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         net.Install(world);
         world.services().Set<eng::platform::Platform>(&platform);
@@ -278,7 +280,8 @@ TEST_F(AdsManagerTest, RateUsAndMoreFunOpenOnlySafeAddresses) {
     AdsManager& m = MakeManager();
     m.RateUs();
     m.MoreFun();
-    const char* unsafe[] = {"javascript:alert(1)", "file:///etc/passwd", "", "sh -c reboot", "intent://x#Intent;end"};
+    const char* unsafe[] = {"javascript:alert(1)", "file:///etc/passwd", "", "sh -c reboot",
+                            "intent://x#Intent;end"};
     for (const char* u : unsafe) {
         m.moreFun = u;
         m.MoreFun();

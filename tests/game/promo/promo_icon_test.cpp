@@ -10,6 +10,8 @@
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
@@ -331,6 +333,47 @@ TEST(PromoIconOffline, ShippedFeedWorksWithoutANetwork) {
     EXPECT_FALSE(icon.shownName().empty());
     EXPECT_FALSE(icon.thumbnail().empty());
     EXPECT_TRUE(eng::net::Downloader::IsWebAddress(icon.currentLink()));
+    world.RemoveSystem(dl);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PromoIconTemplate, LoadsFromTheSceneLibraryAndShowsTheShippedFeed) {
+    PromoIcon::pickGame = 0;
+    eng::World world;
+    eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
+    dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
+    eng::platform::NullPlatform host(Info());
+    world.AddSystem(dl, -100);
+    world.services().Set<eng::net::Downloader>(&dl);
+    world.services().Set<eng::platform::Platform>(&host);
+    std::vector<eng::scene::Problem> problems;
+    auto scene = eng::scene::PrepareSceneText(
+        R"({ "uses": ["promo"], "objects": [ { "name": "Canvas", "components": { "Canvas": {} },
+             "children": [ { "template": "PromoIcon" } ] } ] })",
+        "promo-test.json", PH_SOURCE_DIR "/assets/scenes", {}, problems);
+    ASSERT_TRUE(scene) << eng::scene::Summary(problems);
+    world.BeginBuild();
+    scene->Instantiate(world);
+    world.EndBuild();
+    auto* icon = world.FindObjectOfType<PromoIcon>();
+    ASSERT_TRUE(icon);
+    auto* group = icon->gameObject().GetComponent<eng::ui::CanvasGroup>();
+    auto* button = icon->gameObject().GetComponent<eng::ui::Button>();
+    ASSERT_TRUE(group && button && icon->gameName && icon->promoImage);
+    for (int i = 0; i < 10 && !icon->visible(); ++i) world.Frame(1.f / 60.f);
+    ASSERT_TRUE(icon->visible());
+    EXPECT_EQ(group->alpha, 1.f);
+    EXPECT_EQ(icon->gameName->text, "Garden Gnome Heist");
+    ASSERT_TRUE(icon->promoImage->pixels());
+    EXPECT_EQ(icon->promoImage->pixels()->width, 128);
+    // A press on the button opens the shown game and moves on to the next one.
+    EXPECT_TRUE(button->Click());
+    EXPECT_EQ(host.opened(), std::vector<std::string>{"https://games.example.org/garden-gnome-heist"});
+    for (int i = 0; i < 10 && !icon->visible(); ++i) world.Frame(1.f / 60.f);
+    EXPECT_EQ(icon->gameName->text, "Driveway Racer");
     world.RemoveSystem(dl);
 }
 
