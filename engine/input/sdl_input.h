@@ -8,7 +8,8 @@
 // button (or SetMouseLook(true)) turns on relative mode and mouse look (0.15 degrees per pixel).
 // Game controllers (opened as they are plugged in): left stick moves (dead zone 0.2), right stick
 // looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel, Start Pause,
-// D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches are ignored).
+// D-pad (or a firm push of the left stick) navigates. Touch goes to TouchControls (mouse events SDL makes
+// from touches are ignored).
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,7 @@ class SdlInput : public Backend {
     bool rightHeld_ = false;
     bool relative_ = false;
     bool controllerInit_ = false;
+    int stickNav_ = 0;  // 0 none, else the navigation direction the left stick holds (1 up .. 4 right)
 };
 
 }  // namespace eng::input

@@ -270,7 +270,7 @@ DrawList UiSystem::BuildDrawList() const {
     return list;
 }
 
-const Graphic* UiSystem::Raycast(Vec2 p) const {
+const Component* UiSystem::Raycast(Vec2 p) const {
     std::vector<Node> nodes;
     Collect(nodes);
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
@@ -279,19 +279,20 @@ const Graphic* UiSystem::Raycast(Vec2 p) const {
         for (auto c = comps.rbegin(); c != comps.rend(); ++c) {
             if ((*c)->destroyed() || !(*c)->enabled()) continue;
             if (const auto* g = dynamic_cast<const Graphic*>(c->get()); g && g->raycastTarget) return g;
+            if (dynamic_cast<const Slider*>(c->get())) return c->get();
         }
     }
     return nullptr;
 }
 
 Button* UiSystem::ButtonAt(Vec2 p) const {
-    const Graphic* g = Raycast(p);
-    return g ? dynamic_cast<Button*>(Handler(&g->gameObject())) : nullptr;
+    const Component* hit = Raycast(p);
+    return hit ? dynamic_cast<Button*>(Handler(&hit->gameObject())) : nullptr;
 }
 
 Slider* UiSystem::SliderAt(Vec2 p) const {
-    const Graphic* g = Raycast(p);
-    return g ? dynamic_cast<Slider*>(Handler(&g->gameObject())) : nullptr;
+    const Component* hit = Raycast(p);
+    return hit ? dynamic_cast<Slider*>(Handler(&hit->gameObject())) : nullptr;
 }
 
 bool UiSystem::ScreenRectOf(const GameObject& obj, Rect& out) const {

@@ -50,8 +50,9 @@ class UiSystem : public System {
 
     DrawList BuildDrawList() const;
 
-    // The topmost widget that takes a click at `screenPoint`, or nullptr.
-    const Graphic* Raycast(Vec2 screenPoint) const;
+    // The topmost widget that takes a click at `screenPoint` (a raycast-target Graphic, or a
+    // Slider, which draws itself), or nullptr.
+    const Component* Raycast(Vec2 screenPoint) const;
     // The button or slider that a click at `screenPoint` reaches (interactable or not), or nullptr.
     Button* ButtonAt(Vec2 screenPoint) const;
     Slider* SliderAt(Vec2 screenPoint) const;
