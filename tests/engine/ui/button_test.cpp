@@ -78,6 +78,24 @@ TEST_F(ButtonClick, SceneBoundButtonRunsItsHandlersWhenClickedThroughTheInputLay
     EXPECT_EQ(probe->pauses, 2);
 }
 
+TEST_F(ButtonClick, SceneWithAMistypedCallDoesNotLoad) {
+    struct Case { const char* call; const char* message; };
+    const Case cases[] = {
+        {R"({"target": "GM", "component": "ClickProbe", "operation": "btn_pase"})", "has no operation 'btn_pase' (it has: btn_pause, btn_resume)"},
+        {R"({"target": "GM", "component": "ClickPrb", "operation": "btn_pause"})", "unknown component type 'ClickPrb'"},
+        {R"({"target": "Nobody", "component": "ClickProbe", "operation": "btn_pause"})", "Nobody"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"objects": [ { "name": "GM", "components": { "ClickProbe": {} } },
+            { "name": "B", "components": { "Button": { "onClick": [)") + c.call + "] } } } ] }";
+        std::vector<eng::scene::Problem> problems;
+        EXPECT_EQ(eng::scene::PrepareSceneText(text, "menu.json", "", {}, problems), nullptr) << c.call;
+        ASSERT_FALSE(problems.empty()) << c.call;
+        EXPECT_NE(problems[0].Text().find(c.message), std::string::npos) << problems[0].Text();
+        EXPECT_NE(problems[0].Text().find("onClick"), std::string::npos) << problems[0].Text();
+    }
+}
+
 TEST_F(ButtonClick, UnresolvableCallsFailWithTheirReasonAndDoNothing) {
     auto& gm = world.CreateObject("GameManager");
     auto& probe = gm.AddComponent<uitest::ClickProbe>();
