@@ -5,22 +5,27 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_audio_device.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_system.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/render/render_scene.h"
-#include "engine/render/sample_house.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
+#include "app/demo_scene.h"
 #include "app/window_loop.h"
 
 namespace app {
@@ -65,6 +70,19 @@ int RunGame(const Options& opts, bool windowed) {
     // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
     eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
+    // Devices: the action layer (the window adds its SDL devices), the UI tree, sound (the
+    // SDL_mixer device in a window, muted if none opens; the null device headless).
+    eng::input::Input input(world);
+    eng::ui::UiSystem ui(world);
+    eng::AudioSystem audio(world, windowed ? eng::MakeMixerAudioDevice() : nullptr);
+    world.AddSystem(input, 0);
+    world.AddSystem(ui, 10);
+    world.AddSystem(audio, 20);
+    struct Unhook {
+        eng::World& w;
+        std::vector<eng::System*> systems;
+        ~Unhook() { for (auto* s : systems) w.RemoveSystem(*s); }
+    } unhook{world, {&input, &ui, &audio}};
     // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
     auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
@@ -80,7 +98,7 @@ int RunGame(const Options& opts, bool windowed) {
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
-    eng::RegisterSampleHouseScene(world, "Demo House");
+    RegisterDemoScene(world);
     if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
         // --level N: straight into that level (stored as the level being played, as a choice would).
         game::Preferences::Instance().SetLevel(opts.level);
@@ -88,7 +106,7 @@ int RunGame(const Options& opts, bool windowed) {
     } else if (scenes.Has(game::kFirstScene)) {
         world.scenes().LoadScene(game::kFirstScene);
     } else if (windowed) {
-        world.scenes().LoadScene("Demo House");
+        world.scenes().LoadScene(kDemoScene);
     }
     if (windowed) {
         int rc = 0;

@@ -1,5 +1,7 @@
 #include "app/window_loop.h"
 
+#include "app/ui_draw.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -18,6 +20,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/ui/ui_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image_io.h"
@@ -29,12 +34,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string FontPath(const char* file) {
-    std::string p = eng::AssetPath(std::string("fonts/") + file);
-    if (std::filesystem::exists(p)) return p;
-    return std::string("/usr/share/fonts/truetype/dejavu/") + file;
-}
 
 std::string ScreenshotName() {
     char buf[64];
@@ -90,40 +89,56 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     const auto t0 = Clock::now();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        eng::log::Warn("no window: {}", SDL_GetError());
+    // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
+    // is plain CPU work that touches nothing else (it was the largest part of the start-up).
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    auto drawer = std::make_unique<UiDrawer>();
+    drawer->LoadFonts(io);
+    std::thread fontBaker([&io] {
+        unsigned char* px = nullptr;
+        int aw = 0, ah = 0;
+        io.Fonts->GetTexDataAsRGBA32(&px, &aw, &ah);
+    });
+    auto fail = [&](const char* what, const std::string& why) {
+        eng::log::Warn("{}: {}", what, why);
+        fontBaker.join();
+        drawer.reset();
+        ImGui::DestroyContext();
+        SDL_Quit();
         return false;
-    }
+    };
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no window", SDL_GetError());
     eng::WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
     wo.fullscreen = opts.fullscreen;
     std::string err;
     auto window = eng::Window::Open(wo, err);
-    if (!window) {
-        eng::log::Warn("no window: {}", err);
-        SDL_Quit();
-        return false;
-    }
+    if (!window) return fail("no window", err);
+    const auto tWindow = Clock::now();
     auto renderer = eng::GlRenderer::Create(err);
     if (!renderer) {
-        eng::log::Warn("no renderer: {}", err);
         window.reset();
-        SDL_Quit();
-        return false;
+        return fail("no renderer", err);
     }
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    ImFontConfig cfg;
-    cfg.OversampleH = 1;  // the atlas stays small; DejaVu hints well at these sizes
-    if (!io.Fonts->AddFontFromFileTTF(FontPath("DejaVuSans.ttf").c_str(), 16.f, &cfg)) io.Fonts->AddFontDefault();
+    const auto tRenderer = Clock::now();
     ImGui::StyleColorsDark();
+    fontBaker.join();
     ImGui_ImplSDL2_InitForOpenGL(window->sdl(), window->glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    // The window's devices feed the world's action layer, when the world has one.
+    std::unique_ptr<eng::input::SdlInput> sdlInput;
+    eng::input::Input* input = world.services().Get<eng::input::Input>();
+    if (input) {
+        sdlInput = std::make_unique<eng::input::SdlInput>(*input);
+        input->AddBackend(*sdlInput);
+    }
+    eng::ui::UiSystem* ui = world.services().Get<eng::ui::UiSystem>();
 
     const bool fixedStep = opts.frames > 0;
     const double capSeconds = 1.0 / 60.0;
@@ -140,6 +155,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
+            if (sdlInput) sdlInput->HandleEvent(e);
             switch (e.type) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
@@ -178,15 +194,27 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        world.Frame(fixedStep ? 1.f / 60.f : real);
-
         const int w = window->width(), h = window->height();
+        const eng::Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
+        if (sdlInput) sdlInput->SetScreenSize(screen);
+        if (ui) ui->SetScreenSize(screen);
+        world.Frame(fixedStep ? 1.f / 60.f : real);
+        // World-space labels face the camera that drew this frame.
+        if (ui) {
+            if (eng::Camera* cam = eng::Camera::Main(world))
+                ui->SetCamera(cam->ViewMatrix(), cam->ProjectionMatrix(h > 0 ? screen.x / screen.y : 1.f));
+        }
+
         const auto renderStart = Clock::now();
         renderer->Render(world, w, h);
+        if (firstFrame) glFinish();
+        const auto renderEnd = Clock::now();
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        // The game's UI goes on the background list, under ImGui's own windows (the overlay).
+        if (ui) drawer->Draw(ui->BuildDrawList(), world, *ImGui::GetBackgroundDrawList());
         if (overlay) DrawOverlay(world, renderer->stats(), times, window->vsync());
         ImGui::Render();
         glViewport(0, 0, w, h);
@@ -202,8 +230,11 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot)) exitCode = 1;
         window->Swap();
         if (firstFrame) {
-            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for",
-                           std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for (window {:.0f}, renderer {:.0f}, "
+                           "ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and swap {:.0f})",
+                           ms(t0, Clock::now()), ms(t0, tWindow), ms(tWindow, tRenderer), ms(tRenderer, frameStart),
+                           ms(frameStart, renderStart), ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
             firstFrame = false;
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
@@ -220,6 +251,9 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         if (!SaveScreenshot(*renderer, window->width(), window->height(), opts.screenshot)) exitCode = 1;
     }
 
+    if (input && sdlInput) input->RemoveBackend(*sdlInput);
+    sdlInput.reset();
+    drawer.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

@@ -126,3 +126,30 @@ void BM_CharacterGravityStep(benchmark::State& state) {
 BENCHMARK(BM_CharacterGravityStep);
 
 }  // namespace
+
+namespace {
+
+// The physics share of a game frame at 60 frames/s: thieves moved by their agents, the player's
+// move, its gravity step and the look-at ray, through World::Frame.
+void BM_PhysicsFrame(benchmark::State& state) {
+    House h(300, static_cast<int>(state.range(0)));
+    auto& p = h.world.CreateObject("player");
+    p.transform().SetPosition({2.5f, 0.f, 2.5f});
+    auto& cc = p.AddComponent<eng::CharacterController>();
+    h.world.StepFrames(10, 1.f / 60.f);
+    float t = 0.f;
+    int i = 0;
+    eng::RaycastHit hit;
+    for (auto _ : state) {
+        t += 1.f / 60.f;
+        h.Place(t);
+        const float a = static_cast<float>(i++ / 60) * 0.9f;
+        cc.Move({0.04f * std::cos(a), 0.f, 0.04f * std::sin(a)});
+        const eng::Vec3 eye = p.transform().position() + eng::Vec3(0, 1.6f, 0);
+        benchmark::DoNotOptimize(h.physics.Raycast(eye, {std::cos(a), 0.f, std::sin(a)}, 4.f, hit));
+        h.world.Frame(1.f / 60.f);
+    }
+}
+BENCHMARK(BM_PhysicsFrame)->Arg(2)->Arg(20)->Arg(200);
+
+}  // namespace

@@ -335,7 +335,22 @@ void LocalAdNetwork::OpenOverlay(World& w) {
     }
 }
 
+void LocalAdNetwork::HoldPause(World& w) {
+    // The game may change time scale or audio pause while the overlay is up (a reward handler
+    // resuming play): that becomes the state to give back, and the pause holds until the close.
+    Overlay& o = *overlay_;
+    if (w.time().timeScale != 0.f) {
+        o.savedTimeScale = w.time().timeScale;
+        w.SetTimeScale(0.f);
+    }
+    if (!w.audioPaused()) {
+        o.savedAudioPaused = false;
+        w.SetAudioPaused(true);
+    }
+}
+
 void LocalAdNetwork::CloseNow(World& w) {
+    HoldPause(w);
     std::unique_ptr<Overlay> o = std::move(overlay_);
     w.SetTimeScale(o->savedTimeScale);
     w.SetAudioPaused(o->savedAudioPaused);
@@ -405,6 +420,7 @@ void LocalAdNetwork::FrameBegin(World& w) {
 
     // 2. The overlay: a requested close first (so a close pressed before the end grants nothing),
     //    then the countdown, then a newly shown overlay.
+    if (overlay_) HoldPause(w);
     if (overlay_ && overlay_->view.closeRequested) CloseNow(w);
     if (overlay_) {
         Overlay& o = *overlay_;

@@ -10,8 +10,10 @@
 // - A shown interstitial, rewarded video, loading interstitial or splash is a full-screen overlay
 //   with a countdown (unscaled seconds) and a close button. While it is up the game is paused
 //   and muted (time scale 0, World::SetAudioPaused(true)); when it closes both are put back as
-//   they were when it opened. A rewarded video grants its reward when its countdown reaches 0;
-//   closing it earlier grants nothing. Hidden is reported either way. One overlay at a time.
+//   they were when it opened, or as the game set them while it was up (a reward handler that
+//   resumes play): such a change is held back until the close. A rewarded video grants its reward when its
+//   countdown reaches 0; closing it earlier grants nothing. Hidden is reported either way. One overlay at a
+//   time.
 // - The banner is a strip of its AdSize at the top (or bottom) of the screen while loaded and shown.
 // - The splash shows on the first request of the run that finds no other overlay up, never again.
 // - Every event and callback is delivered from FrameBegin (World::Frame step 2) on the main
@@ -173,6 +175,7 @@ class LocalAdNetwork final : public MediationSdk, public BannerSdk, public Splas
     void RequestOverlay(OverlayKind kind, const std::string& id, double seconds);
     void Post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
     void OpenOverlay(World& w);
+    void HoldPause(World& w);
     void CloseNow(World& w);
     int& ShownCount(OverlayKind k) { return shown_[static_cast<int>(k)]; }
 

@@ -35,13 +35,19 @@ bool FindNearest(const NavMesh& mesh, const Vec3& p, dtPolyRef& ref, Vec3& neare
     return false;
 }
 
-Vec3 ToVec3(const float* f) { return Vec3(f[0], f[1], f[2]); }
+Vec3 ToVec3(const float* f) {
+    return Vec3(f[0], f[1], f[2]);
+}
 
 // Root objects (the usual walker) are read and written through their local pose: no matrix.
-Vec3 WorldPos(const Transform& t) { return t.gameObject().parent() ? t.position() : t.localPosition(); }
+Vec3 WorldPos(const Transform& t) {
+    return t.gameObject().parent() ? t.position() : t.localPosition();
+}
 void SetWorldPos(Transform& t, const Vec3& p) {
-    if (t.gameObject().parent()) t.SetPosition(p);
-    else t.SetLocalPosition(p);
+    if (t.gameObject().parent())
+        t.SetPosition(p);
+    else
+        t.SetLocalPosition(p);
 }
 
 // Largest crowd step, seconds: a longer frame (a stall) is walked in one step of this length.
@@ -60,7 +66,8 @@ float RemainingOf(const dtCrowdAgent& ag) {
         d += Distance(prev, c);
         prev = c;
     }
-    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) d += Distance(prev, ToVec3(ag.corridor.getTarget()));
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += Distance(prev, ToVec3(ag.corridor.getTarget()));
     return d;
 }
 
@@ -126,7 +133,8 @@ NavBuildReport NavSystem::BuildFromScene() {
 void NavSystem::EnsureMesh() {
     if (!settings_.autoBuild) return;
     // Colliders joining or leaving the physics world may change its static geometry.
-    if (const auto* physics = world_.services().Get<PhysicsWorld>(); physics && physics->colliderCount() != physicsCount_) {
+    if (const auto* physics = world_.services().Get<PhysicsWorld>();
+        physics && physics->colliderCount() != physicsCount_) {
         physicsCount_ = physics->colliderCount();
         geometryDirty_ = true;
     }
@@ -320,7 +328,9 @@ bool NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
 }
 
 void NavSystem::SyncParams(NavMeshAgent& a) {
-    if (a.pushed_[0] == a.speed && a.pushed_[1] == a.acceleration && a.pushed_[2] == a.radius && a.pushed_[3] == a.height) return;
+    if (a.pushed_[0] == a.speed && a.pushed_[1] == a.acceleration && a.pushed_[2] == a.radius &&
+        a.pushed_[3] == a.height)
+        return;
     dtCrowdAgentParams p;
     FillParams(a, settings_.crowd, p);
     crowd_->crowd->updateAgentParameters(a.slot_, &p);
@@ -415,12 +425,16 @@ void NavSystem::Show(NavMeshAgent& a, float frac, float dt) {
     }
     float diff = std::remainder(a.wantYaw_ - a.yaw_, 2.f * glm::pi<float>());
     const float stepMax = glm::radians(a.angularSpeed) * dt;
-    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax) diff = diff > 0.f ? stepMax : -stepMax;
-    else a.turning_ = false;
+    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax)
+        diff = diff > 0.f ? stepMax : -stepMax;
+    else
+        a.turning_ = false;
     a.yaw_ += diff;
     const Quat q = glm::angleAxis(a.yaw_, kUp);
-    if (root) t.SetLocalRotation(q);
-    else t.SetRotation(q);
+    if (root)
+        t.SetLocalRotation(q);
+    else
+        t.SetRotation(q);
     a.shownRot_ = root ? t.localRotation() : t.rotation();
 }
 

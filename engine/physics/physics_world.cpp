@@ -35,6 +35,16 @@ struct Body : btCollisionObject {
     size_t index = 0;          // in Impl::bodies
     Body* nextOnObject = nullptr;
     std::vector<Contact> contacts;
+    // Moving bodies only: their leaf in Impl::movingTree, and the static bodies near them.
+    btDbvtNode* movingLeaf = nullptr;
+    size_t moverIndex = 0;  // in Impl::movers
+    struct Near {
+        Body* body;
+        Vec3 min, max;
+    };
+    std::vector<Near> nearStatic;  // static bodies meeting [cacheMin, cacheMax]
+    Vec3 cacheMin{0.f}, cacheMax{0.f};
+    uint64_t cacheEpoch = 0;       // Impl::staticEpoch when nearStatic was gathered
 };
 
 struct Ref {
@@ -67,6 +77,19 @@ struct Impl {
     std::vector<Event> events;
     uint64_t step = 0;
     uint64_t groundEpoch = 1;
+    // Moving bodies look for each other in their own small tree, fresh every step, and for static
+    // bodies in a list cached per body, kept while the body stays within its cached box and no
+    // static body arrives or changes shape (which bumps staticEpoch).
+    btDbvt movingTree;
+    // The same moving bodies as a flat list: a few of them are found faster by a scan.
+    struct MoverBox {
+        Vec3 min, max;
+        Body* body;
+    };
+    std::vector<MoverBox> movers;
+    static constexpr size_t kScanMovers = 48;
+    uint64_t staticEpoch = 1;
+    std::vector<Body*> gathered;
     int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
 
     bool boundsSet = false;
@@ -113,6 +136,55 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
             }
         }
     }
+}
+
+void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
+    if (im.movers.size() <= Impl::kScanMovers) {
+        for (const auto& m : im.movers)
+            if (m.min.x <= max.x && m.max.x >= min.x && m.min.y <= max.y && m.max.y >= min.y && m.min.z <= max.z &&
+                m.max.z >= min.z)
+                out.push_back(m.body);
+        return;
+    }
+    if (!im.movingTree.m_root) return;
+    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+    auto& stack = im.stack;
+    stack.clear();
+    stack.push_back(im.movingTree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!Intersect(n->volume, box)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        auto* b = static_cast<Body*>(n->data);
+        const WorldShape& w = b->ws;
+        if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
+            w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
+            out.push_back(b);
+    }
+}
+
+constexpr float kNearMargin = 0.5f;  // metres around a moving body whose static neighbours are cached
+
+void MakeMoving(Impl& im, Body& b) {
+    b.moving = true;
+    if (b.movingLeaf) return;
+    b.movingLeaf = im.movingTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
+    b.moverIndex = im.movers.size();
+    im.movers.push_back({b.ws.aabbMin, b.ws.aabbMax, &b});
+}
+
+// Moving body `b` has new bounds.
+void MoverMoved(Impl& im, Body& b, bool useMargin) {
+    btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
+    if (useMargin) im.movingTree.update(b.movingLeaf, v, btScalar(0.05));
+    else im.movingTree.update(b.movingLeaf, v);
+    im.movers[b.moverIndex].min = b.ws.aabbMin;
+    im.movers[b.moverIndex].max = b.ws.aabbMax;
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -208,6 +280,13 @@ PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world), impl_(std::
     impl_->events.reserve(64);
     world_.services().Set<PhysicsWorld>(this);
     world_.AddSystem(*this, order);
+    // Colliders enabled before the physics world existed join now.
+    for (const auto& o : world_.objects())
+        for (const auto& comp : o->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->isActiveAndEnabled() && !c->body_) {
+                c->physics_ = this;
+                Register(*c);
+            }
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -220,6 +299,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->obj->WatchTransform(false);
         impl_->cw.removeCollisionObject(&b->bt);
     }
+    world_.ClearMovedObjects();
 }
 
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
@@ -240,7 +320,10 @@ void PhysicsWorld::Register(Collider& c) {
     b->col = &c;
     b->obj = &c.gameObject();
     ++b->serial;
-    b->moving = c.alwaysMoving() || c.moved_;
+    b->moving = false;
+    b->movingLeaf = nullptr;
+    b->nearStatic.clear();
+    b->cacheEpoch = 0;
     TakeShape(*b, c.ComputeWorldShape(), true);  // reads the pose, so later changes are reported
     b->shape = MakeShape(b->ws);
     b->bt.setCollisionShape(b->shape.get());
@@ -249,6 +332,8 @@ void PhysicsWorld::Register(Collider& c) {
     im.cw.addCollisionObject(&b->bt);
     ++im.insertsSinceRebuild;
     UpdateBroadphase(im, *b);
+    if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
+    else ++im.staticEpoch;
     auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
     b->nextOnObject = fresh ? nullptr : it->second;
     it->second = b;
@@ -269,6 +354,14 @@ void PhysicsWorld::Unregister(Collider& c) {
     for (const Contact& ct : b->contacts) EraseContact(ct.other, b);
     b->contacts.clear();
     im.cw.removeCollisionObject(&b->bt);
+    if (b->movingLeaf) {
+        im.movingTree.remove(b->movingLeaf);
+        b->movingLeaf = nullptr;
+        im.movers[b->moverIndex] = im.movers.back();
+        im.movers[b->moverIndex].body->moverIndex = b->moverIndex;
+        im.movers.pop_back();
+    }
+    b->nearStatic.clear();
     b->bt.setCollisionShape(nullptr);
     b->shape.reset();
     auto it = im.byObject.find(b->obj);
@@ -306,6 +399,11 @@ void PhysicsWorld::Resync(Collider& c) {
     Impl& im = *impl_;
     TakeShape(*b, c.ComputeWorldShape(), false);
     UpdateBroadphase(im, *b);
+    if (b->movingLeaf) {
+        MoverMoved(im, *b, false);
+    } else {
+        ++im.staticEpoch;
+    }
     if (b->pendingStep != im.step + 1) {
         b->pendingStep = im.step + 1;
         im.pending.push_back({b, b->serial});
@@ -355,9 +453,11 @@ void PhysicsWorld::FixedStep(World& w, float) {
             // registration and shape changes.
             im.broadphase.setAabb(b->bt.getBroadphaseHandle(), Bt(b->ws.aabbMin), Bt(b->ws.aabbMax), &im.dispatcher);
             if (!b->moving) {
-                b->moving = true;
+                MakeMoving(im, *b);
                 b->col->moved_ = true;
                 im.staticBoundsDirty = true;
+            } else {
+                MoverMoved(im, *b, true);
             }
             activate(b);
             anyMoved = true;
@@ -372,7 +472,27 @@ void PhysicsWorld::FixedStep(World& w, float) {
         Body* A = im.active[i].b;
         if (!im.active[i].valid()) continue;
         im.candidates.clear();
-        Query(im, A->ws.aabbMin - Vec3(kContactOffset), A->ws.aabbMax + Vec3(kContactOffset), im.candidates);
+        const Vec3 qmin = A->ws.aabbMin - Vec3(kContactOffset), qmax = A->ws.aabbMax + Vec3(kContactOffset);
+        if (!A->moving) {
+            Query(im, qmin, qmax, im.candidates);  // a static body just arrived: it meets movers only
+        } else {
+            if (A->cacheEpoch != im.staticEpoch || glm::any(glm::lessThan(qmin, A->cacheMin)) ||
+                glm::any(glm::greaterThan(qmax, A->cacheMax))) {
+                A->cacheMin = qmin - Vec3(kNearMargin);
+                A->cacheMax = qmax + Vec3(kNearMargin);
+                A->cacheEpoch = im.staticEpoch;
+                A->nearStatic.clear();
+                im.gathered.clear();
+                Query(im, A->cacheMin, A->cacheMax, im.gathered);
+                for (Body* g : im.gathered)
+                    if (!g->moving) A->nearStatic.push_back({g, g->ws.aabbMin, g->ws.aabbMax});
+            }
+            for (const Body::Near& nb : A->nearStatic)
+                if (nb.body->col && !nb.body->moving && nb.min.x <= qmax.x && nb.max.x >= qmin.x && nb.min.y <= qmax.y &&
+                    nb.max.y >= qmin.y && nb.min.z <= qmax.z && nb.max.z >= qmin.z)
+                    im.candidates.push_back(nb.body);
+            QueryMoving(im, qmin, qmax, im.candidates);
+        }
         for (Body* B : im.candidates) {
             if (B == A || B->obj == A->obj) continue;
             if (!A->moving && !B->moving) continue;

@@ -52,6 +52,14 @@ Camera* Camera::Main(World& w) {
     return best;
 }
 
+RenderTarget* Camera::FindTarget(World& w, std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (RenderScene* rs = RenderScene::Of(w))
+        for (Camera* c : rs->cameras.items)
+            if (c->targetName == name && c->targetTexture()) return c->targetTexture().get();
+    return nullptr;
+}
+
 void Camera::Awake() {
     if (!target_ && targetWidth > 0 && targetHeight > 0) target_ = RenderTarget::Make(targetWidth, targetHeight);
 }

@@ -13,7 +13,10 @@
 //   cullingMask   layers drawn (GameObject::layer bits); default all
 //   targetWidth / targetHeight  when both > 0 the camera draws into its own render target of
 //                 that size instead of the screen; default 0 (the screen)
+//   targetName    the name raw-image widgets use to show this camera's target; default ""
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/render/render_target.h"
@@ -32,6 +35,7 @@ public:
     uint32_t cullingMask = 0xffffffffu;
     int targetWidth = 0;
     int targetHeight = 0;
+    std::string targetName;
 
     // Null: the screen. Set by code or made from targetWidth/targetHeight in Awake.
     const std::shared_ptr<RenderTarget>& targetTexture() const { return target_; }
@@ -47,6 +51,8 @@ public:
     // The camera the screen shows: the enabled camera tagged "MainCamera" that draws to the
     // screen, else the screen camera with the highest depth; null when none.
     static Camera* Main(World& w);
+    // The target of the active camera whose targetName is `name`; null when none.
+    static RenderTarget* FindTarget(World& w, std::string_view name);
 
     void Awake() override;
     void OnEnable() override;
@@ -62,7 +68,8 @@ public:
             .Field("viewport", &Camera::viewport)
             .Field("cullingMask", &Camera::cullingMask)
             .Field("targetWidth", &Camera::targetWidth)
-            .Field("targetHeight", &Camera::targetHeight);
+            .Field("targetHeight", &Camera::targetHeight)
+            .Field("targetName", &Camera::targetName);
     }
 
 private:

@@ -22,7 +22,10 @@ namespace eng {
 
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// Lighting and fog are worked out per vertex (exact for the flat faces a house is made of: a
+// directional light and a normal-based ambient are constant over a face); fog runs on view depth,
+// which interpolates exactly. Fragments only multiply, so llvmpipe's fill stays cheap.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -31,57 +34,54 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uUvXform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uUvXform.xy + uUvXform.zw;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform int uUnlit;
 uniform vec4 uTint;
+uniform int uUnlit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShade;
+out float vDepth;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    if (uUnlit != 0) {
+        vShade = vec3(1.0);
+    } else {
+        float ndl = max(dot(n, uToLight), 0.0);
+        vShade = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * ndl;
+    }
+    vUv = aUv * uUvXform.xy + uUvXform.zw;
+    vColor = aColor * uTint;
+    gl_Position = uViewProj * w;
+    vDepth = gl_Position.w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShade;
+in float vDepth;
+uniform sampler2D uTex;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uCamPos;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
 out vec4 oColor;
 void main() {
-    vec4 base = vColor * uTint;
-    if (uUseTex != 0) base *= texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        float ndl = max(dot(n, uToLight), 0.0);
-        vec3 amb = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        c = base.rgb * (amb + uLightColor * ndl);
-    }
-    if (uFog.y > uFog.x) {
-        float f = clamp((distance(vWorld, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    vec3 c = base.rgb * vShade;
+    c = mix(c, uFogColor, clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0));
     oColor = vec4(c, base.a);
 }
 )";
 
 // Soft sprites: particles, footprints, blob shadows and full-screen fades.
-const char* kSpriteVs = R"(#version 330 core
+const char* kSpriteVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -95,7 +95,7 @@ void main() {
 }
 )";
 
-const char* kSpriteFs = R"(#version 330 core
+const char* kSpriteFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform int uSolid;
@@ -124,9 +124,10 @@ struct SpriteVertex {
     Vec4 color;
 };
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
+GLuint Compile(GLenum type, const char* defines, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -140,10 +141,10 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* defines, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
     if (!f) { glDeleteShader(v); return 0; }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -166,10 +167,17 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProg = 0, spriteProg = 0;
-    struct MeshUniforms {
-        GLint model, normalMat, viewProj, uvXform, tex, useTex, unlit, tint, toLight, lightColor, sky, ground, fogColor, fog, camPos;
-    } mu{};
+    // Two variants of the mesh program: 0 colour only, 1 textured.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint model, normalMat, viewProj, uvXform, tex, unlit, tint, toLight, lightColor, sky, ground, fogColor, fog;
+        bool frameSet = false;  // this camera's uniforms are loaded
+    };
+    std::array<MeshProgram, 2> progs{};
+    int current = -1;
+    GLuint spriteProg = 0;
+    // this camera's shared uniforms
+    struct FrameLight { Vec3 toLight, color, sky, ground, fogColor; Vec2 fog; } light{};
     GLint spriteViewProj = -1, spriteSolid = -1;
 
     struct GpuMesh { GLuint vao = 0, vbo = 0, ebo = 0; GLsizei count = 0; };
@@ -188,6 +196,9 @@ struct GlRenderer::Impl {
     std::vector<StaticEntry> staticCache;
 
     GLuint spriteVao = 0, spriteVbo = 0;
+    GLuint dynVao = 0, dynVbo = 0, dynEbo = 0;
+    std::array<std::vector<MeshVertex>, 2> dynVerts;  // lit, unlit
+    std::array<std::vector<uint32_t>, 2> dynIdx;
     std::vector<SpriteVertex> sprites;
     GLuint whiteTex = 0;
     RenderStats stats;
@@ -211,9 +222,13 @@ struct GlRenderer::Impl {
         for (auto& p : primitives) free(p);
         for (auto& b : batches) free(b.mesh);
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
+        if (dynVao) glDeleteVertexArrays(1, &dynVao);
+        if (dynVbo) glDeleteBuffers(1, &dynVbo);
+        if (dynEbo) glDeleteBuffers(1, &dynEbo);
         if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
         if (whiteTex) glDeleteTextures(1, &whiteTex);
-        if (meshProg) glDeleteProgram(meshProg);
+        for (auto& p : progs)
+            if (p.id) glDeleteProgram(p.id);
         if (spriteProg) glDeleteProgram(spriteProg);
     }
 
@@ -234,13 +249,27 @@ struct GlRenderer::Impl {
     }
 
     bool Init(std::string& error) {
-        meshProg = Link(kMeshVs, kMeshFs, error);
-        if (!meshProg) return false;
-        spriteProg = Link(kSpriteVs, kSpriteFs, error);
+        for (int i = 0; i < 2; ++i) {
+            MeshProgram& p = progs[static_cast<size_t>(i)];
+            p.id = Link(i ? "#define TEXTURED 1\n" : "", kMeshVs, kMeshFs, error);
+            if (!p.id) return false;
+            auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+            p.model = u("uModel");
+            p.normalMat = u("uNormalMat");
+            p.viewProj = u("uViewProj");
+            p.uvXform = u("uUvXform");
+            p.tex = u("uTex");
+            p.unlit = u("uUnlit");
+            p.tint = u("uTint");
+            p.toLight = u("uToLight");
+            p.lightColor = u("uLightColor");
+            p.sky = u("uSky");
+            p.ground = u("uGround");
+            p.fogColor = u("uFogColor");
+            p.fog = u("uFog");
+        }
+        spriteProg = Link("", kSpriteVs, kSpriteFs, error);
         if (!spriteProg) return false;
-        auto u = [&](const char* n) { return glGetUniformLocation(meshProg, n); };
-        mu = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uUvXform"), u("uTex"), u("uUseTex"), u("uUnlit"), u("uTint"),
-              u("uToLight"), u("uLightColor"), u("uSky"), u("uGround"), u("uFogColor"), u("uFog"), u("uCamPos")};
         spriteViewProj = glGetUniformLocation(spriteProg, "uViewProj");
         spriteSolid = glGetUniformLocation(spriteProg, "uSolid");
         for (int i = 0; i < 6; ++i) {
@@ -257,6 +286,13 @@ struct GlRenderer::Impl {
             SetupMeshAttribs(false);
             g.count = static_cast<GLsizei>(md.indices.size());
         }
+        glGenVertexArrays(1, &dynVao);
+        glBindVertexArray(dynVao);
+        glGenBuffers(1, &dynVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glGenBuffers(1, &dynEbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo);
+        SetupMeshAttribs(true);
         glGenVertexArrays(1, &spriteVao);
         glBindVertexArray(spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -294,7 +330,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (t.smooth) {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -302,6 +338,30 @@ struct GlRenderer::Impl {
         }
         t.gpuRevision = t.revision;
         return t.gpuId;
+    }
+
+    // Appends `r`'s mesh in world space with `color` baked in (and world UVs when it asks).
+    static void AppendWorld(std::vector<MeshVertex>& verts, std::vector<uint32_t>& idx, MeshRenderer& r, const Vec4& color) {
+        const Mat4& m = r.transform().localToWorld();
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+        const MeshData& md = PrimitiveMesh(r.primitive());
+        const auto base = static_cast<uint32_t>(verts.size());
+        for (const Vertex& v : md.vertices) {
+            MeshVertex o;
+            o.pos = Vec3(m * Vec4(v.position, 1.f));
+            o.normal = glm::normalize(nm * v.normal);
+            o.uv = v.uv;
+            if (r.uvTile > 0.f) {
+                const Vec3 an = glm::abs(o.normal);
+                const Vec3 p = o.pos / r.uvTile;
+                if (an.y >= an.x && an.y >= an.z) o.uv = {p.x, p.z};
+                else if (an.x >= an.z) o.uv = {p.z, p.y};
+                else o.uv = {p.x, p.y};
+            }
+            o.color = color;
+            verts.push_back(o);
+        }
+        for (uint32_t i : md.indices) idx.push_back(base + i);
     }
 
     static bool Batchable(MeshRenderer* r) {
@@ -325,8 +385,16 @@ struct GlRenderer::Impl {
         batches.clear();
         staticCache.clear();
         std::map<std::pair<const Material*, bool>, size_t> index;
+        // Small things first and the big ground last inside a batch: llvmpipe then rejects most
+        // hidden ground pixels by depth before shading them.
+        std::vector<std::pair<float, MeshRenderer*>> order;
         for (MeshRenderer* r : rs.renderers.items) {
             if (!Batchable(r)) continue;
+            const Vec3 sc = r->transform().lossyScale();
+            order.push_back({sc.x * sc.y * sc.z + sc.x * sc.z, r});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [size, r] : order) {
             const auto& mat = r->material();
             const bool textured = mat->mainTexture() != nullptr;
             const auto key = std::make_pair(textured ? mat.get() : nullptr, mat->unlit());
@@ -338,29 +406,11 @@ struct GlRenderer::Impl {
                 batches.back().unlit = mat->unlit();
             }
             Batch& b = batches[it->second];
-            const Mat4& m = r->transform().localToWorld();
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-            const MeshData& md = PrimitiveMesh(r->primitive());
-            const auto base = static_cast<uint32_t>(b.verts.size());
-            const Vec4 col = textured ? Vec4(1.f) : mat->color();
-            for (const Vertex& v : md.vertices) {
-                MeshVertex o;
-                o.pos = Vec3(m * Vec4(v.position, 1.f));
-                o.normal = glm::normalize(nm * v.normal);
-                o.uv = v.uv;
-                if (r->uvTile > 0.f) {
-                    const Vec3 an = glm::abs(o.normal);
-                    const Vec3 p = o.pos / r->uvTile;
-                    if (an.y >= an.x && an.y >= an.z) o.uv = {p.x, p.z};
-                    else if (an.x >= an.z) o.uv = {p.z, p.y};
-                    else o.uv = {p.x, p.y};
-                }
-                o.color = col;
-                b.verts.push_back(o);
-            }
-            for (uint32_t i : md.indices) b.idx.push_back(base + i);
-            staticCache.push_back({r, m, r->revision()});
+            AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
+            staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
         }
+        // textured batches (floors) before the colour batch, which ends with the ground
+        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return (a.material != nullptr) > (b.material != nullptr); });
         for (auto& b : batches) {
             glGenVertexArrays(1, &b.mesh.vao);
             glBindVertexArray(b.mesh.vao);
@@ -385,47 +435,61 @@ struct GlRenderer::Impl {
         Light* l = nullptr;
         for (Light* x : rs.lights.items)
             if (x->isActiveAndEnabled()) { l = x; break; }
-        Vec3 toLight = glm::normalize(Vec3(0.35f, 0.8f, -0.45f));
-        Vec3 color{1.f, 0.96f, 0.88f}, sky{0.5f, 0.55f, 0.65f}, ground{0.35f, 0.32f, 0.28f}, fogColor{0.7f, 0.76f, 0.84f};
-        Vec2 fog{25.f, 80.f};
+        FrameLight f{glm::normalize(Vec3(0.35f, 0.8f, -0.45f)), {1.f, 0.96f, 0.88f}, {0.5f, 0.55f, 0.65f}, {0.35f, 0.32f, 0.28f},
+                     {0.7f, 0.76f, 0.84f}, {25.f, 80.f}};
         if (l) {
-            toLight = -l->direction();
-            color = l->color * std::max(0.f, l->intensity);
-            sky = l->ambientSky;
-            ground = l->ambientGround;
-            fogColor = l->fogColor;
-            fog = {l->fogStart, l->fogEnd};
+            f = {-l->direction(), l->color * std::max(0.f, l->intensity), l->ambientSky, l->ambientGround, l->fogColor,
+                 {l->fogStart, l->fogEnd}};
         }
-        glUniform3fv(mu.toLight, 1, &toLight.x);
-        glUniform3fv(mu.lightColor, 1, &color.x);
-        glUniform3fv(mu.sky, 1, &sky.x);
-        glUniform3fv(mu.ground, 1, &ground.x);
-        glUniform3fv(mu.fogColor, 1, &fogColor.x);
-        glUniform2fv(mu.fog, 1, &fog.x);
+        // start and 1 / length; a zero scale turns fog off
+        f.fog = f.fog.y > f.fog.x ? Vec2(f.fog.x, 1.f / (f.fog.y - f.fog.x)) : Vec2(0.f, 0.f);
+        light = f;
+        for (auto& p : progs) p.frameSet = false;
+        current = -1;
     }
 
-    void SetMaterial(const Material& m, const Vec4& tint) {
-        glUniform4fv(mu.tint, 1, &tint.x);
-        glUniform1i(mu.unlit, m.unlit() ? 1 : 0);
-        const Vec4 uvx{m.mainTextureScale(), m.mainTextureOffset()};
-        glUniform4fv(mu.uvXform, 1, &uvx.x);
-        glActiveTexture(GL_TEXTURE0);
-        if (m.mainTexture()) {
-            glBindTexture(GL_TEXTURE_2D, TextureOf(*m.mainTexture()));
-            glUniform1i(mu.useTex, 1);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, whiteTex);
-            glUniform1i(mu.useTex, 0);
+    MeshProgram& Use(bool textured) {
+        const int i = textured ? 1 : 0;
+        MeshProgram& p = progs[static_cast<size_t>(i)];
+        if (current != i) {
+            glUseProgram(p.id);
+            current = i;
         }
+        if (!p.frameSet) {
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform3fv(p.toLight, 1, &light.toLight.x);
+            glUniform3fv(p.lightColor, 1, &light.color.x);
+            glUniform3fv(p.sky, 1, &light.sky.x);
+            glUniform3fv(p.ground, 1, &light.ground.x);
+            glUniform3fv(p.fogColor, 1, &light.fogColor.x);
+            glUniform2fv(p.fog, 1, &light.fog.x);
+            glUniform1i(p.tex, 0);
+            p.frameSet = true;
+        }
+        return p;
+    }
+
+    // Selects the program for `m` and loads its look; returns the program for the draw's matrices.
+    MeshProgram& SetMaterial(const Material& m, const Vec4& tint) {
+        MeshProgram& p = Use(m.mainTexture() != nullptr);
+        glUniform4fv(p.tint, 1, &tint.x);
+        glUniform1i(p.unlit, m.unlit() ? 1 : 0);
+        const Vec4 uvx{m.mainTextureScale(), m.mainTextureOffset()};
+        glUniform4fv(p.uvXform, 1, &uvx.x);
+        if (m.mainTexture()) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureOf(*m.mainTexture()));
+        }
+        return p;
     }
 
     void DrawRenderer(MeshRenderer* r) {
         const Mat4& m = r->transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-        glUniformMatrix4fv(mu.model, 1, GL_FALSE, &m[0][0]);
-        glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, &nm[0][0]);
         const Material& mat = *r->material();
-        SetMaterial(mat, mat.color());
+        MeshProgram& p = SetMaterial(mat, mat.color());
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, &m[0][0]);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
         const GpuMesh& g = primitives[static_cast<size_t>(r->primitive())];
         glBindVertexArray(g.vao);
         glVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);
@@ -443,6 +507,7 @@ struct GlRenderer::Impl {
     void FlushSprites(bool solid) {
         if (sprites.empty()) return;
         glUseProgram(spriteProg);
+        current = -1;
         glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
         glUniform1i(spriteSolid, solid ? 1 : 0);
         glBindVertexArray(spriteVao);
@@ -484,30 +549,8 @@ struct GlRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // the view mirrors X (our world is left-handed)
         glDisable(GL_BLEND);
-        glUseProgram(meshProg);
-        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(mu.camPos, 1, &camPos.x);
-        glUniform1i(mu.tex, 0);
         SetLight(rs);
 
-        // static batches
-        const Mat4 ident(1.f);
-        const glm::mat3 identN(1.f);
-        for (const Batch& b : batches) {
-            glUniformMatrix4fv(mu.model, 1, GL_FALSE, &ident[0][0]);
-            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, &identN[0][0]);
-            if (b.material) {
-                SetMaterial(*b.material, b.material->color());
-            } else {
-                Material plain;
-                plain.SetUnlit(b.unlit);
-                SetMaterial(plain, Vec4(1.f));
-            }
-            glBindVertexArray(b.mesh.vao);
-            glDrawElements(GL_TRIANGLES, b.mesh.count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-            stats.triangles += b.mesh.count / 3;
-        }
         // moving opaque renderers
         std::vector<std::pair<float, MeshRenderer*>> transparent;
         for (MeshRenderer* r : rs.renderers.items) {
@@ -517,9 +560,48 @@ struct GlRenderer::Impl {
                 continue;
             }
             if (Batchable(r)) continue;
-            DrawRenderer(r);
+            const Material& mat = *r->material();
+            if (mat.mainTexture()) {
+                DrawRenderer(r);
+                continue;
+            }
+            AppendWorld(dynVerts[mat.unlit() ? 1 : 0], dynIdx[mat.unlit() ? 1 : 0], *r, mat.color());
+        }
+        const Mat4 ident(1.f);
+        const glm::mat3 identN(1.f);
+        // Moving colour-only renderers (characters, doors) go out as one stream per frame: llvmpipe
+        // pays more per draw call than for transforming a few thousand vertices here.
+        for (int k = 0; k < 2; ++k) {
+            if (dynIdx[k].empty()) continue;
+            Material plain;
+            plain.SetUnlit(k == 1);
+            MeshProgram& p = SetMaterial(plain, Vec4(1.f));
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
+            glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
+            glBindVertexArray(dynVao);
+            glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts[k].size() * sizeof(MeshVertex)), dynVerts[k].data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIdx[k].size() * 4), dynIdx[k].data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dynIdx[k].size()), GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int>(dynIdx[k].size() / 3);
+            dynVerts[k].clear();
+            dynIdx[k].clear();
         }
 
+        // static batches
+        for (const Batch& b : batches) {
+            Material plain;
+            plain.SetUnlit(b.unlit);
+            MeshProgram& p = b.material ? SetMaterial(*b.material, b.material->color()) : SetMaterial(plain, Vec4(1.f));
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
+            glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
+            glBindVertexArray(b.mesh.vao);
+            glDrawElements(GL_TRIANGLES, b.mesh.count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+            stats.triangles += b.mesh.count / 3;
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -539,7 +621,7 @@ struct GlRenderer::Impl {
         }
         // transparent renderers, far to near
         if (!transparent.empty()) {
-            glUseProgram(meshProg);
+            current = -1;
             std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             for (auto& [d, r] : transparent) DrawRenderer(r);
         }

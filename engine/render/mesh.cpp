@@ -120,9 +120,9 @@ MeshData MakeCylinder(int seg) {
 const MeshData& PrimitiveMesh(PrimitiveType type) {
     static const MeshData box = MakeBox();
     static const MeshData plane = MakePlane();
-    static const MeshData sphere = MakeRound(0.5f, 0.f, 20, 12);
-    static const MeshData capsule = MakeRound(0.5f, 0.5f, 16, 12);
-    static const MeshData cylinder = MakeCylinder(18);
+    static const MeshData sphere = MakeRound(0.5f, 0.f, 14, 10);
+    static const MeshData capsule = MakeRound(0.5f, 0.5f, 10, 8);
+    static const MeshData cylinder = MakeCylinder(14);
     static const MeshData quad = MakeQuad();
     switch (type) {
     case PrimitiveType::Box: return box;

@@ -26,7 +26,7 @@ enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 std::string SpriteName(std::string_view sprite);
 
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -50,7 +50,7 @@ public:
             .Field("preserveAspect", &Image::preserveAspect);
     }
 
-private:
+  private:
     float fillAmount_ = 1.f;
 };
 

@@ -16,13 +16,19 @@
 namespace eng::ui {
 
 enum class TextAnchor : int {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     float fontSize = 32.f;
     TextAnchor alignment = TextAnchor::MiddleCenter;

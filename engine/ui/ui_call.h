@@ -15,9 +15,26 @@ struct UiCall {
     std::string operation;
 
     static void Reflect(TypeBuilder<UiCall>& t) {
-        t.Field("target", &UiCall::target).Field("component", &UiCall::component).Field("operation", &UiCall::operation);
+        t.Field("target", &UiCall::target)
+            .Field("component", &UiCall::component)
+            .Field("operation", &UiCall::operation);
     }
 };
+
+}  // namespace eng::ui
+
+namespace eng {
+// Scene data names a registered component type and one of its operations; a typo in either fails
+// the load (the target's holding that component is checked when the button wakes).
+template <>
+struct FieldCodec<ui::UiCall> {
+    static constexpr const char* kName = "call";
+    static bool Read(const nlohmann::json& j, ui::UiCall& out, FieldContext& ctx, std::string& err);
+    static nlohmann::json Write(const ui::UiCall& v) { return WriteRecord(TypeInfoOf<ui::UiCall>(), &v); }
+};
+}  // namespace eng
+
+namespace eng::ui {
 
 // The component the call reaches, or nullptr with `error` saying what is missing.
 Component* ResolveCall(const UiCall& call, std::string& error);

@@ -13,7 +13,7 @@
 namespace game {
 
 class RewardedVideoScript : public eng::Component {
-public:
+  public:
     // The most recently created instance; cleared when it goes.
     static RewardedVideoScript* _instance;
     eng::ui::Text* CoinsText = nullptr;

@@ -33,7 +33,9 @@ eng::Sequence FadeImage::DElayInanimatorOff() {
     if (GameManager::_instance) GameManager::_instance->LevelComplete();
 }
 
-void FadeImage::GameOverFaderFunction() { StartSequence("DelayInFadeGameOver", DelayInFadeGameOver()); }
+void FadeImage::GameOverFaderFunction() {
+    StartSequence("DelayInFadeGameOver", DelayInFadeGameOver());
+}
 
 eng::Sequence FadeImage::DelayInFadeGameOver() {
     co_await eng::Seconds(1.0);

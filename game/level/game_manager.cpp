@@ -29,11 +29,15 @@ void SetGroupAlpha(eng::GameObject* o, float alpha) {
     if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = alpha;
 }
 
-Preferences& Prefs() { return Preferences::Instance(); }
+Preferences& Prefs() {
+    return Preferences::Instance();
+}
 
 }  // namespace
 
-void GameManager::Awake() { _instance = this; }
+void GameManager::Awake() {
+    _instance = this;
+}
 
 void GameManager::Start() {
     world().SetTimeScale(1.f);
@@ -45,7 +49,9 @@ void GameManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-int GameManager::levelCount() const { return levelManager ? levelManager->levelCount() : 0; }
+int GameManager::levelCount() const {
+    return levelManager ? levelManager->levelCount() : 0;
+}
 
 // ---- winning ------------------------------------------------------------------------------------
 
@@ -107,14 +113,18 @@ void GameManager::GameOver() {
     if (ReviveImageFiller) ReviveImageFiller->SetFillAmount(0.f);
     EscapeBool = true;
     SetActive(Prefs().Level() > 5 ? secondGameOverScen : GameOverScenObj, true);
-    if (FadeImageScript) FadeImageScript->GameOverFaderFunction();
-    else RewardedAfterCapture();
+    if (FadeImageScript)
+        FadeImageScript->GameOverFaderFunction();
+    else
+        RewardedAfterCapture();
 }
 
 void GameManager::RewardedAfterCapture() {
     AdsManager* ads = AdsManager::Instance(world());
-    if (ads && ads->isRewardedAvailable()) StartSequence("RewardPanelShowDelay", RewardPanelShowDelay());
-    else StartSequence("waitGameOver", waitGameOver());
+    if (ads && ads->isRewardedAvailable())
+        StartSequence("RewardPanelShowDelay", RewardPanelShowDelay());
+    else
+        StartSequence("waitGameOver", waitGameOver());
 }
 
 eng::Sequence GameManager::RewardPanelShowDelay() {
@@ -156,7 +166,9 @@ void GameManager::CoRutineStopFunction() {
     if (reviveAsked_) EndReviveWait();
 }
 
-void GameManager::GameOverFunctionBtn() { StartSequence("waitGameOver", waitGameOver()); }
+void GameManager::GameOverFunctionBtn() {
+    StartSequence("waitGameOver", waitGameOver());
+}
 
 eng::Sequence GameManager::waitGameOver() {
     SetActive(pnGameOver, true);
@@ -223,7 +235,9 @@ void GameManager::btn_Next() {
     world().scenes().LoadScene("Load");
 }
 
-void GameManager::btn_Replay() { world().scenes().LoadScene("Load"); }
+void GameManager::btn_Replay() {
+    world().scenes().LoadScene("Load");
+}
 
 void GameManager::btn_MainMenu() {
     world().SetTimeScale(1.f);

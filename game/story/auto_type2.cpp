@@ -5,7 +5,9 @@
 
 namespace game {
 
-void AutoType2::Start() { PrintMessage(); }
+void AutoType2::Start() {
+    PrintMessage();
+}
 
 void AutoType2::PrintMessage() {
     txtStory = gameObject().GetComponent<eng::ui::Text>();

@@ -19,7 +19,9 @@ void SetGroupAlpha(eng::GameObject* o, float alpha) {
     if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = alpha;
 }
 
-bool HasCutscene(int level) { return level >= 1 && level <= 10; }
+bool HasCutscene(int level) {
+    return level >= 1 && level <= 10;
+}
 
 }  // namespace
 
@@ -64,10 +66,18 @@ void CutscenForLevels::Start() {
     const int level = Preferences::Instance().Level();
     if (!HasCutscene(level)) return;
     switch (level) {
-        case 1: StartSequence("CutscenWithSingleInstruction", CutscenWithSingleInstruction()); break;
-        case 2: StartSequence("CutscenWithDoubleInstruction", CutscenWithDoubleInstruction()); break;
-        case 3: StartSequence("CutscenWithInstruction", CutscenWithInstruction()); break;
-        default: StartSequence("CutscenWithInstruction4", CutscenWithInstruction4()); break;
+        case 1:
+            StartSequence("CutscenWithSingleInstruction", CutscenWithSingleInstruction());
+            break;
+        case 2:
+            StartSequence("CutscenWithDoubleInstruction", CutscenWithDoubleInstruction());
+            break;
+        case 3:
+            StartSequence("CutscenWithInstruction", CutscenWithInstruction());
+            break;
+        default:
+            StartSequence("CutscenWithInstruction4", CutscenWithInstruction4());
+            break;
     }
 }
 
@@ -125,10 +135,18 @@ void CutscenForLevels::SkipButtonFunction() {
     const int level = Preferences::Instance().Level();
     if (!HasCutscene(level)) return;
     switch (level) {
-        case 1: StartSequence("SkipBtnDelay", SkipSteps(false)); break;
-        case 2: StartSequence("SkipForDoubleInstruction", SkipSteps(true)); break;
-        case 3: StartSequence("SimpleSkipBtn", SkipSteps(true)); break;
-        default: StartSequence("Skip4thLevel", SkipSteps(true)); break;
+        case 1:
+            StartSequence("SkipBtnDelay", SkipSteps(false));
+            break;
+        case 2:
+            StartSequence("SkipForDoubleInstruction", SkipSteps(true));
+            break;
+        case 3:
+            StartSequence("SimpleSkipBtn", SkipSteps(true));
+            break;
+        default:
+            StartSequence("Skip4thLevel", SkipSteps(true));
+            break;
     }
 }
 

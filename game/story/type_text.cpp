@@ -10,9 +10,12 @@ std::vector<std::string> SplitCharacters(const std::string& s) {
     while (i < s.size()) {
         const auto lead = static_cast<unsigned char>(s[i]);
         size_t len = 1;
-        if (lead >= 0xF0 && lead < 0xF8) len = 4;
-        else if (lead >= 0xE0) len = lead < 0xF0 ? 3 : 1;
-        else if (lead >= 0xC0) len = 2;
+        if (lead >= 0xF0 && lead < 0xF8)
+            len = 4;
+        else if (lead >= 0xE0)
+            len = lead < 0xF0 ? 3 : 1;
+        else if (lead >= 0xC0)
+            len = 2;
         if (i + len > s.size()) len = 1;
         for (size_t k = 1; k < len; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {

@@ -199,6 +199,26 @@ TEST_F(LocalAdNetworkTest, RewardedClosedEarlyGrantsNothingButReportsHidden) {
     EXPECT_TRUE(world.audioPaused());
 }
 
+TEST_F(LocalAdNetworkTest, AResumeByTheGameUnderTheOverlayWaitsForTheClose) {
+    LocalAdSettings s;
+    s.rewardedSeconds = 1.0;
+    Reinstall(s);
+    world.SetTimeScale(0.f);  // the game was paused (caught, revive offered)
+    auto revive = net->events().rewardedRewardGranted.Add([this](const std::string&, const AdReward&) {
+        world.SetTimeScale(1.f);  // the reward handler resumes play
+    });
+    net->LoadRewardedAd("r");
+    Run(1.0);
+    net->ShowRewardedAd("r");
+    Run(2.0);
+    ASSERT_NE(net->overlay(), nullptr);
+    EXPECT_TRUE(net->overlay()->rewardEarned);
+    EXPECT_EQ(world.time().timeScale, 0.f);  // still held while the overlay is up
+    net->CloseOverlay();
+    Run(0.1);
+    EXPECT_EQ(world.time().timeScale, 1.f);  // the game's wish, not the state before the ad
+}
+
 TEST_F(LocalAdNetworkTest, ShowFailuresAreReportedAsDisplayFailed) {
     // Not loaded.
     net->ShowInterstitial("i");

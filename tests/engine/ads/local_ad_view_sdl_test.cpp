@@ -61,7 +61,8 @@ TEST(LocalAdViewSdl, RewardedVideoIsWatchedAndClosedWithMouseFingerAndGamepad) {
         net.Install(world);
         auto& view = eng::ads::LocalAdView::Create(world, net);
         int rewards = 0, hidden = 0;
-        auto r = net.events().rewardedRewardGranted.Add([&](const std::string&, const eng::ads::AdReward&) { ++rewards; });
+        auto r = net.events().rewardedRewardGranted.Add(
+            [&](const std::string&, const eng::ads::AdReward&) { ++rewards; });
         auto h = net.events().rewardedHidden.Add([&](const std::string&) { ++hidden; });
         net.SetSdkKey("k");
         net.Initialize();
@@ -95,8 +96,12 @@ TEST(LocalAdViewSdl, RewardedVideoIsWatchedAndClosedWithMouseFingerAndGamepad) {
                     world.Frame(kDt);
                     ev.Finger(SDL_FINGERUP, p);
                     break;
-                case Device::PadA: ev.Pad(SDL_CONTROLLER_BUTTON_A); break;  // the close button is selected
-                case Device::PadB: ev.Pad(SDL_CONTROLLER_BUTTON_B); break;
+                case Device::PadA:
+                    ev.Pad(SDL_CONTROLLER_BUTTON_A);
+                    break;  // the close button is selected
+                case Device::PadB:
+                    ev.Pad(SDL_CONTROLLER_BUTTON_B);
+                    break;
             }
             world.RunFor(0.2, kDt);
             EXPECT_EQ(net.overlay(), nullptr);

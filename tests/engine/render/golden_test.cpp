@@ -164,3 +164,40 @@ TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Not a check: draws every pose side by side into pose_sheet.png in the test temp folder, for a
+// person to look at (run with --gtest_also_run_disabled_tests --gtest_filter=*PoseSheet*).
+TEST_F(GlFixture, DISABLED_PoseSheet) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    world.CreateObject("Sun").AddComponent<Light>().transform().SetRotation(EulerDegrees({45.f, -30.f, 0.f}));
+    models::Floor(world, nullptr, {0.f, 0.f, 0.f}, {16.f, 6.f}, "tiles");
+    const int n = static_cast<int>(HumanPose::Action) + 1;
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = world.CreateObject(HumanPoseName(static_cast<HumanPose>(i)));
+        o.transform().SetLocalPose({(static_cast<float>(i % 7) - 3.f) * 1.9f, 0.f, (i / 7) * -2.6f + 1.2f}, EulerDegrees({0.f, 160.f, 0.f}));
+        o.AddComponent<Animator>().defaultBools = {HumanPoseName(static_cast<HumanPose>(i))};
+        o.AddComponent<Humanoid>();
+    }
+    GameObject& c = world.CreateObject("Camera");
+    c.transform().SetPosition({0.f, 2.6f, -9.5f});
+    c.transform().LookAt({0.f, 0.8f, 0.f});
+    auto& cam = c.AddComponent<Camera>();
+    cam.fieldOfView = 50.f;
+    cam.SetTargetTexture(RenderTarget::Make(1280, 720));
+    world.EndBuild();
+    world.RunFor(1.3);
+    renderer->Render(world, 64, 64);
+    std::string err;
+    const std::string out = ::testing::TempDir() + "/pose_sheet.png";
+    ASSERT_TRUE(WritePng(out, 1280, 720, renderer->ReadTarget(*cam.targetTexture()), err)) << err;
+    std::printf("pose sheet: %s\n", out.c_str());
+}
+
+}  // namespace
+}  // namespace eng

@@ -31,7 +31,7 @@ TEST(PrimitiveMesh, ClosedShapesWindOutwardsWithTheirDocumentedSizes) {
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
-        EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * 0.04);
+        EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * 0.08);  // tessellation loses a little
         float maxY = -1e9f, minY = 1e9f, maxR = 0.f;
         for (const auto& v : m.vertices) {
             EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);

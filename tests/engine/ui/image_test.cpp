@@ -40,7 +40,11 @@ TEST(ImageFill, AmountIsClampedToZeroToOne) {
 }
 
 TEST(ImageFill, LinearFillsShrinkRectAndPicture) {
-    struct Case { FillMethod m; int origin; Rect rect, uv; };
+    struct Case {
+        FillMethod m;
+        int origin;
+        Rect rect, uv;
+    };
     const Rect full{{0, 0}, {200, 100}};
     const Case cases[] = {
         {FillMethod::Horizontal, 0, {{0, 0}, {50, 100}}, {{0, 0}, {0.25f, 1}}},

@@ -25,17 +25,27 @@ namespace {
 
 constexpr double kFrame = LevelWorld::kFrame;
 // Play begins at the cutscene's last step: 8.8 s in level 1, 17.8 s in level 2, else 18.8 s.
-double PlayStart(int level) { return level == 1 ? 8.8 : level == 2 ? 17.8 : 18.8; }
+double PlayStart(int level) {
+    return level == 1 ? 8.8 : level == 2 ? 17.8 : 18.8;
+}
 
 GameManager& Gm(LevelWorld& w) {
     auto* gm = w.Get<GameManager>("GameManager");
     EXPECT_NE(gm, nullptr);
     return *gm;
 }
-game::TimerScript& Timer(LevelWorld& w) { return *w.Get<game::TimerScript>("Timer"); }
-game::FadeImage& Banners(LevelWorld& w) { return *w.Get<game::FadeImage>("Canvas/Banners"); }
-std::string TextOf(LevelWorld& w, const std::string& path) { return w.Get<eng::ui::Text>(path)->text; }
-float AlphaOf(LevelWorld& w, const std::string& path) { return w.Get<eng::ui::CanvasGroup>(path)->alpha; }
+game::TimerScript& Timer(LevelWorld& w) {
+    return *w.Get<game::TimerScript>("Timer");
+}
+game::FadeImage& Banners(LevelWorld& w) {
+    return *w.Get<game::FadeImage>("Canvas/Banners");
+}
+std::string TextOf(LevelWorld& w, const std::string& path) {
+    return w.Get<eng::ui::Text>(path)->text;
+}
+float AlphaOf(LevelWorld& w, const std::string& path) {
+    return w.Get<eng::ui::CanvasGroup>(path)->alpha;
+}
 
 // `actual` came at `nominal` or up to `frames` frames later (each wait may end a frame late).
 void ExpectAbout(double actual, double nominal, int frames) {
@@ -63,8 +73,10 @@ TEST(LevelScene, SetsUpTheStoredLevelAndItsSpawn) {
         LevelWorld w(Start{.level = level, .levelUnlock = level});
         ASSERT_TRUE(w.loaded()) << w.error();
         for (int i = 1; i <= 10; ++i)
-            EXPECT_EQ(w.Active("Levels/Level" + std::to_string(i)), i == level) << "level " << level << ", root " << i;
-        const eng::Vec3 spawn = w.At("Levels/Level" + std::to_string(level) + "/Spawn")->transform().position();
+            EXPECT_EQ(w.Active("Levels/Level" + std::to_string(i)), i == level)
+                << "level " << level << ", root " << i;
+        const eng::Vec3 spawn =
+            w.At("Levels/Level" + std::to_string(level) + "/Spawn")->transform().position();
         const eng::Vec3 player = w.At("Player")->transform().position();
         EXPECT_NEAR(glm::distance(spawn, player), 0.f, 1e-5f);
         EXPECT_EQ(GameManager::_instance, w.Get<GameManager>("GameManager"));
@@ -82,14 +94,18 @@ TEST(LevelScene, StoredLevelBeyondTheLastPlaysTheLastLevel) {
     EXPECT_EQ(w.Get<game::LevelManager>("LevelManager")->curLevel(), 10);
     // Level 10's own cutscene runs and hands over to play as usual.
     w.RunTo(10.05);
-    EXPECT_EQ(TextOf(w, "Canvas/CutsceneUI/InstructionPanel/InstructionText"), "Last house tonight, be quick");
+    EXPECT_EQ(TextOf(w, "Canvas/CutsceneUI/InstructionPanel/InstructionText"),
+              "Last house tonight, be quick");
     ToPlay(w, 10);
 }
 
 // A win at each diamond band: the prank-complete banner starts when the count is N - 5 and the
 // count goes on during its 5.2 s, so the level ends on N.
 TEST(LevelScene, WinPaysDiamondsByTimeAndUnlocksTheNextLevel) {
-    struct Case { int count; int diamonds; };
+    struct Case {
+        int count;
+        int diamonds;
+    };
     for (const Case c : {Case{30, 20}, Case{31, 15}, Case{60, 15}, Case{61, 10}}) {
         SCOPED_TRACE("count " + std::to_string(c.count));
         LevelWorld w(Start{.level = 1, .levelUnlock = 1, .coins = 7});
@@ -116,7 +132,11 @@ TEST(LevelScene, WinPaysDiamondsByTimeAndUnlocksTheNextLevel) {
 }
 
 TEST(LevelScene, RewardTables) {
-    struct Case { int t; int level; int x2; };
+    struct Case {
+        int t;
+        int level;
+        int x2;
+    };
     for (const Case c : {Case{-3, 20, 0}, Case{0, 20, 0}, Case{1, 20, 20}, Case{30, 20, 20}, Case{31, 15, 10},
                          Case{60, 15, 10}, Case{61, 10, 6}, Case{500, 10, 6}}) {
         EXPECT_EQ(GameManager::LevelReward(c.t), c.level) << c.t;
@@ -156,7 +176,12 @@ TEST(LevelScene, BannerAndFadeLeadToTheLevelCompletePanelAfterFiveSeconds) {
 }
 
 TEST(LevelScene, UnlockingStopsAtTheLastLevelAndSkipsReplayedLevels) {
-    struct Case { int level; int unlock; int unlockAfter; bool next; };
+    struct Case {
+        int level;
+        int unlock;
+        int unlockAfter;
+        bool next;
+    };
     for (const Case c : {Case{10, 10, 10, false}, Case{3, 5, 5, true}, Case{9, 9, 10, true}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " unlock " + std::to_string(c.unlock));
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.unlock});
@@ -170,7 +195,12 @@ TEST(LevelScene, UnlockingStopsAtTheLastLevelAndSkipsReplayedLevels) {
 }
 
 TEST(LevelScene, NextReplayAndMainMenuLeaveTheLevel) {
-    struct Case { const char* button; int level; int levelAfter; const char* scene; };
+    struct Case {
+        const char* button;
+        int level;
+        int levelAfter;
+        const char* scene;
+    };
     for (const Case c : {Case{"btn_Next", 4, 5, "Load"}, Case{"btn_Next", 10, 10, "Load"},
                          Case{"btn_Replay", 4, 4, "Load"}, Case{"btn_MainMenu", 4, 4, "MainMenu"}}) {
         SCOPED_TRACE(std::string(c.button) + " on level " + std::to_string(c.level));
@@ -288,8 +318,10 @@ TEST(LevelScene, ReviveButtonLeavesAWayOutUnlessTheReviveIsPaid) {
         EXPECT_EQ(w.ads.rewardedShows, v == Video::NotReady ? 0 : 1);
         if (v == Video::Watched) {
             // What the revive does first when it pays (the thieves come back with it).
-            auto revive = w.ads.events().rewardedRewardGranted.Add(
-                [](const std::string&, const eng::ads::AdReward&) { GameManager::_instance->CoRutineStopFunction(); });
+            auto revive =
+                w.ads.events().rewardedRewardGranted.Add([](const std::string&, const eng::ads::AdReward&) {
+                    GameManager::_instance->CoRutineStopFunction();
+                });
             w.ads.Close(true);
         } else if (v == Video::ClosedEarly) {
             w.ads.Close(false);
@@ -303,7 +335,10 @@ TEST(LevelScene, ReviveButtonLeavesAWayOutUnlessTheReviveIsPaid) {
 }
 
 TEST(LevelScene, X2PaysOnceAndLocksItsButton) {
-    struct Case { int t; int added; };
+    struct Case {
+        int t;
+        int added;
+    };
     for (const Case c : {Case{30, 20}, Case{31, 10}, Case{61, 6}, Case{0, 0}}) {
         SCOPED_TRACE("time " + std::to_string(c.t));
         LevelWorld w(Start{.level = 1, .coins = 100});

@@ -32,7 +32,9 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     t0_ = world.time().time;
 }
 
-LevelWorld::~LevelWorld() { game::Preferences::SetStore(nullptr); }
+LevelWorld::~LevelWorld() {
+    game::Preferences::SetStore(nullptr);
+}
 
 eng::GameObject* LevelWorld::At(const std::string& path) const {
     const auto slash = path.find('/');

@@ -16,7 +16,7 @@ namespace leveltest {
 // A mediation SDK whose rewarded video is ready when the test says so. Showing consumes it; the
 // test then closes it, with or without the reward.
 class ScriptedMediation final : public eng::ads::MediationSdk {
-public:
+  public:
     bool rewardedReady = false;
     int rewardedShows = 0;
     std::string lastUnit;
@@ -49,7 +49,7 @@ struct Start {
 };
 
 class LevelWorld {
-public:
+  public:
     explicit LevelWorld(const Start& s);
     ~LevelWorld();
 
@@ -82,7 +82,7 @@ public:
 
     static constexpr float kFrame = 1.f / 60.f;
 
-private:
+  private:
     eng::scene::FileSceneSource files_;
     bool loaded_ = false;
     std::string error_;

@@ -61,7 +61,10 @@ TEST(TimerScript, CountsWholeSecondsFromOneAndFeedsTheController) {
 // Glow windows: from 1 s after the check finds the count at the threshold, for 5 s; the
 // threshold doubles with every glow.
 TEST(TimerScript, HintGlowsAfterEachDoublingThreshold) {
-    struct Case { int first; std::vector<double> starts; };
+    struct Case {
+        int first;
+        std::vector<double> starts;
+    };
     // Count c is reached c - 1 s after the start; the check runs every 0.1 s from 2 s on.
     for (const Case& c : {Case{7, {7.0, 14.0, 28.0}}, Case{5, {5.0}}}) {
         SCOPED_TRACE("timeToMultiply " + std::to_string(c.first));

@@ -108,6 +108,7 @@ TEST(TypeText, SplitsUtf8ByCharacter) {
     EXPECT_EQ(game::SplitCharacters("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
               (std::vector<std::string>{"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}));
     // A broken sequence is taken byte by byte rather than swallowing what follows.
-    EXPECT_EQ(game::SplitCharacters("\xC3x\xE2\x82"), (std::vector<std::string>{"\xC3", "x", "\xE2", "\x82"}));
+    EXPECT_EQ(game::SplitCharacters("\xC3x\xE2\x82"),
+              (std::vector<std::string>{"\xC3", "x", "\xE2", "\x82"}));
     EXPECT_TRUE(game::SplitCharacters("").empty());
 }

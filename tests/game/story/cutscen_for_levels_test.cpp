@@ -25,18 +25,18 @@ const char* kText = "Canvas/CutsceneUI/InstructionPanel/InstructionText";
 struct View {
     bool panel = false;
     std::string text;
-    bool set = false;       // the staged set
+    bool set = false;  // the staged set
     bool thief = false, thief2 = false;
     bool skip = false, timer = false, instructionBtn = false;
-    float canvases = 0.f;   // alpha of both play canvases (checked equal)
+    float canvases = 0.f;  // alpha of both play canvases (checked equal)
     bool fade = false;
     bool operator==(const View&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const View& v) {
-    return os << "{panel " << v.panel << " '" << v.text << "' set " << v.set << " thieves " << v.thief << v.thief2
-              << " skip " << v.skip << " timer " << v.timer << " btn " << v.instructionBtn << " alpha " << v.canvases
-              << " fade " << v.fade << "}";
+    return os << "{panel " << v.panel << " '" << v.text << "' set " << v.set << " thieves " << v.thief
+              << v.thief2 << " skip " << v.skip << " timer " << v.timer << " btn " << v.instructionBtn
+              << " alpha " << v.canvases << " fade " << v.fade << "}";
 }
 
 View Look(LevelWorld& w, int level) {
@@ -107,17 +107,36 @@ const std::string kSecond4 = "Let us check the living room first";
 }  // namespace
 
 TEST(CutscenForLevels, EachVariantWithoutSkip) {
-    struct Case { int level; std::vector<Step> steps; };
+    struct Case {
+        int level;
+        std::vector<Step> steps;
+    };
     const std::vector<Case> cases = {
-        {1, {{0.0, Staged(kFirst1)}, {7.9, Staged(kFirst1)}, {8.0, Staged(kFirst1, false, true)},
-             {8.7, Staged(kFirst1, false, true)}, {8.8, Played(kFirst1, false, false, false, true, true)},
-             {11.0, Played(kFirst1, false, false, false, true, false)}}},
-        {2, {{0.0, Staged(kFirst2)}, {7.0, Staged(kFirst2, false)}, {9.0, Staged(kOven)}, {16.9, Staged(kOven)},
-             {17.0, Staged(kOven, true, true)}, {17.8, Played(kOven, true, false, false, true, true)}}},
-        {3, {{0.0, Staged(kFirst3)}, {10.0, Staged(kGo)}, {18.0, Staged(kGo, true, true)},
-             {18.8, Played(kGo, true, false, false, true, true)}}},
-        {4, {{0.0, Staged(kFirst4)}, {9.9, Staged(kFirst4)}, {10.0, Staged(kSecond4)},
-             {18.0, Staged(kSecond4, true, true)}, {18.8, Played(kSecond4, true, false, false, true, true)}}},
+        {1,
+         {{0.0, Staged(kFirst1)},
+          {7.9, Staged(kFirst1)},
+          {8.0, Staged(kFirst1, false, true)},
+          {8.7, Staged(kFirst1, false, true)},
+          {8.8, Played(kFirst1, false, false, false, true, true)},
+          {11.0, Played(kFirst1, false, false, false, true, false)}}},
+        {2,
+         {{0.0, Staged(kFirst2)},
+          {7.0, Staged(kFirst2, false)},
+          {9.0, Staged(kOven)},
+          {16.9, Staged(kOven)},
+          {17.0, Staged(kOven, true, true)},
+          {17.8, Played(kOven, true, false, false, true, true)}}},
+        {3,
+         {{0.0, Staged(kFirst3)},
+          {10.0, Staged(kGo)},
+          {18.0, Staged(kGo, true, true)},
+          {18.8, Played(kGo, true, false, false, true, true)}}},
+        {4,
+         {{0.0, Staged(kFirst4)},
+          {9.9, Staged(kFirst4)},
+          {10.0, Staged(kSecond4)},
+          {18.0, Staged(kSecond4, true, true)},
+          {18.8, Played(kSecond4, true, false, false, true, true)}}},
     };
     for (const Case& c : cases) {
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.level});
@@ -127,9 +146,14 @@ TEST(CutscenForLevels, EachVariantWithoutSkip) {
 }
 
 TEST(CutscenForLevels, ActorsGetTheirTalkParameters) {
-    struct Case { int level; const char* male; const char* female; };
-    for (const Case c : {Case{1, "PhTlk", nullptr}, Case{2, "Talk", nullptr}, Case{3, "Talk", "TlkWithBothHand"},
-                         Case{4, "Talk", "TlkWithBothHand"}, Case{5, "Talk", "Pointing"}}) {
+    struct Case {
+        int level;
+        const char* male;
+        const char* female;
+    };
+    for (const Case c :
+         {Case{1, "PhTlk", nullptr}, Case{2, "Talk", nullptr}, Case{3, "Talk", "TlkWithBothHand"},
+          Case{4, "Talk", "TlkWithBothHand"}, Case{5, "Talk", "Pointing"}}) {
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.level});
         const std::string set = "Levels/Level" + std::to_string(c.level) + "/Cutscene/Set/";
         auto* male = w.Get<eng::Animator>(set + "ThiefMale");
@@ -145,22 +169,36 @@ TEST(CutscenForLevels, ActorsGetTheirTalkParameters) {
 // Skips shorten what the player sees; the cutscene's own steps still come at their times and its
 // last step starts the timer.
 TEST(CutscenForLevels, EachVariantWithSkip) {
-    struct Case { int level; double skipAt; std::vector<Step> steps; };
+    struct Case {
+        int level;
+        double skipAt;
+        std::vector<Step> steps;
+    };
     const std::vector<Case> cases = {
-        {1, 1.0, {{1.0, Staged(kFirst1, true, true)}, {1.8, Played(kFirst1, false, false, true, false, true)},
-                  {4.0, Played(kFirst1, false, false, true, false, false)},
-                  {8.0, Played(kFirst1, false, false, true, false, true)},
-                  {8.8, Played(kFirst1, false, false, false, true, true)}}},
-        {2, 3.0, {{3.8, Played(kFirst2, true, false, true, false, true)},
-                  {9.0, Played(kOven, true, true, true, false, false)},
-                  {17.0, Played(kOven, true, true, true, false, true)},
-                  {17.8, Played(kOven, true, false, false, true, true)}}},
-        {3, 2.0, {{2.0, Staged(kFirst3, true, true)}, {2.8, Played(kFirst3, true, false, true, false, true)},
-                  {10.0, Played(kGo, true, true, true, false, false)},
-                  {18.0, Played(kGo, true, true, true, false, true)},
-                  {18.8, Played(kGo, true, false, false, true, true)}}},
-        {7, 12.0, {{12.8, Played("The safe must be upstairs", true, false, true, false, true)},
-                   {18.8, Played("The safe must be upstairs", true, false, false, true, true)}}},
+        {1,
+         1.0,
+         {{1.0, Staged(kFirst1, true, true)},
+          {1.8, Played(kFirst1, false, false, true, false, true)},
+          {4.0, Played(kFirst1, false, false, true, false, false)},
+          {8.0, Played(kFirst1, false, false, true, false, true)},
+          {8.8, Played(kFirst1, false, false, false, true, true)}}},
+        {2,
+         3.0,
+         {{3.8, Played(kFirst2, true, false, true, false, true)},
+          {9.0, Played(kOven, true, true, true, false, false)},
+          {17.0, Played(kOven, true, true, true, false, true)},
+          {17.8, Played(kOven, true, false, false, true, true)}}},
+        {3,
+         2.0,
+         {{2.0, Staged(kFirst3, true, true)},
+          {2.8, Played(kFirst3, true, false, true, false, true)},
+          {10.0, Played(kGo, true, true, true, false, false)},
+          {18.0, Played(kGo, true, true, true, false, true)},
+          {18.8, Played(kGo, true, false, false, true, true)}}},
+        {7,
+         12.0,
+         {{12.8, Played("The safe must be upstairs", true, false, true, false, true)},
+          {18.8, Played("The safe must be upstairs", true, false, false, true, true)}}},
     };
     for (const Case& c : cases) {
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.level});
