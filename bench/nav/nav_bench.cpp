@@ -2,10 +2,11 @@
 // following included), and the navmesh build of a house, cold and from the cache.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -38,7 +39,8 @@ struct CrowdScene {
         for (int i = 0; i < count; ++i) {
             eng::GameObject& o = world.CreateObject("thief");
             // Spread the starts round each spot so agents do not begin on top of each other.
-            const Vec3 jitter(0.45f * float(i / int(spots.size()) % 5) - 0.9f, 0.f, 0.45f * float(i / int(spots.size()) / 5 % 5) - 0.9f);
+            const Vec3 jitter(0.45f * float(i / int(spots.size()) % 5) - 0.9f, 0.f,
+                              0.45f * float(i / int(spots.size()) / 5 % 5) - 0.9f);
             o.transform().SetPosition(spots[i % spots.size()] + jitter);
             auto& a = o.AddComponent<eng::NavMeshAgent>();
             a.speed = 0.8f;
@@ -84,8 +86,10 @@ void BM_CrowdFrame(benchmark::State& state) {
     CrowdScene scene(count, side, side, Tuning(int(state.range(2))));
     for (auto _ : state) scene.Frame();
     state.counters["agents"] = double(count);
-    state.counters["per_agent_ns"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["on_mesh"] = double(std::count_if(scene.agents.begin(), scene.agents.end(), [](auto* a) { return a->isOnNavMesh(); }));
+    state.counters["per_agent_ns"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["on_mesh"] = double(
+        std::count_if(scene.agents.begin(), scene.agents.end(), [](auto* a) { return a->isOnNavMesh(); }));
 }
 BENCHMARK(BM_CrowdFrame)
     ->ArgNames({"agents", "houses", "tuning"})
@@ -99,6 +103,19 @@ BENCHMARK(BM_CrowdFrame)
     ->Args({200, 1, 3})
     ->Args({1000, 3, 3})
     ->Unit(benchmark::kMicrosecond);
+
+// Two thieves chasing the player: both re-aimed at a moving point every frame.
+void BM_ChaseFrame(benchmark::State& state) {
+    CrowdScene scene(2, 1, 1, eng::NavCrowdSettings{});
+    float t = 0.f;
+    for (auto _ : state) {
+        t += 1.f / 60.f;
+        const Vec3 player(4.f + 2.f * std::sin(t * 0.3f), 0.f, 8.5f + std::cos(t * 0.3f));
+        for (auto* a : scene.agents) a->SetDestination(player);
+        scene.world.Frame(1.f / 60.f);
+    }
+}
+BENCHMARK(BM_ChaseFrame)->Unit(benchmark::kMicrosecond);
 
 eng::NavTriangles HouseTriangles() {
     eng::NavTriangles t;

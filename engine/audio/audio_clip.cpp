@@ -70,10 +70,19 @@ int ClipLibrary::LoadWavFolder(const std::string& assetsDir) {
 // ---- WAV files ---------------------------------------------------------------------------------
 
 namespace {
-void Put16(std::string& b, uint16_t v) { b.push_back(char(v & 0xff)); b.push_back(char(v >> 8)); }
-void Put32(std::string& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff)); }
-uint32_t Get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Get16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void Put16(std::string& b, uint16_t v) {
+    b.push_back(char(v & 0xff));
+    b.push_back(char(v >> 8));
+}
+void Put32(std::string& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff));
+}
+uint32_t Get32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Get16(const unsigned char* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 }  // namespace
 
 bool WriteWav(const std::string& path, const AudioSamples& s, std::string& error) {
@@ -93,15 +102,24 @@ bool WriteWav(const std::string& path, const AudioSamples& s, std::string& error
     Put32(b, data);
     for (int16_t v : s.pcm) Put16(b, uint16_t(v));
     std::ofstream f(path, std::ios::binary);
-    if (!f) { error = "cannot open " + path + " for writing"; return false; }
+    if (!f) {
+        error = "cannot open " + path + " for writing";
+        return false;
+    }
     f.write(b.data(), std::streamsize(b.size()));
-    if (!f) { error = "cannot write " + path; return false; }
+    if (!f) {
+        error = "cannot write " + path;
+        return false;
+    }
     return true;
 }
 
 bool ReadWav(const std::string& path, AudioSamples& out, std::string& error) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) { error = "cannot open " + path; return false; }
+    if (!f) {
+        error = "cannot open " + path;
+        return false;
+    }
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
@@ -115,7 +133,10 @@ bool ReadWav(const std::string& path, AudioSamples& out, std::string& error) {
     for (size_t off = 12; off + 8 <= n;) {
         const uint32_t size = Get32(p + off + 4);
         const size_t body = off + 8;
-        if (size > n - body) { error = "truncated chunk"; return false; }
+        if (size > n - body) {
+            error = "truncated chunk";
+            return false;
+        }
         if (std::memcmp(p + off, "fmt ", 4) == 0 && size >= 16) {
             format = Get16(p + body);
             channels = Get16(p + body + 2);

@@ -31,8 +31,14 @@ template <>
 struct FieldCodec<AudioClip> {
     static constexpr const char* kName = "audio clip";
     static bool Read(const nlohmann::json& j, AudioClip& out, FieldContext&, std::string& err) {
-        if (j.is_null()) { out = {}; return true; }
-        if (!j.is_string()) { err = "expected a clip name"; return false; }
+        if (j.is_null()) {
+            out = {};
+            return true;
+        }
+        if (!j.is_string()) {
+            err = "expected a clip name";
+            return false;
+        }
         out.name = j.get<std::string>();
         return true;
     }
@@ -41,7 +47,7 @@ struct FieldCodec<AudioClip> {
 
 // The process-wide catalogue of clip samples, filled on first use with the synthesized sounds.
 class ClipLibrary {
-public:
+  public:
     static ClipLibrary& Get();
     // nullptr for an unknown name.
     std::shared_ptr<const AudioSamples> Find(std::string_view name);
@@ -51,7 +57,7 @@ public:
     int LoadWavFolder(const std::string& assetsDir);
     std::vector<std::string> Names();
 
-private:
+  private:
     ClipLibrary();
     std::unordered_map<std::string, std::shared_ptr<const AudioSamples>> clips_;
 };

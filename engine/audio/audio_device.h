@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Starts a voice. volume 0..1. Returns 0 when nothing can play.
     virtual uint32_t Play(const std::shared_ptr<const AudioSamples>& s, float volume, bool loop) = 0;
@@ -28,6 +28,5 @@ public:
 // Plays nothing but keeps time: a voice plays for its clip's length of unpaused Advance time
 // (looping voices until stopped). Used headless and as the mute fallback.
 std::unique_ptr<AudioDevice> MakeNullAudioDevice();
-
 
 }  // namespace eng

@@ -16,7 +16,9 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
-    if (AudioSystem* sys = world().services().Get<AudioSystem>(); sys && sys->Play(c, volume * volumeScale, false)) ++plays_;
+    if (AudioSystem* sys = world().services().Get<AudioSystem>();
+        sys && sys->Play(c, volume * volumeScale, false))
+        ++plays_;
 }
 
 void AudioSource::Stop() {
@@ -36,8 +38,12 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace eng

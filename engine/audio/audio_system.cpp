@@ -38,6 +38,8 @@ void AudioSystem::FrameBegin(World& w) {
     device_->Advance(w.time().unscaledDeltaTime);
 }
 
-void AudioSystem::Update(World&) { SyncPause(); }
+void AudioSystem::Update(World&) {
+    SyncPause();
+}
 
 }  // namespace eng

@@ -16,7 +16,7 @@ namespace {
 constexpr int kChannels = 32;
 
 class MixerAudioDevice : public AudioDevice {
-public:
+  public:
     MixerAudioDevice(int freq, Uint16 format, int channels, bool audible)
         : freq_(freq), format_(format), channels_(channels), audible_(audible), owner_(kChannels, 0) {
         Mix_AllocateChannels(kChannels);
@@ -52,12 +52,14 @@ public:
     void SetPaused(bool p) override {
         if (p == paused_) return;
         paused_ = p;
-        if (p) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (p)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     }
     bool audible() const override { return audible_; }
 
-private:
+  private:
     static int VolumeOf(float v) { return int(glm::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
 
     // The channel still playing voice `v` (a finished channel may have been reused).
@@ -96,7 +98,10 @@ private:
         return chunk;
     }
 
-    struct Cached { std::shared_ptr<const AudioSamples> keep; Mix_Chunk* chunk; };
+    struct Cached {
+        std::shared_ptr<const AudioSamples> keep;
+        Mix_Chunk* chunk;
+    };
     int freq_;
     Uint16 format_;
     int channels_;

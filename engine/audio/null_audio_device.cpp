@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     uint32_t Play(const std::shared_ptr<const AudioSamples>& s, float, bool loop) override {
         if (!s || s->pcm.empty()) return 0;
         const uint32_t id = next_++;
@@ -22,14 +22,20 @@ public:
         if (paused_ || seconds <= 0.0) return;
         for (auto it = voices_.begin(); it != voices_.end();) {
             it->second.position += seconds;
-            if (!it->second.loop && it->second.position >= it->second.length) it = voices_.erase(it);
-            else ++it;
+            if (!it->second.loop && it->second.position >= it->second.length)
+                it = voices_.erase(it);
+            else
+                ++it;
         }
     }
     bool audible() const override { return false; }
 
-private:
-    struct Voice { double length; double position; bool loop; };
+  private:
+    struct Voice {
+        double length;
+        double position;
+        bool loop;
+    };
     std::unordered_map<uint32_t, Voice> voices_;
     uint32_t next_ = 1;
     bool paused_ = false;
@@ -37,6 +43,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MakeNullAudioDevice() { return std::make_unique<NullAudioDevice>(); }
+std::unique_ptr<AudioDevice> MakeNullAudioDevice() {
+    return std::make_unique<NullAudioDevice>();
+}
 
 }  // namespace eng

@@ -54,7 +54,8 @@ AudioSamples Make(float seconds, int rate, auto&& sample) {
 }  // namespace
 
 const std::vector<std::string>& SynthesizedClipNames() {
-    static const std::vector<std::string> names{"click", "door", "splash", "shout", "shock", "blast", "footsteps"};
+    static const std::vector<std::string> names{"click", "door",  "splash",   "shout",
+                                                "shock", "blast", "footsteps"};
     return names;
 }
 
@@ -74,7 +75,8 @@ AudioSamples SynthesizeClip(std::string_view name, int rate) {
             phase += f / r;
             const float saw = 2.f * (phase - std::floor(phase)) - 1.f;
             const float creak = lp.Step(saw, 900.f, r) * (t < 0.55f ? std::min(1.f, t / 0.05f) * 0.6f : 0.f);
-            const float knock = t > 0.55f ? std::sin(kTau * 70.f * (t - 0.55f)) * Env(t - 0.55f, 0.002f, 0.04f) : 0.f;
+            const float knock =
+                t > 0.55f ? std::sin(kTau * 70.f * (t - 0.55f)) * Env(t - 0.55f, 0.002f, 0.04f) : 0.f;
             return creak + knock;
         });
     }
@@ -106,7 +108,8 @@ AudioSamples SynthesizeClip(std::string_view name, int rate) {
         return Make(1.6f, rate, [&](float t) {
             phase2 += (60.f * std::exp(-t * 1.5f) + 30.f) / r;
             const float boom = std::sin(kTau * phase2) * Env(t, 0.003f, 0.35f);
-            const float rumble = lp.Step(noise(), 600.f * std::exp(-t) + 80.f, r) * Env(t, 0.002f, 0.6f) * 2.f;
+            const float rumble =
+                lp.Step(noise(), 600.f * std::exp(-t) + 80.f, r) * Env(t, 0.002f, 0.6f) * 2.f;
             return boom * 0.9f + rumble;
         });
     }

@@ -12,13 +12,15 @@ namespace {
 // map to their copies, anything else to the living object with that id. Paths (scene style) are
 // accepted as well and looked up from the root objects.
 class CloneContext : public FieldContext {
-public:
+  public:
     CloneContext(const World& w, const std::unordered_map<uint64_t, GameObject*>& copies,
                  const std::unordered_map<const Component*, Component*>& componentCopies)
         : world_(w), copies_(copies), componentCopies_(componentCopies) {}
 
-    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) override {
-        if (ref.is_object() && ref.contains("#id") && ref.contains("#component") && ref["#component"].is_number_unsigned()) {
+    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type,
+                                std::string& error) override {
+        if (ref.is_object() && ref.contains("#id") && ref.contains("#component") &&
+            ref["#component"].is_number_unsigned()) {
             const GameObject* original = FindById(ref["#id"].get<uint64_t>());
             const size_t index = ref["#component"].get<size_t>();
             if (original && index < original->components().size()) {
@@ -52,7 +54,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     GameObject* FindById(uint64_t id) {
         if (byId_.empty())
             for (const auto& o : world_.objects()) byId_[o->id()] = o.get();
@@ -99,7 +101,8 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
             if (c->destroyed()) continue;
             const TypeInfo& t = c->type();
             if (!t.create) {
-                log::Error("'{}': component {} cannot be copied (not creatable by name)", src->Path(), t.name);
+                log::Error("'{}': component {} cannot be copied (not creatable by name)", src->Path(),
+                           t.name);
                 continue;
             }
             Component& copy = dst->AddComponentOfType(t);

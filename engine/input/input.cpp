@@ -4,7 +4,9 @@
 
 namespace eng::input {
 
-Input::Input(World& world) : world_(world) { world_.services().Set<Input>(this); }
+Input::Input(World& world) : world_(world) {
+    world_.services().Set<Input>(this);
+}
 
 Input::~Input() {
     if (world_.services().Get<Input>() == this) world_.services().Set<Input>(nullptr);
@@ -15,7 +17,9 @@ const Input::ButtonState* Input::Find(std::string_view b) const {
     return it == buttons_.end() ? nullptr : &it->second;
 }
 
-Input::ButtonState& Input::Get(std::string_view b) { return buttons_[std::string(b)]; }
+Input::ButtonState& Input::Get(std::string_view b) {
+    return buttons_[std::string(b)];
+}
 
 bool Input::Held(std::string_view b) const {
     const ButtonState* s = Find(b);
@@ -30,11 +34,19 @@ bool Input::Released(std::string_view b) const {
     return s && !s->held && s->wasHeld;
 }
 
-void Input::Press(std::string_view b) { Get(b).tapped = true; }
-void Input::SetHeld(std::string_view b, bool held) { Get(b).scripted = held; }
-void Input::Hold(std::string_view b) { Get(b).pendingHold = true; }
+void Input::Press(std::string_view b) {
+    Get(b).tapped = true;
+}
+void Input::SetHeld(std::string_view b, bool held) {
+    Get(b).scripted = held;
+}
+void Input::Hold(std::string_view b) {
+    Get(b).pendingHold = true;
+}
 
-void Input::PointerMove(Vec2 p) { pointer_ = p; }
+void Input::PointerMove(Vec2 p) {
+    pointer_ = p;
+}
 void Input::PointerDown(Vec2 p) {
     pointer_ = p;
     pendingEvents_.push_back({PointerEvent::Type::Down, p});
@@ -51,7 +63,9 @@ void Input::Click(Vec2 p) {
 void Input::AddBackend(Backend& b) {
     if (std::find(backends_.begin(), backends_.end(), &b) == backends_.end()) backends_.push_back(&b);
 }
-void Input::RemoveBackend(Backend& b) { std::erase(backends_, &b); }
+void Input::RemoveBackend(Backend& b) {
+    std::erase(backends_, &b);
+}
 
 void Input::FrameBegin(World& w) {
     for (Backend* b : backends_) b->Poll(*this, w.time().unscaledDeltaTime);

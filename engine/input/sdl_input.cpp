@@ -25,8 +25,10 @@ Vec2 DeadZone(Vec2 v, float dz) {
 }  // namespace
 
 SdlInput::SdlInput(Input& input) : input_(input) {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllerInit_ = true;
-    else log::Warn("game controllers unavailable: {}", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        controllerInit_ = true;
+    else
+        log::Warn("game controllers unavailable: {}", SDL_GetError());
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     input_.AddBackend(*this);
 }
@@ -60,22 +62,43 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             if (e.key.repeat) return true;
             switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_E: input_.Press(kUse); break;
-                case SDL_SCANCODE_SPACE: input_.Press(kAction); break;
-                case SDL_SCANCODE_ESCAPE: input_.Press(kPause); input_.Press(kCancel); break;
-                case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: input_.Press(kSubmit); break;
-                case SDL_SCANCODE_UP: input_.Press(kNavUp); break;
-                case SDL_SCANCODE_DOWN: input_.Press(kNavDown); break;
-                case SDL_SCANCODE_LEFT: input_.Press(kNavLeft); break;
-                case SDL_SCANCODE_RIGHT: input_.Press(kNavRight); break;
-                default: return false;
+                case SDL_SCANCODE_E:
+                    input_.Press(kUse);
+                    break;
+                case SDL_SCANCODE_SPACE:
+                    input_.Press(kAction);
+                    break;
+                case SDL_SCANCODE_ESCAPE:
+                    input_.Press(kPause);
+                    input_.Press(kCancel);
+                    break;
+                case SDL_SCANCODE_RETURN:
+                case SDL_SCANCODE_KP_ENTER:
+                    input_.Press(kSubmit);
+                    break;
+                case SDL_SCANCODE_UP:
+                    input_.Press(kNavUp);
+                    break;
+                case SDL_SCANCODE_DOWN:
+                    input_.Press(kNavDown);
+                    break;
+                case SDL_SCANCODE_LEFT:
+                    input_.Press(kNavLeft);
+                    break;
+                case SDL_SCANCODE_RIGHT:
+                    input_.Press(kNavRight);
+                    break;
+                default:
+                    return false;
             }
             return true;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            if (relative_) mouseDelta_ += Vec2(float(e.motion.xrel), float(e.motion.yrel));
-            else input_.PointerMove(Vec2(float(e.motion.x), float(e.motion.y)));
+            if (relative_)
+                mouseDelta_ += Vec2(float(e.motion.xrel), float(e.motion.yrel));
+            else
+                input_.PointerMove(Vec2(float(e.motion.x), float(e.motion.y)));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -102,15 +125,19 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERUP: {
             const Vec2 p(e.tfinger.x * screen_.x, e.tfinger.y * screen_.y);
             const int64_t id = int64_t(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) touch_.FingerDown(id, p, input_);
-            else if (e.type == SDL_FINGERMOTION) touch_.FingerMove(id, p, input_);
-            else touch_.FingerUp(id, p, input_);
+            if (e.type == SDL_FINGERDOWN)
+                touch_.FingerDown(id, p, input_);
+            else if (e.type == SDL_FINGERMOTION)
+                touch_.FingerMove(id, p, input_);
+            else
+                touch_.FingerUp(id, p, input_);
             return true;
         }
         case SDL_CONTROLLERDEVICEADDED: {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 pads_.push_back(pad);
-                log::Info("game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+                log::Info("game controller connected: {}",
+                          SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
             }
             return true;
         }
@@ -124,15 +151,33 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: input_.Press(kUse); input_.Press(kSubmit); break;
-                case SDL_CONTROLLER_BUTTON_X: input_.Press(kAction); break;
-                case SDL_CONTROLLER_BUTTON_B: input_.Press(kCancel); break;
-                case SDL_CONTROLLER_BUTTON_START: input_.Press(kPause); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: input_.Press(kNavUp); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_.Press(kNavDown); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_.Press(kNavLeft); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_.Press(kNavRight); break;
-                default: return false;
+                case SDL_CONTROLLER_BUTTON_A:
+                    input_.Press(kUse);
+                    input_.Press(kSubmit);
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    input_.Press(kAction);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    input_.Press(kCancel);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    input_.Press(kPause);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    input_.Press(kNavUp);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    input_.Press(kNavDown);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    input_.Press(kNavLeft);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    input_.Press(kNavRight);
+                    break;
+                default:
+                    return false;
             }
             return true;
         case SDL_WINDOWEVENT:
@@ -163,9 +208,28 @@ void SdlInput::Poll(Input& in, float dt) {
         in.AddLook(Vec2(mouseDelta_.x, -mouseDelta_.y) * mouseDegreesPerPixel);
         mouseDelta_ = Vec2(0.f);
     }
+    // Left stick as navigation: a push past 0.6 presses once; it must fall below 0.4 to repeat.
+    int nav = 0;
+    float strongest = 0.f;
     for (SDL_GameController* pad : pads_) {
-        const Vec2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)}, stickDeadZone);
-        const Vec2 r = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)}, stickDeadZone);
+        const Vec2 l(Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+        const float push = std::max(std::abs(l.x), std::abs(l.y));
+        if (push <= strongest) continue;
+        strongest = push;
+        nav = std::abs(l.y) >= std::abs(l.x) ? (l.y > 0.f ? 1 : 2) : (l.x < 0.f ? 3 : 4);
+    }
+    if (strongest < 0.4f)
+        stickNav_ = 0;
+    else if (strongest > 0.6f && nav != stickNav_) {
+        static constexpr const char* kNav[] = {nullptr, kNavUp, kNavDown, kNavLeft, kNavRight};
+        in.Press(kNav[nav]);
+        stickNav_ = nav;
+    }
+    for (SDL_GameController* pad : pads_) {
+        const Vec2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)},
+                                stickDeadZone);
+        const Vec2 r = DeadZone(
+            {Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)}, stickDeadZone);
         in.AddMove(l);
         in.AddLook(r * stickDegreesPerSecond * dt);
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.Hold(kUse);

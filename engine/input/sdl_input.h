@@ -8,7 +8,8 @@
 // button (or SetMouseLook(true)) turns on relative mode and mouse look (0.15 degrees per pixel).
 // Game controllers (opened as they are plugged in): left stick moves (dead zone 0.2), right stick
 // looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel, Start Pause,
-// D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches are ignored).
+// D-pad (or a firm push of the left stick) navigates. Touch goes to TouchControls (mouse events SDL makes
+// from touches are ignored).
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace eng::input {
 
 class SdlInput : public Backend {
-public:
+  public:
     float mouseDegreesPerPixel = 0.15f;
     float stickDegreesPerSecond = 150.f;
     float stickDeadZone = 0.2f;
@@ -41,7 +42,7 @@ public:
     bool HandleEvent(const SDL_Event& e);
     void Poll(Input& in, float unscaledDelta) override;
 
-private:
+  private:
     void UpdateRelativeMode();
     Input& input_;
     TouchControls touch_;
@@ -52,6 +53,7 @@ private:
     bool rightHeld_ = false;
     bool relative_ = false;
     bool controllerInit_ = false;
+    int stickNav_ = 0;  // 0 none, else the navigation direction the left stick holds (1 up .. 4 right)
 };
 
 }  // namespace eng::input

@@ -13,10 +13,14 @@ TouchControls::Finger* TouchControls::FindFinger(int64_t id) {
 void TouchControls::FingerDown(int64_t id, Vec2 p, Input& in) {
     if (FindFinger(id)) return;
     Role role;
-    if (in.IsOverUi(p)) role = Role::Ui;
-    else if (joystick_ < 0 && p.x < joystickZone.x * screen_.x && p.y > joystickZone.y * screen_.y) role = Role::Joystick;
-    else if (p.x >= 0.5f * screen_.x) role = Role::Look;
-    else role = Role::Ui;  // the free middle: a plain pointer (taps on nothing)
+    if (in.IsOverUi(p))
+        role = Role::Ui;
+    else if (joystick_ < 0 && p.x < joystickZone.x * screen_.x && p.y > joystickZone.y * screen_.y)
+        role = Role::Joystick;
+    else if (p.x >= 0.5f * screen_.x)
+        role = Role::Look;
+    else
+        role = Role::Ui;  // the free middle: a plain pointer (taps on nothing)
     fingers_.push_back({id, role, p});
     if (role == Role::Joystick) {
         joystick_ = id;
@@ -29,7 +33,8 @@ void TouchControls::FingerDown(int64_t id, Vec2 p, Input& in) {
 void TouchControls::FingerMove(int64_t id, Vec2 p, Input& in) {
     Finger* f = FindFinger(id);
     if (!f) return;
-    if (f->role == Role::Joystick) stickKnob_ = p;
+    if (f->role == Role::Joystick)
+        stickKnob_ = p;
     else if (f->role == Role::Look) {
         const float k = lookDegreesPerScreenHeight / std::max(1.f, screen_.y);
         lookAccum_ += Vec2((p.x - f->last.x) * k, -(p.y - f->last.y) * k);

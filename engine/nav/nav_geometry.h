@@ -16,7 +16,10 @@ struct NavTriangles {
 
     size_t triangleCount() const { return indices.size() / 3; }
     bool empty() const { return indices.empty(); }
-    void Clear() { vertices.clear(); indices.clear(); }
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+    }
 
     // A solid box: `center` and `halfExtents` in metres, turned by `rotation` about its centre.
     // Its twelve triangles face outwards; a zero or negative extent gives a flat or empty box.
@@ -35,7 +38,7 @@ struct NavTriangles {
 // Anything that yields the static geometry of a level: walkable floors and obstacles alike
 // (Recast decides what is walkable by slope and clearance).
 class NavGeometrySource {
-public:
+  public:
     virtual ~NavGeometrySource() = default;
     // Appends this source's triangles to `out` (world coordinates).
     virtual void CollectTriangles(NavTriangles& out) const = 0;
@@ -50,10 +53,11 @@ struct NavBox {
 
 // A plain list of boxes (tests, code-built levels).
 class NavBoxGeometry : public NavGeometrySource {
-public:
+  public:
     std::vector<NavBox> boxes;
 
-    NavBoxGeometry& Add(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f)) {
+    NavBoxGeometry& Add(const Vec3& center, const Vec3& halfExtents,
+                        const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f)) {
         boxes.push_back({center, halfExtents, rotation});
         return *this;
     }
@@ -66,7 +70,7 @@ public:
 
 // Several sources as one (a level's boxes plus its colliders, say). Sources are not owned.
 class NavCombinedGeometry : public NavGeometrySource {
-public:
+  public:
     std::vector<const NavGeometrySource*> sources;
     void CollectTriangles(NavTriangles& out) const override {
         for (const auto* s : sources)

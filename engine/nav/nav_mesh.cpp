@@ -6,13 +6,13 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -58,31 +58,54 @@ fs::path CacheFile(const fs::path& dir, uint64_t key) {
 // Checks that `data` is a single Detour tile whose parts fit the buffer exactly, so Detour never
 // reads outside it.
 bool TileLooksSound(const unsigned char* data, uint64_t size, std::string& why) {
-    if (size < sizeof(dtMeshHeader)) { why = "too short"; return false; }
+    if (size < sizeof(dtMeshHeader)) {
+        why = "too short";
+        return false;
+    }
     dtMeshHeader h;
     std::memcpy(&h, data, sizeof(h));
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) { why = "not a Detour tile of this version"; return false; }
-    const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
+        why = "not a Detour tile of this version";
+        return false;
+    }
+    const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int c : counts)
-        if (c < 0 || c > (1 << 24)) { why = "implausible counts"; return false; }
-    const uint64_t expected = uint64_t(dtAlign4(sizeof(dtMeshHeader))) + dtAlign4(sizeof(float) * 3 * h.vertCount) +
-                              dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
-                              dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
-                              dtAlign4(sizeof(float) * 3 * h.detailVertCount) + dtAlign4(4 * h.detailTriCount) +
-                              dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
-                              dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-    if (expected != size) { why = "tile size does not match its header"; return false; }
-    if (h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount) { why = "unexpected tile layout"; return false; }
-    const unsigned char* polys = data + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h.vertCount);
+        if (c < 0 || c > (1 << 24)) {
+            why = "implausible counts";
+            return false;
+        }
+    const uint64_t expected =
+        uint64_t(dtAlign4(sizeof(dtMeshHeader))) + dtAlign4(sizeof(float) * 3 * h.vertCount) +
+        dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
+        dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) + dtAlign4(sizeof(float) * 3 * h.detailVertCount) +
+        dtAlign4(4 * h.detailTriCount) + dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
+        dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
+    if (expected != size) {
+        why = "tile size does not match its header";
+        return false;
+    }
+    if (h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount) {
+        why = "unexpected tile layout";
+        return false;
+    }
+    const unsigned char* polys =
+        data + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h.vertCount);
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly p;
         std::memcpy(&p, polys + sizeof(dtPoly) * i, sizeof(p));
-        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) { why = "bad polygon"; return false; }
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) {
+            why = "bad polygon";
+            return false;
+        }
         for (int v = 0; v < p.vertCount; ++v)
-            if (p.verts[v] >= h.vertCount) { why = "polygon vertex out of range"; return false; }
+            if (p.verts[v] >= h.vertCount) {
+                why = "polygon vertex out of range";
+                return false;
+            }
     }
-    const unsigned char* details = polys + dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+    const unsigned char* details =
+        polys + dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount);
     for (int i = 0; i < h.detailMeshCount; ++i) {
         dtPolyDetail d;
         std::memcpy(&d, details + sizeof(dtPolyDetail) * i, sizeof(d));
@@ -98,18 +121,42 @@ bool TileLooksSound(const unsigned char* data, uint64_t size, std::string& why) 
 // Reads a cache file. Returns the tile data (dtAlloc'ed) or nullptr with the reason in `why`.
 unsigned char* ReadCache(const fs::path& file, uint64_t key, int& size, std::string& why) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) { why = "no cache file"; return nullptr; }
+    if (!in) {
+        why = "no cache file";
+        return nullptr;
+    }
     CacheHeader h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof(h))) { why = "cache file too short"; return nullptr; }
-    if (std::memcmp(h.magic, kMagic, sizeof(kMagic)) != 0) { why = "not a navmesh cache file"; return nullptr; }
-    if (h.version != kFormatVersion) { why = "cache file of another version"; return nullptr; }
-    if (h.key != key) { why = "cache file of other geometry"; return nullptr; }
-    if (h.payloadSize == 0 || h.payloadSize > kMaxPayload) { why = "cache file has a bad size"; return nullptr; }
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof(h))) {
+        why = "cache file too short";
+        return nullptr;
+    }
+    if (std::memcmp(h.magic, kMagic, sizeof(kMagic)) != 0) {
+        why = "not a navmesh cache file";
+        return nullptr;
+    }
+    if (h.version != kFormatVersion) {
+        why = "cache file of another version";
+        return nullptr;
+    }
+    if (h.key != key) {
+        why = "cache file of other geometry";
+        return nullptr;
+    }
+    if (h.payloadSize == 0 || h.payloadSize > kMaxPayload) {
+        why = "cache file has a bad size";
+        return nullptr;
+    }
     std::error_code ec;
     const auto fileSize = fs::file_size(file, ec);
-    if (ec || fileSize != sizeof(h) + h.payloadSize) { why = "cache file is truncated or padded"; return nullptr; }
+    if (ec || fileSize != sizeof(h) + h.payloadSize) {
+        why = "cache file is truncated or padded";
+        return nullptr;
+    }
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.payloadSize), DT_ALLOC_PERM));
-    if (!data) { why = "out of memory"; return nullptr; }
+    if (!data) {
+        why = "out of memory";
+        return nullptr;
+    }
     if (!in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(h.payloadSize)) ||
         Fnv1a(kFnvOffset, data, h.payloadSize) != h.payloadHash) {
         dtFree(data);
@@ -145,7 +192,10 @@ void PruneCache(const fs::path& dir, const fs::path& keep) {
 bool WriteCache(const fs::path& dir, uint64_t key, const unsigned char* data, int size, std::string& why) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) { why = "cannot create cache folder " + dir.string() + ": " + ec.message(); return false; }
+    if (ec) {
+        why = "cannot create cache folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
     const fs::path file = CacheFile(dir, key);
     fs::path tmp = file;
     tmp += ".tmp" + std::to_string(::getpid());
@@ -178,10 +228,22 @@ bool WriteCache(const fs::path& dir, uint64_t key, const unsigned char* data, in
 
 bool SettingsSound(const NavBuildSettings& s, std::string& why) {
     auto finite = [](float v) { return std::isfinite(v); };
-    if (!(s.cellSize > 0.f) || !(s.cellHeight > 0.f) || !finite(s.cellSize) || !finite(s.cellHeight)) { why = "cell size and height must be > 0"; return false; }
-    if (!(s.agentHeight > 0.f) || !(s.agentRadius >= 0.f) || !(s.agentMaxClimb >= 0.f)) { why = "agent height must be > 0, radius and climb >= 0"; return false; }
-    if (!(s.agentMaxSlope >= 0.f && s.agentMaxSlope <= 90.f)) { why = "slope must be 0..90 degrees"; return false; }
-    if (s.maxVertsPerPoly < 3 || s.maxVertsPerPoly > DT_VERTS_PER_POLYGON) { why = "maxVertsPerPoly must be 3..6"; return false; }
+    if (!(s.cellSize > 0.f) || !(s.cellHeight > 0.f) || !finite(s.cellSize) || !finite(s.cellHeight)) {
+        why = "cell size and height must be > 0";
+        return false;
+    }
+    if (!(s.agentHeight > 0.f) || !(s.agentRadius >= 0.f) || !(s.agentMaxClimb >= 0.f)) {
+        why = "agent height must be > 0, radius and climb >= 0";
+        return false;
+    }
+    if (!(s.agentMaxSlope >= 0.f && s.agentMaxSlope <= 90.f)) {
+        why = "slope must be 0..90 degrees";
+        return false;
+    }
+    if (s.maxVertsPerPoly < 3 || s.maxVertsPerPoly > DT_VERTS_PER_POLYGON) {
+        why = "maxVertsPerPoly must be 3..6";
+        return false;
+    }
     return true;
 }
 
@@ -205,12 +267,21 @@ struct RecastBuild {
 unsigned char* RunRecast(const NavTriangles& geo, const NavBuildSettings& s, int& size, std::string& error) {
     const int nv = static_cast<int>(geo.vertices.size());
     const int nt = static_cast<int>(geo.triangleCount());
-    if (nt == 0) { error = "no geometry to build from"; return nullptr; }
+    if (nt == 0) {
+        error = "no geometry to build from";
+        return nullptr;
+    }
     std::vector<int> tris(geo.indices.begin(), geo.indices.begin() + nt * 3);
     for (int i : tris)
-        if (i < 0 || i >= nv) { error = "triangle index out of range"; return nullptr; }
+        if (i < 0 || i >= nv) {
+            error = "triangle index out of range";
+            return nullptr;
+        }
     for (const Vec3& v : geo.vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) { error = "geometry holds a non-finite vertex"; return nullptr; }
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            error = "geometry holds a non-finite vertex";
+            return nullptr;
+        }
     const float* verts = &geo.vertices[0].x;
 
     rcConfig cfg{};
@@ -236,36 +307,78 @@ unsigned char* RunRecast(const NavTriangles& geo, const NavBuildSettings& s, int
     }
     cfg.bmin[1] -= cfg.ch;
     cfg.bmax[1] += s.agentHeight;
-    const double gw = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs), gh = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
-    if (gw * gh > double(kMaxGridCells)) { error = "geometry too large for the cell size"; return nullptr; }
+    const double gw = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs),
+                 gh = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
+    if (gw * gh > double(kMaxGridCells)) {
+        error = "geometry too large for the cell size";
+        return nullptr;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width < 3 || cfg.height < 3) { error = "geometry has no floor area"; return nullptr; }
+    if (cfg.width < 3 || cfg.height < 3) {
+        error = "geometry has no floor area";
+        return nullptr;
+    }
 
     RecastBuild b;
     rcContext* ctx = &b.ctx;
     b.hf = rcAllocHeightfield();
-    if (!b.hf || !rcCreateHeightfield(ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) { error = "out of memory (heightfield)"; return nullptr; }
+    if (!b.hf ||
+        !rcCreateHeightfield(ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "out of memory (heightfield)";
+        return nullptr;
+    }
     std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
     rcMarkWalkableTriangles(ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(ctx, verts, nv, tris.data(), areas.data(), nt, *b.hf, cfg.walkableClimb)) { error = "rasterisation failed"; return nullptr; }
+    if (!rcRasterizeTriangles(ctx, verts, nv, tris.data(), areas.data(), nt, *b.hf, cfg.walkableClimb)) {
+        error = "rasterisation failed";
+        return nullptr;
+    }
     rcFilterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, *b.hf);
     rcFilterLedgeSpans(ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf);
     rcFilterWalkableLowHeightSpans(ctx, cfg.walkableHeight, *b.hf);
     b.chf = rcAllocCompactHeightfield();
-    if (!b.chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf, *b.chf)) { error = "compact heightfield failed"; return nullptr; }
+    if (!b.chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf, *b.chf)) {
+        error = "compact heightfield failed";
+        return nullptr;
+    }
     rcFreeHeightField(b.hf);
     b.hf = nullptr;
-    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *b.chf)) { error = "erosion failed"; return nullptr; }
-    if (!rcBuildDistanceField(ctx, *b.chf)) { error = "distance field failed"; return nullptr; }
-    if (!rcBuildRegions(ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) { error = "regions failed"; return nullptr; }
+    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *b.chf)) {
+        error = "erosion failed";
+        return nullptr;
+    }
+    if (!rcBuildDistanceField(ctx, *b.chf)) {
+        error = "distance field failed";
+        return nullptr;
+    }
+    if (!rcBuildRegions(ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "regions failed";
+        return nullptr;
+    }
     b.cset = rcAllocContourSet();
-    if (!b.cset || !rcBuildContours(ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) { error = "contours failed"; return nullptr; }
+    if (!b.cset || !rcBuildContours(ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) {
+        error = "contours failed";
+        return nullptr;
+    }
     b.pmesh = rcAllocPolyMesh();
-    if (!b.pmesh || !rcBuildPolyMesh(ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) { error = "polygon mesh failed"; return nullptr; }
+    if (!b.pmesh || !rcBuildPolyMesh(ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) {
+        error = "polygon mesh failed";
+        return nullptr;
+    }
     b.dmesh = rcAllocPolyMeshDetail();
-    if (!b.dmesh || !rcBuildPolyMeshDetail(ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh)) { error = "detail mesh failed"; return nullptr; }
-    if (b.pmesh->npolys == 0) { error = "no walkable surface in the geometry"; return nullptr; }
-    if (b.pmesh->nverts >= 0xffff) { error = "too many vertices for one tile"; return nullptr; }
+    if (!b.dmesh || !rcBuildPolyMeshDetail(ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *b.dmesh)) {
+        error = "detail mesh failed";
+        return nullptr;
+    }
+    if (b.pmesh->npolys == 0) {
+        error = "no walkable surface in the geometry";
+        return nullptr;
+    }
+    if (b.pmesh->nverts >= 0xffff) {
+        error = "too many vertices for one tile";
+        return nullptr;
+    }
     for (int i = 0; i < b.pmesh->npolys; ++i) {
         b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
         if (b.pmesh->areas[i] == RC_WALKABLE_AREA) b.pmesh->areas[i] = 0;
@@ -293,23 +406,29 @@ unsigned char* RunRecast(const NavTriangles& geo, const NavBuildSettings& s, int
     p.ch = cfg.ch;
     p.buildBvTree = true;
     unsigned char* data = nullptr;
-    if (!dtCreateNavMeshData(&p, &data, &size)) { error = "Detour could not pack the mesh"; return nullptr; }
+    if (!dtCreateNavMeshData(&p, &data, &size)) {
+        error = "Detour could not pack the mesh";
+        return nullptr;
+    }
     return data;
 }
 
 }  // namespace
 
 uint64_t NavBuildSettings::Hash() const {
-    const float f[] = {cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, regionMinSize,
-                       regionMergeSize, edgeMaxLength, edgeMaxError, detailSampleDistance, detailSampleMaxError};
+    const float f[] = {cellSize,      cellHeight,    agentRadius,          agentHeight,
+                       agentMaxClimb, agentMaxSlope, regionMinSize,        regionMergeSize,
+                       edgeMaxLength, edgeMaxError,  detailSampleDistance, detailSampleMaxError};
     uint64_t h = Fnv1a(kFnvOffset, f, sizeof(f));
     h = Fnv1a(h, &maxVertsPerPoly, sizeof(maxVertsPerPoly));
     return Fnv1a(h, &kFormatVersion, sizeof(kFormatVersion));
 }
 
 fs::path DefaultNavCacheDir() {
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "prankhouse" / "navmesh";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "prankhouse" / "navmesh";
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/')
+        return fs::path(x) / "prankhouse" / "navmesh";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / "prankhouse" / "navmesh";
     return {};
 }
 
@@ -319,7 +438,9 @@ uint64_t NavMesh::KeyOf(const NavTriangles& geometry, const NavBuildSettings& se
 }
 
 NavMesh::NavMesh() = default;
-NavMesh::~NavMesh() { Reset(); }
+NavMesh::~NavMesh() {
+    Reset();
+}
 
 void NavMesh::Reset() {
     dtFreeNavMeshQuery(query_);
@@ -329,11 +450,17 @@ void NavMesh::Reset() {
     key_ = 0;
 }
 
-bool NavMesh::valid() const { return mesh_ != nullptr; }
+bool NavMesh::valid() const {
+    return mesh_ != nullptr;
+}
 
 bool NavMesh::Adopt(unsigned char* data, int size, std::string& error) {
     dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh) { dtFree(data); error = "out of memory"; return false; }
+    if (!mesh) {
+        dtFree(data);
+        error = "out of memory";
+        return false;
+    }
     if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);  // a tile that was not added is still ours
         dtFreeNavMesh(mesh);
@@ -352,13 +479,17 @@ bool NavMesh::Adopt(unsigned char* data, int size, std::string& error) {
     return true;
 }
 
-NavBuildReport NavMesh::Build(const NavTriangles& geometry, const NavBuildSettings& settings, const fs::path& cacheDir) {
+NavBuildReport NavMesh::Build(const NavTriangles& geometry, const NavBuildSettings& settings,
+                              const fs::path& cacheDir) {
     Reset();
     NavBuildReport r;
     settings_ = settings;
     r.key = KeyOf(geometry, settings);
     if (!SettingsSound(settings, r.error)) return r;
-    if (geometry.empty()) { r.error = "no geometry to build from"; return r; }
+    if (geometry.empty()) {
+        r.error = "no geometry to build from";
+        return r;
+    }
 
     if (!cacheDir.empty()) {
         int size = 0;
@@ -373,7 +504,8 @@ NavBuildReport NavMesh::Build(const NavTriangles& geometry, const NavBuildSettin
         } else if (why != "no cache file") {
             r.cacheNote = why;
         }
-        if (!r.cacheNote.empty()) log::Warn("navmesh: {} ({}), rebuilding", r.cacheNote, CacheFile(cacheDir, r.key).string());
+        if (!r.cacheNote.empty())
+            log::Warn("navmesh: {} ({}), rebuilding", r.cacheNote, CacheFile(cacheDir, r.key).string());
     }
     if (!r.ok) {
         int size = 0;
@@ -419,7 +551,8 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavPath& out, floa
     const float ext[3] = {searchDistance, searchDistance, searchDistance};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (dtStatusFailed(query_->findNearestPoly(&from.x, ext, &filter, &startRef, start)) || !startRef) return false;
+    if (dtStatusFailed(query_->findNearestPoly(&from.x, ext, &filter, &startRef, start)) || !startRef)
+        return false;
     // The destination may lie farther off the mesh (on furniture, outside the house).
     for (float scale : {1.f, 5.f, 25.f}) {
         const float wide[3] = {ext[0] * scale, ext[1] * scale, ext[2] * scale};
@@ -428,20 +561,24 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavPath& out, floa
     if (!endRef) return false;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
-    const dtStatus st = query_->findPath(startRef, endRef, start, end, &filter, polys, &npolys, kMaxPathPolys);
+    const dtStatus st =
+        query_->findPath(startRef, endRef, start, end, &filter, polys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return false;
     const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
     if (partial) {
         float closest[3];
-        if (dtStatusSucceed(query_->closestPointOnPoly(polys[npolys - 1], end, closest, nullptr))) dtVcopy(end, closest);
+        if (dtStatusSucceed(query_->closestPointOnPoly(polys[npolys - 1], end, closest, nullptr)))
+            dtVcopy(end, closest);
     }
     float straight[kMaxPathPolys * 3];
     int nstraight = 0;
-    if (dtStatusFailed(query_->findStraightPath(start, end, polys, npolys, straight, nullptr, nullptr, &nstraight, kMaxPathPolys)) ||
+    if (dtStatusFailed(query_->findStraightPath(start, end, polys, npolys, straight, nullptr, nullptr,
+                                                &nstraight, kMaxPathPolys)) ||
         nstraight == 0)
         return false;
     out.corners.reserve(static_cast<size_t>(nstraight));
-    for (int i = 0; i < nstraight; ++i) out.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    for (int i = 0; i < nstraight; ++i)
+        out.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return true;
 }

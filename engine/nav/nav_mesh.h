@@ -19,19 +19,19 @@ namespace eng {
 // The defaults keep a 1 m door gap in a 0.2 m wall open: a gap stays walkable when it is wider
 // than 2 * agentRadius + 2 * cellSize (rasterisation may eat a cell on each side), here 0.8 m.
 struct NavBuildSettings {
-    float cellSize = 0.1f;        // horizontal voxel size; > 0, smaller = finer and slower
-    float cellHeight = 0.05f;     // vertical voxel size; > 0
-    float agentRadius = 0.3f;     // clearance kept from walls; >= 0
-    float agentHeight = 1.8f;     // headroom needed; > 0
-    float agentMaxClimb = 0.35f;  // highest step walked up (stairs, thresholds); >= 0
-    float agentMaxSlope = 45.f;   // steepest walkable slope, degrees, 0..90
-    float regionMinSize = 8.f;    // smaller islands are dropped, in cells (area = square of this)
-    float regionMergeSize = 20.f; // regions smaller than this are merged with neighbours, cells
-    float edgeMaxLength = 12.f;   // longest polygon edge along walls; 0 = unlimited
-    float edgeMaxError = 1.3f;    // how far outlines may stray from the voxel edge, in cells
-    int maxVertsPerPoly = 6;      // 3..6
-    float detailSampleDistance = 6.f;   // height detail sampling, in cells; < 0.9 switches it off
-    float detailSampleMaxError = 1.f;   // height detail error, in cell heights
+    float cellSize = 0.1f;             // horizontal voxel size; > 0, smaller = finer and slower
+    float cellHeight = 0.05f;          // vertical voxel size; > 0
+    float agentRadius = 0.3f;          // clearance kept from walls; >= 0
+    float agentHeight = 1.8f;          // headroom needed; > 0
+    float agentMaxClimb = 0.35f;       // highest step walked up (stairs, thresholds); >= 0
+    float agentMaxSlope = 45.f;        // steepest walkable slope, degrees, 0..90
+    float regionMinSize = 8.f;         // smaller islands are dropped, in cells (area = square of this)
+    float regionMergeSize = 20.f;      // regions smaller than this are merged with neighbours, cells
+    float edgeMaxLength = 12.f;        // longest polygon edge along walls; 0 = unlimited
+    float edgeMaxError = 1.3f;         // how far outlines may stray from the voxel edge, in cells
+    int maxVertsPerPoly = 6;           // 3..6
+    float detailSampleDistance = 6.f;  // height detail sampling, in cells; < 0.9 switches it off
+    float detailSampleMaxError = 1.f;  // height detail error, in cell heights
 
     // Added to the geometry digest: changing any setting invalidates cached meshes.
     uint64_t Hash() const;
@@ -51,7 +51,7 @@ struct NavBuildReport {
 };
 
 class NavMesh {
-public:
+  public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -83,7 +83,7 @@ public:
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* detourQuery() const { return query_; }
 
-private:
+  private:
     void Reset();
     bool Adopt(unsigned char* data, int size, std::string& error);  // takes `data` (dtAlloc'ed)
 

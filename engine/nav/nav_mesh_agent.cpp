@@ -23,7 +23,9 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     return false;
 }
 
-Vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : transform().position(); }
+Vec3 NavMeshAgent::destination() const {
+    return hasDestination_ ? destination_ : transform().position();
+}
 
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;

@@ -17,15 +17,17 @@ namespace eng {
 class NavSystem;
 
 class NavMeshAgent : public Component {
-public:
+  public:
     // Designer fields. They may be changed at any time; the crowd picks changes up each frame.
-    float speed = 3.5f;           // top walking speed, m/s, >= 0; 0 holds the agent where it stands
-    float angularSpeed = 120.f;   // turning speed towards the walking direction, degrees/s; <= 0 turns at once
-    float acceleration = 8.f;     // m/s^2, > 0
-    float stoppingDistance = 0.f; // the agent stops this far (metres, along the path) short of its destination
-    float radius = 0.3f;          // metres, keeps agents apart (the mesh itself is built for NavBuildSettings::agentRadius)
-    float height = 1.8f;          // metres
-    bool updateRotation = true;   // turn the object to face the walking direction
+    float speed = 3.5f;          // top walking speed, m/s, >= 0; 0 holds the agent where it stands
+    float angularSpeed = 120.f;  // turning speed towards the walking direction, degrees/s; <= 0 turns at once
+    float acceleration = 8.f;    // m/s^2, > 0
+    float stoppingDistance =
+        0.f;  // the agent stops this far (metres, along the path) short of its destination
+    float radius =
+        0.3f;  // metres, keeps agents apart (the mesh itself is built for NavBuildSettings::agentRadius)
+    float height = 1.8f;         // metres
+    bool updateRotation = true;  // turn the object to face the walking direction
 
     // Asks the agent to walk to `target` (world metres). The target is taken to the nearest mesh
     // point; an unreachable target makes the agent walk to the nearest reachable point.
@@ -43,10 +45,10 @@ public:
     bool Warp(const Vec3& position);
 
     // Path state, as of the last NavSystem update.
-    bool pathPending() const;        // a path is being searched
-    bool hasPath() const;            // walking, or standing at the end of a path short of arrival
+    bool pathPending() const;  // a path is being searched
+    bool hasPath() const;      // walking, or standing at the end of a path short of arrival
     bool isOnNavMesh() const { return slot_ >= 0; }
-    bool pathPartial() const;        // the destination is unreachable; walking to the nearest point
+    bool pathPartial() const;  // the destination is unreachable; walking to the nearest point
     // Metres along the path to its end (the destination, or the nearest reachable point); at
     // arrival the distance that was left (<= stoppingDistance); 0 without a path.
     float remainingDistance() const { return remaining_; }
@@ -67,23 +69,26 @@ public:
             .Field("updateRotation", &NavMeshAgent::updateRotation);
     }
 
-private:
+  private:
     friend class NavSystem;
     NavSystem* system_ = nullptr;  // set while registered (enabled and a NavSystem is installed)
     int slot_ = -1;                // crowd agent index while on the mesh
     int index_ = -1;               // position in the system's agent list
     Vec3 destination_{0.f};
     bool hasDestination_ = false;
-    bool requestDirty_ = false;    // destination to be sent to the crowd
+    bool requestDirty_ = false;  // destination to be sent to the crowd
     bool arrived_ = false;
     float remaining_ = 0.f;
-    Vec3 written_{0.f};            // the position the system last wrote (tells a Warp by transform)
-    float pushed_[5] = {-1.f, -1.f, -1.f, -1.f, -1.f};  // speed, acceleration, radius, height, stopping as last sent
+    Vec3 written_{0.f};  // the position the system last wrote (tells a Warp by transform)
+    float pushed_[5] = {-1.f, -1.f, -1.f, -1.f,
+                        -1.f};           // speed, acceleration, radius, height, stopping as last sent
     Quat shownRot_{1.f, 0.f, 0.f, 0.f};  // the rotation the system last wrote
-    float yaw_ = 0.f;              // heading of shownRot_, radians about +Y from +Z
-    float wantYaw_ = 0.f;          // heading of the crowd velocity at the last step
-    bool turning_ = false;         // wantYaw_ not reached yet
-    Vec3 from_{0.f}, to_{0.f};     // shown position is interpolated between these when the crowd steps slower than frames
+    float yaw_ = 0.f;                    // heading of shownRot_, radians about +Y from +Z
+    float wantYaw_ = 0.f;                // heading of the crowd velocity at the last step
+    bool turning_ = false;               // wantYaw_ not reached yet
+    bool warnedCollider_ = false;
+    Vec3 from_{0.f},
+        to_{0.f};  // shown position is interpolated between these when the crowd steps slower than frames
 };
 
 }  // namespace eng

@@ -23,7 +23,10 @@ struct NavPath {
         for (size_t i = 1; i < corners.size(); ++i) l += Distance(corners[i - 1], corners[i]);
         return l;
     }
-    void Clear() { status = NavPathStatus::Invalid; corners.clear(); }
+    void Clear() {
+        status = NavPathStatus::Invalid;
+        corners.clear();
+    }
 };
 
 }  // namespace eng

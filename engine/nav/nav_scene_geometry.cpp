@@ -10,7 +10,8 @@ namespace eng {
 void NavSceneGeometry::CollectTriangles(NavTriangles& out) const {
     for (const NavStaticBox* b : world_->FindObjectsOfType<NavStaticBox>())
         if (b->enabled()) out.AddBox(b->WorldMatrix());
-    if (const auto* physics = world_->services().Get<PhysicsWorld>()) NavPhysicsGeometry(*physics).CollectTriangles(out);
+    if (const auto* physics = world_->services().Get<PhysicsWorld>())
+        NavPhysicsGeometry(*physics).CollectTriangles(out);
 }
 
 }  // namespace eng

@@ -10,6 +10,8 @@
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_scene_geometry.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
@@ -35,13 +37,19 @@ bool FindNearest(const NavMesh& mesh, const Vec3& p, dtPolyRef& ref, Vec3& neare
     return false;
 }
 
-Vec3 ToVec3(const float* f) { return Vec3(f[0], f[1], f[2]); }
+Vec3 ToVec3(const float* f) {
+    return Vec3(f[0], f[1], f[2]);
+}
 
 // Root objects (the usual walker) are read and written through their local pose: no matrix.
-Vec3 WorldPos(const Transform& t) { return t.gameObject().parent() ? t.position() : t.localPosition(); }
+Vec3 WorldPos(const Transform& t) {
+    return t.gameObject().parent() ? t.position() : t.localPosition();
+}
 void SetWorldPos(Transform& t, const Vec3& p) {
-    if (t.gameObject().parent()) t.SetPosition(p);
-    else t.SetLocalPosition(p);
+    if (t.gameObject().parent())
+        t.SetPosition(p);
+    else
+        t.SetLocalPosition(p);
 }
 
 // Largest crowd step, seconds: a longer frame (a stall) is walked in one step of this length.
@@ -60,7 +68,8 @@ float RemainingOf(const dtCrowdAgent& ag) {
         d += Distance(prev, c);
         prev = c;
     }
-    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) d += Distance(prev, ToVec3(ag.corridor.getTarget()));
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += Distance(prev, ToVec3(ag.corridor.getTarget()));
     return d;
 }
 
@@ -111,6 +120,7 @@ NavBuildReport NavSystem::BuildFromScene() {
     const uint64_t key = NavMesh::KeyOf(tris, settings_.build);
     if (key == sceneKey_ && (mesh_.valid() || tris.empty())) return lastBuild_;  // nothing changed
     sceneKey_ = key;
+    WarnAboutAgentColliders();
     if (tris.empty()) {
         // A scene without static geometry (a menu): no mesh, agents wait off the mesh.
         NavBuildReport none;
@@ -123,10 +133,29 @@ NavBuildReport NavSystem::BuildFromScene() {
     return BuildTriangles(tris);
 }
 
+void NavSystem::WarnAboutAgentColliders() {
+    for (NavMeshAgent* a : agents_) {
+        if (a->warnedCollider_) continue;
+        for (const Collider* c : a->gameObject().GetComponents<Collider>()) {
+            if (c->registered() && c->navigationStatic && !c->isTrigger &&
+                !dynamic_cast<const CharacterController*>(c)) {
+                log::Warn(
+                    "navmesh: the collider on walker '{}' is taken as level geometry until it moves, which "
+                    "cuts "
+                    "the mesh where it stands; set its navigationStatic to false",
+                    a->gameObject().Path());
+                a->warnedCollider_ = true;
+                break;
+            }
+        }
+    }
+}
+
 void NavSystem::EnsureMesh() {
     if (!settings_.autoBuild) return;
     // Colliders joining or leaving the physics world may change its static geometry.
-    if (const auto* physics = world_.services().Get<PhysicsWorld>(); physics && physics->colliderCount() != physicsCount_) {
+    if (const auto* physics = world_.services().Get<PhysicsWorld>();
+        physics && physics->colliderCount() != physicsCount_) {
         physicsCount_ = physics->colliderCount();
         geometryDirty_ = true;
     }
@@ -320,7 +349,9 @@ bool NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
 }
 
 void NavSystem::SyncParams(NavMeshAgent& a) {
-    if (a.pushed_[0] == a.speed && a.pushed_[1] == a.acceleration && a.pushed_[2] == a.radius && a.pushed_[3] == a.height) return;
+    if (a.pushed_[0] == a.speed && a.pushed_[1] == a.acceleration && a.pushed_[2] == a.radius &&
+        a.pushed_[3] == a.height)
+        return;
     dtCrowdAgentParams p;
     FillParams(a, settings_.crowd, p);
     crowd_->crowd->updateAgentParameters(a.slot_, &p);
@@ -415,12 +446,16 @@ void NavSystem::Show(NavMeshAgent& a, float frac, float dt) {
     }
     float diff = std::remainder(a.wantYaw_ - a.yaw_, 2.f * glm::pi<float>());
     const float stepMax = glm::radians(a.angularSpeed) * dt;
-    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax) diff = diff > 0.f ? stepMax : -stepMax;
-    else a.turning_ = false;
+    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax)
+        diff = diff > 0.f ? stepMax : -stepMax;
+    else
+        a.turning_ = false;
     a.yaw_ += diff;
     const Quat q = glm::angleAxis(a.yaw_, kUp);
-    if (root) t.SetLocalRotation(q);
-    else t.SetRotation(q);
+    if (root)
+        t.SetLocalRotation(q);
+    else
+        t.SetRotation(q);
     a.shownRot_ = root ? t.localRotation() : t.rotation();
 }
 

@@ -29,15 +29,15 @@ class NavGeometrySource;
 // Crowd tuning. The defaults are the cheap ones that keep a frame of 1,000 agents small; see
 // docs/navigation.md for what each one costs.
 struct NavCrowdSettings {
-    int initialCapacity = 64;       // agents; the crowd doubles its capacity when full
-    float maxAgentRadius = 0.5f;    // metres; larger agent radii are clamped to this (sizes the neighbour grid)
+    int initialCapacity = 64;     // agents; the crowd doubles its capacity when full
+    float maxAgentRadius = 0.5f;  // metres; larger agent radii are clamped to this (sizes the neighbour grid)
     // Obstacle avoidance between agents: 0 off (agents only push each other apart), 1 low,
     // 2 medium, 3 high. Each level costs several times the one below.
     int avoidanceQuality = 0;
-    bool separation = false;        // steer agents apart (costly with many neighbours)
-    bool anticipateTurns = true;    // round corners (cheap)
+    bool separation = false;          // steer agents apart (costly with many neighbours)
+    bool anticipateTurns = true;      // round corners (cheap)
     bool optimizeVisibility = false;  // shortcut the corridor by ray casts every frame (costly)
-    bool optimizeTopology = true;   // re-plan corridors locally, one agent per update (cheap)
+    bool optimizeTopology = true;     // re-plan corridors locally, one agent per update (cheap)
     // Neighbour search range = radius * this; > 0. 2.5 covers touching agents, all that pushing
     // apart needs; with avoidance or separation on, ~8 lets agents see each other coming.
     float collisionQueryFactor = 2.5f;
@@ -61,7 +61,7 @@ struct NavSettings {
 };
 
 class NavSystem : public System {
-public:
+  public:
     // Order among the world's systems: after physics and input, before rendering.
     static constexpr int kOrder = 200;
 
@@ -104,9 +104,11 @@ public:
 
     struct Crowd;
 
-private:
+  private:
     friend class NavMeshAgent;
     void EnsureMesh();
+    // Logs once per agent whose own solid collider counts as static geometry (it cuts the mesh).
+    void WarnAboutAgentColliders();
     void RebuildCrowd();
     bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
     void RemoveFromCrowd(NavMeshAgent& a);
@@ -126,7 +128,8 @@ private:
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
     float sinceStep_ = 0.f;
-    size_t physicsCount_ = 0;  // colliders in the physics world when the geometry was last checked  // scaled seconds since the crowd last stepped
+    size_t physicsCount_ = 0;  // colliders in the physics world when the geometry was last checked  // scaled
+                               // seconds since the crowd last stepped
 };
 
 }  // namespace eng

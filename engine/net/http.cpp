@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <system_error>
 
@@ -17,7 +18,20 @@ struct Transfer::Inbox {
 
 void Transfer::Complete(Response r) {
     if (completed_.exchange(true, std::memory_order_acq_rel)) return;
+    if (r.ok && process_ && !cancelled()) {
+        try {
+            process_(r);
+        } catch (const std::exception& e) {
+            r.ok = false;
+            r.error = std::string("processing failed: ") + e.what();
+        } catch (...) {
+            r.ok = false;
+            r.error = "processing failed";
+        }
+        if (!r.ok && r.progress >= 1.f) r.progress = 0.99f;
+    }
     if (!r.ok) {
+        r.payload.reset();
         r.body.clear();
         if (r.progress >= 1.f) r.progress = 0.99f;
         if (r.error.empty()) r.error = "download failed";
@@ -118,9 +132,10 @@ Downloader::~Downloader() {
     transport_.reset();
 }
 
-Download Downloader::Get(std::string url, const Limits& limits, Callback done) {
+Download Downloader::Get(std::string url, const Limits& limits, Callback done, Processor process) {
     auto t = std::make_shared<Transfer>(std::move(url), limits);
     t->inbox_ = inbox_;
+    t->process_ = std::move(process);
     t->callback_ = std::move(done);
     live_.erase(std::remove_if(live_.begin(), live_.end(),
                                [](const std::weak_ptr<Transfer>& w) { return w.expired(); }),

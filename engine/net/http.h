@@ -18,6 +18,7 @@
 // - The Download handle owns the request: destroying it (or Cancel) before delivery cancels the
 //   transfer and guarantees its callback never runs. Keep it in the requesting component or in a
 //   timed sequence's frame, so a destroyed component or a stopped sequence cancels its download.
+#include <any>
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -47,7 +48,13 @@ struct Response {
     std::string body;      // the body when ok; empty otherwise
     std::string error;     // one line when !ok: "timed out after 0.5 s", "body larger than 1024 bytes", ...
     float progress = 0.f;  // 0..1; exactly 1 only when ok
+    std::any payload;      // what a Processor made of the body (a decoded picture, ...); empty otherwise
 };
+
+// Runs on the transport's thread once a body has arrived (ok), before delivery: decodes or checks
+// it off the main thread. It may fill `payload`, drop `body`, or fail the response (ok = false and
+// an error). It must not touch the world or anything the main thread uses.
+using Processor = std::function<void(Response&)>;
 
 class Downloader;
 
@@ -77,6 +84,7 @@ private:
     std::atomic<bool> completed_{false};
     std::atomic<float> progress_{0.f};
     std::shared_ptr<Inbox> inbox_;
+    Processor process_;  // set before Begin, then used by the completing thread only
     // main thread only:
     bool delivered_ = false;
     Response response_;
@@ -136,7 +144,7 @@ public:
 
     // Starts a request; `done` (optional) runs on the main thread at delivery unless the handle
     // was cancelled or dropped first. An address that is refused fails at the next delivery.
-    Download Get(std::string url, const Limits& limits, Callback done = {});
+    Download Get(std::string url, const Limits& limits, Callback done = {}, Processor process = {});
     Download Get(std::string url, Callback done = {}) {
         return Get(std::move(url), defaults_, std::move(done));
     }

@@ -26,7 +26,9 @@ bool Button::Click() {
     return true;
 }
 
-Graphic* Button::targetGraphic() const { return gameObject().GetComponent<Graphic>(); }
+Graphic* Button::targetGraphic() const {
+    return gameObject().GetComponent<Graphic>();
+}
 
 void Button::Awake() {
     for (size_t i = 0; i < onClick.size(); ++i) {

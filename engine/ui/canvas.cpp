@@ -16,9 +16,13 @@ float CanvasScaleFactor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(lw + (lh - lw) * match);
 }
 
-float Canvas::ScaleFactor(Vec2 screen) const { return CanvasScaleFactor(screen, referenceResolution, matchWidthOrHeight); }
+float Canvas::ScaleFactor(Vec2 screen) const {
+    return CanvasScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+}
 
-Vec2 Canvas::Size(Vec2 screen) const { return screen / ScaleFactor(screen); }
+Vec2 Canvas::Size(Vec2 screen) const {
+    return screen / ScaleFactor(screen);
+}
 
 Canvas* CanvasOf(const GameObject& obj) {
     Canvas* found = nullptr;

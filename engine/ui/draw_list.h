@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/rect.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 
@@ -16,11 +16,11 @@ namespace eng::ui {
 class RawImage;
 
 enum class DrawKind {
-    Rect,      // solid colour (an Image without a sprite, slider parts)
-    Sprite,    // picture `sprite` (file under assets/) over `rect`, sub-area `uv`
-    Texture,   // the texture of `rawImage` over `rect`, sub-area `uv`
-    Text,      // `runs` laid out in `rect`
-    Outline,   // a frame of `thickness` pixels around `rect` (gamepad selection)
+    Rect,     // solid colour (an Image without a sprite, slider parts)
+    Sprite,   // picture `sprite` (file under assets/) over `rect`, sub-area `uv`
+    Texture,  // the texture of `rawImage` over `rect`, sub-area `uv`
+    Text,     // `runs` laid out in `rect`
+    Outline,  // a frame of `thickness` pixels around `rect` (gamepad selection)
 };
 
 struct DrawItem {

@@ -10,9 +10,12 @@ namespace eng::ui {
 
 void FaceCamera::LateUpdate() {
     Vec3 cam;
-    if (target) cam = target->transform().position();
-    else if (const UiSystem* ui = world().services().Get<UiSystem>(); ui && ui->hasCamera()) cam = ui->cameraPosition();
-    else return;
+    if (target)
+        cam = target->transform().position();
+    else if (const UiSystem* ui = world().services().Get<UiSystem>(); ui && ui->hasCamera())
+        cam = ui->cameraPosition();
+    else
+        return;
     const Vec3 d = cam - transform().position();
     if (glm::dot(d, d) < 1e-10f) return;
     transform().SetRotation(LookRotation(glm::normalize(d)));

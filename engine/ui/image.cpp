@@ -14,8 +14,12 @@ std::string SpriteName(std::string_view sprite) {
     return std::string(sprite);
 }
 
-float Image::fillAmount() const { return std::isnan(fillAmount_) ? 0.f : glm::clamp(fillAmount_, 0.f, 1.f); }
+float Image::fillAmount() const {
+    return std::isnan(fillAmount_) ? 0.f : glm::clamp(fillAmount_, 0.f, 1.f);
+}
 
-void Image::SetFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.f : glm::clamp(f, 0.f, 1.f); }
+void Image::SetFillAmount(float f) {
+    fillAmount_ = std::isnan(f) ? 0.f : glm::clamp(f, 0.f, 1.f);
+}
 
 }  // namespace eng::ui

@@ -26,7 +26,9 @@ void RectTransform::SetSize(Vec2 size) {
     sizeDelta = size - parent.size() * (anchorMax - anchorMin);
 }
 
-Rect RectTransform::canvasRect() const { return CanvasRectOf(gameObject()); }
+Rect RectTransform::canvasRect() const {
+    return CanvasRectOf(gameObject());
+}
 
 Rect CanvasRectOf(const GameObject& obj) {
     if (const Canvas* c = obj.GetComponent<Canvas>(); c && CanvasOf(obj) == c) {
@@ -39,7 +41,8 @@ Rect CanvasRectOf(const GameObject& obj) {
     const Rect parent = obj.parent() ? CanvasRectOf(*obj.parent()) : Rect{{0.f, 0.f}, {1920.f, 1080.f}};
     const auto* rt = obj.GetComponent<RectTransform>();
     if (!rt) return parent;
-    Rect r = ComputeRect(parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
+    Rect r =
+        ComputeRect(parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
     const Vec3 s = obj.transform().localScale();
     if (s.x != 1.f || s.y != 1.f) {
         const Vec2 pv = r.min + r.size() * rt->pivot;

@@ -35,8 +35,10 @@ struct Parser {
         if (s.empty()) return;
         const Vec4 c = colors.empty() ? base : colors.back();
         const bool b = baseBold || boldDepth > 0;
-        if (!runs.empty() && runs.back().color == c && runs.back().bold == b) runs.back().text.append(s);
-        else runs.push_back({std::string(s), c, b});
+        if (!runs.empty() && runs.back().color == c && runs.back().bold == b)
+            runs.back().text.append(s);
+        else
+            runs.push_back({std::string(s), c, b});
     }
 
     // Handles a tag at the start of `s` (which begins with '<'); returns its length, 0 if it is
@@ -45,7 +47,10 @@ struct Parser {
         const auto close = s.find('>');
         if (close == std::string_view::npos) return 0;
         const std::string_view tag = s.substr(1, close - 1);
-        if (tag == "b") { ++boldDepth; return close + 1; }
+        if (tag == "b") {
+            ++boldDepth;
+            return close + 1;
+        }
         if (tag == "/b") {
             if (boldDepth == 0) return 0;
             --boldDepth;

@@ -35,7 +35,8 @@ void Slider::SetNormalizedValue(float t) {
 }
 
 bool Slider::IsInteractable() const {
-    return enabled() && interactable && gameObject().activeInHierarchy() && GroupStateOf(gameObject()).interactable;
+    return enabled() && interactable && gameObject().activeInHierarchy() &&
+           GroupStateOf(gameObject()).interactable;
 }
 
 }  // namespace eng::ui

@@ -5,7 +5,8 @@
 
 namespace eng {
 
-bool FieldCodec<ui::UiCall>::Read(const nlohmann::json& j, ui::UiCall& out, FieldContext& ctx, std::string& err) {
+bool FieldCodec<ui::UiCall>::Read(const nlohmann::json& j, ui::UiCall& out, FieldContext& ctx,
+                                  std::string& err) {
     ui::UiCall tmp = out;
     if (!ReadRecord(TypeInfoOf<ui::UiCall>(), &tmp, j, ctx, err)) return false;
     const TypeInfo* t = TypeRegistry::Get().Find(tmp.component);
@@ -16,8 +17,8 @@ bool FieldCodec<ui::UiCall>::Read(const nlohmann::json& j, ui::UiCall& out, Fiel
     if (!t->FindOperation(tmp.operation)) {
         std::string ops;
         for (const auto& o : t->operations) ops += (ops.empty() ? "" : ", ") + o.name;
-        err = "operation: " + tmp.component + " has no operation '" + tmp.operation + "' (it has: " +
-              (ops.empty() ? "none" : ops) + ")";
+        err = "operation: " + tmp.component + " has no operation '" + tmp.operation +
+              "' (it has: " + (ops.empty() ? "none" : ops) + ")";
         return false;
     }
     out = std::move(tmp);
@@ -29,11 +30,20 @@ bool FieldCodec<ui::UiCall>::Read(const nlohmann::json& j, ui::UiCall& out, Fiel
 namespace eng::ui {
 
 Component* ResolveCall(const UiCall& call, std::string& error) {
-    if (!call.target) { error = "no target object"; return nullptr; }
+    if (!call.target) {
+        error = "no target object";
+        return nullptr;
+    }
     const TypeInfo* t = TypeRegistry::Get().Find(call.component);
-    if (!t) { error = "unknown component type '" + call.component + "'"; return nullptr; }
+    if (!t) {
+        error = "unknown component type '" + call.component + "'";
+        return nullptr;
+    }
     Component* c = call.target->GetComponentOfType(*t);
-    if (!c) { error = "'" + call.target->Path() + "' has no " + call.component; return nullptr; }
+    if (!c) {
+        error = "'" + call.target->Path() + "' has no " + call.component;
+        return nullptr;
+    }
     if (!c->type().FindOperation(call.operation)) {
         error = call.component + " has no operation '" + call.operation + "'";
         return nullptr;

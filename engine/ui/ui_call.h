@@ -15,7 +15,9 @@ struct UiCall {
     std::string operation;
 
     static void Reflect(TypeBuilder<UiCall>& t) {
-        t.Field("target", &UiCall::target).Field("component", &UiCall::component).Field("operation", &UiCall::operation);
+        t.Field("target", &UiCall::target)
+            .Field("component", &UiCall::component)
+            .Field("operation", &UiCall::operation);
     }
 };
 

@@ -53,7 +53,9 @@ Component* Handler(const GameObject* o) {
     return nullptr;
 }
 
-Vec4 Mul(const Vec4& a, const Vec4& b) { return a * b; }
+Vec4 Mul(const Vec4& a, const Vec4& b) {
+    return a * b;
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ UiSystem::UiSystem(World& world) : world_(world) {
 
 UiSystem::~UiSystem() {
     if (world_.services().Get<UiSystem>() == this) world_.services().Set<UiSystem>(nullptr);
-    if (hookedInput_ && world_.services().Get<input::Input>() == hookedInput_) hookedInput_->SetUiHitTest(nullptr);
+    if (hookedInput_ && world_.services().Get<input::Input>() == hookedInput_)
+        hookedInput_->SetUiHitTest(nullptr);
 }
 
 void UiSystem::SetScreenSize(Vec2 pixels) {
@@ -95,7 +98,8 @@ void UiSystem::Collect(std::vector<Node>& out) const {
         Canvas* c = o->GetComponent<Canvas>();
         if (c && c->enabled() && CanvasOf(*o) == c) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     for (Canvas* canvas : roots) {
         GameObject& root = canvas->gameObject();
@@ -122,7 +126,11 @@ void UiSystem::Collect(std::vector<Node>& out) const {
             canvas->lastSize_ = rootRect.size();
         }
         // Depth-first, parents before children.
-        struct Item { GameObject* o; Rect parent; GroupState g; };
+        struct Item {
+            GameObject* o;
+            Rect parent;
+            GroupState g;
+        };
         std::vector<Item> stack{{&root, rootRect, GroupState{}}};
         while (!stack.empty()) {
             Item it = stack.back();
@@ -132,9 +140,11 @@ void UiSystem::Collect(std::vector<Node>& out) const {
             const GroupState g = Apply(it.g, o);
             if (g.alpha <= 0.f) continue;
             Rect r = it.parent;
-            if (&o == &root) r = rootRect;
+            if (&o == &root)
+                r = rootRect;
             else if (const auto* rt = o.GetComponent<RectTransform>()) {
-                r = ComputeRect(it.parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
+                r = ComputeRect(it.parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                                rt->sizeDelta);
                 const Vec3 sc = o.transform().localScale();
                 if (sc.x != 1.f || sc.y != 1.f) {
                     const Vec2 pv = r.min + r.size() * rt->pivot;
@@ -165,10 +175,14 @@ DrawList UiSystem::BuildDrawList() const {
         if (button && button == selected_ && navigating_) selectedNode = &n;
         Vec4 tint(1.f);
         if (button) {
-            if (!button->IsInteractable()) tint = button->disabledColor;
-            else if (button == pressed_) tint = button->pressedColor;
-            else if (button == selected_ && navigating_) tint = button->selectedColor;
-            else tint = button->normalColor;
+            if (!button->IsInteractable())
+                tint = button->disabledColor;
+            else if (button == pressed_)
+                tint = button->pressedColor;
+            else if (button == selected_ && navigating_)
+                tint = button->selectedColor;
+            else
+                tint = button->normalColor;
         }
         const Graphic* target = button ? button->targetGraphic() : nullptr;
         auto colorOf = [&](const Graphic& g) {
@@ -192,7 +206,9 @@ DrawList UiSystem::BuildDrawList() const {
                 if (img->type == ImageType::Filled) {
                     if (img->fillAmount() <= 0.f) continue;
                     if (img->fillMethod == FillMethod::Radial360) {
-                        if (img->fillAmount() < 1.f) d.polygon = RadialFillFan(d.rect, img->fillOrigin, img->fillClockwise, img->fillAmount());
+                        if (img->fillAmount() < 1.f)
+                            d.polygon =
+                                RadialFillFan(d.rect, img->fillOrigin, img->fillClockwise, img->fillAmount());
                     } else {
                         FillRect(d.rect, d.uv, img->fillMethod, img->fillOrigin, img->fillAmount());
                     }
@@ -205,7 +221,8 @@ DrawList UiSystem::BuildDrawList() const {
                 d.rawImage = raw;
                 d.rect = n.screen;
                 d.color = colorOf(*raw);
-                d.uv = Rect{{raw->uvRect.x, raw->uvRect.y}, {raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w}};
+                d.uv = Rect{{raw->uvRect.x, raw->uvRect.y},
+                            {raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w}};
                 if (d.color.a > 0.f) list.items.push_back(std::move(d));
             } else if (const auto* txt = dynamic_cast<const Text*>(comp.get())) {
                 if (txt->text.empty()) continue;
@@ -253,7 +270,7 @@ DrawList UiSystem::BuildDrawList() const {
     return list;
 }
 
-const Graphic* UiSystem::Raycast(Vec2 p) const {
+const Component* UiSystem::Raycast(Vec2 p) const {
     std::vector<Node> nodes;
     Collect(nodes);
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
@@ -262,19 +279,20 @@ const Graphic* UiSystem::Raycast(Vec2 p) const {
         for (auto c = comps.rbegin(); c != comps.rend(); ++c) {
             if ((*c)->destroyed() || !(*c)->enabled()) continue;
             if (const auto* g = dynamic_cast<const Graphic*>(c->get()); g && g->raycastTarget) return g;
+            if (dynamic_cast<const Slider*>(c->get())) return c->get();
         }
     }
     return nullptr;
 }
 
 Button* UiSystem::ButtonAt(Vec2 p) const {
-    const Graphic* g = Raycast(p);
-    return g ? dynamic_cast<Button*>(Handler(&g->gameObject())) : nullptr;
+    const Component* hit = Raycast(p);
+    return hit ? dynamic_cast<Button*>(Handler(&hit->gameObject())) : nullptr;
 }
 
 Slider* UiSystem::SliderAt(Vec2 p) const {
-    const Graphic* g = Raycast(p);
-    return g ? dynamic_cast<Slider*>(Handler(&g->gameObject())) : nullptr;
+    const Component* hit = Raycast(p);
+    return hit ? dynamic_cast<Slider*>(Handler(&hit->gameObject())) : nullptr;
 }
 
 bool UiSystem::ScreenRectOf(const GameObject& obj, Rect& out) const {
@@ -306,7 +324,10 @@ std::vector<Button*> UiSystem::NavigableButtons(const std::vector<Node>& nodes) 
 void UiSystem::Navigate(Vec2 dir) {
     std::vector<Node> nodes;
     Collect(nodes);
-    struct Cand { Button* b; Vec2 c; };
+    struct Cand {
+        Button* b;
+        Vec2 c;
+    };
     std::vector<Cand> cands;
     for (const Node& n : nodes)
         for (Button* b : n.obj->GetComponents<Button>())
@@ -376,9 +397,10 @@ void UiSystem::FrameBegin(World& w) {
         in->SetUiHitTest([this](Vec2 p) { return IsOverUi(p); });
     }
     HandlePointer(*in);
-    const std::pair<const char*, Vec2> dirs[] = {
-        {input::kNavUp, {0.f, -1.f}}, {input::kNavDown, {0.f, 1.f}},
-        {input::kNavLeft, {-1.f, 0.f}}, {input::kNavRight, {1.f, 0.f}}};
+    const std::pair<const char*, Vec2> dirs[] = {{input::kNavUp, {0.f, -1.f}},
+                                                 {input::kNavDown, {0.f, 1.f}},
+                                                 {input::kNavLeft, {-1.f, 0.f}},
+                                                 {input::kNavRight, {1.f, 0.f}}};
     for (const auto& [name, dir] : dirs)
         if (in->Pressed(name)) {
             navigating_ = true;

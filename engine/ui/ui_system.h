@@ -33,7 +33,7 @@ class Graphic;
 class Slider;
 
 class UiSystem : public System {
-public:
+  public:
     // Registers itself as the world's UiSystem service, and as the input layer's UI hit test
     // when an input::Input service is present.
     explicit UiSystem(World& world);
@@ -50,8 +50,9 @@ public:
 
     DrawList BuildDrawList() const;
 
-    // The topmost widget that takes a click at `screenPoint`, or nullptr.
-    const Graphic* Raycast(Vec2 screenPoint) const;
+    // The topmost widget that takes a click at `screenPoint` (a raycast-target Graphic, or a
+    // Slider, which draws itself), or nullptr.
+    const Component* Raycast(Vec2 screenPoint) const;
     // The button or slider that a click at `screenPoint` reaches (interactable or not), or nullptr.
     Button* ButtonAt(Vec2 screenPoint) const;
     Slider* SliderAt(Vec2 screenPoint) const;
@@ -74,7 +75,7 @@ public:
     void FrameBegin(World& w) override;
     void ObjectDestroyed(World& w, GameObject& obj) override;
 
-private:
+  private:
     struct Node;
     void Collect(std::vector<Node>& out) const;
     std::vector<Button*> NavigableButtons(const std::vector<Node>& nodes) const;

@@ -1,7 +1,9 @@
 #include "game/promo/promo_icon.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -167,22 +169,29 @@ eng::Sequence PromoIcon::setThumb(Entry entry) {
     if (!downloader) co_return;
     eng::net::Limits limits = downloader->defaults();
     limits.maxBytes = static_cast<std::size_t>(std::max(0, maxThumbBytes));
-    eng::net::Download d = downloader->Get(entry.thumb, limits);
+    // Decoded on the download thread; a body that is no picture fails the download there.
+    const int cap = std::max(1, maxThumbSize);
+    auto decode = [cap](eng::net::Response& res) {
+        auto image = std::make_shared<eng::Image>();
+        std::string error;
+        if (!eng::DecodeImage(res.body.data(), res.body.size(), *image, error, {cap, cap})) {
+            res.ok = false;
+            res.error = error;
+            return;
+        }
+        res.body.clear();
+        res.payload = std::move(image);
+    };
+    eng::net::Download d = downloader->Get(entry.thumb, limits, {}, decode);
     co_await eng::WaitUntil([&d] { return d.done(); });
 
     const eng::net::Response& r = d.response();
-    if (!r.ok || r.progress != 1.f) {
+    const auto* image = std::any_cast<std::shared_ptr<eng::Image>>(&r.payload);
+    if (!r.ok || r.progress != 1.f || !image || !*image) {
         eng::log::Warn("ICON ERROR: thumbnail: {}", r.error);
         co_return;
     }
-    eng::Image image;
-    std::string error;
-    const int cap = std::max(1, maxThumbSize);
-    if (!eng::DecodeImage(r.body.data(), r.body.size(), image, error, {cap, cap})) {
-        eng::log::Warn("ICON ERROR: thumbnail: {}", error);
-        co_return;
-    }
-    thumbnail_ = std::move(image);
+    thumbnail_ = std::move(**image);
     if (promoImage) {
         auto pixels = std::make_shared<eng::ui::ImagePixels>();
         pixels->width = thumbnail_.width;

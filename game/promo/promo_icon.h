@@ -29,8 +29,8 @@
 //       the game, so the icon works offline]
 //   maxFeedBytes    feed body cap in bytes [262144]
 //   maxThumbBytes   thumbnail body cap in bytes [1048576]
-//   maxThumbSize    largest thumbnail width and height in pixels [512]; decoded on the main
-//       thread (about 3 ms at 512 x 512)
+//   maxThumbSize    largest thumbnail width and height in pixels [512]; decoded on the download
+//       thread, never on the main thread
 //   reloadPaceSeconds  real seconds before the feed is fetched again after our own entry was
 //       picked; doubles with every such reload in a row, up to 60 s, and resets once an entry is
 //       shown, so a feed naming only this game cannot make the icon spin [1]

@@ -16,7 +16,9 @@ ImU32 Col(const Vec4& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(glm::clamp(c.r, 0.f, 1.f), glm::clamp(c.g, 0.f, 1.f),
                                                  glm::clamp(c.b, 0.f, 1.f), glm::clamp(c.a, 0.f, 1.f)));
 }
-ImVec2 V(Vec2 v) { return ImVec2(v.x, v.y); }
+ImVec2 V(Vec2 v) {
+    return ImVec2(v.x, v.y);
+}
 
 float Width(ImFont* f, float px, std::string_view s) {
     if (s.empty()) return 0.f;
@@ -44,7 +46,8 @@ bool UiFonts::Load(ImFontAtlas* atlas, const std::string& fontDir) {
             bold_.push_back(atlas->AddFontFromFileTTF(bld.c_str(), px, &cfg));
         }
     }
-    const bool ok = haveFiles && std::none_of(regular_.begin(), regular_.end(), [](ImFont* f) { return !f; }) &&
+    const bool ok = haveFiles &&
+                    std::none_of(regular_.begin(), regular_.end(), [](ImFont* f) { return !f; }) &&
                     std::none_of(bold_.begin(), bold_.end(), [](ImFont* f) { return !f; });
     if (!ok) {
         log::Warn("UI fonts: DejaVu Sans not found in {}; using ImGui's built-in font", fontDir);
@@ -67,7 +70,13 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
     const float px = item.fontPixels;
     std::vector<TextPiece> out;
     if (px <= 0.f || item.runs.empty()) return out;
-    struct Token { std::string text; size_t run; bool space; bool newline; float width; };
+    struct Token {
+        std::string text;
+        size_t run;
+        bool space;
+        bool newline;
+        float width;
+    };
     std::vector<Token> tokens;
     for (size_t r = 0; r < item.runs.size(); ++r) {
         const std::string& s = item.runs[r].text;
@@ -89,7 +98,10 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
         }
     }
     // Lines of tokens.
-    struct Line { std::vector<const Token*> tokens; float width = 0.f; };
+    struct Line {
+        std::vector<const Token*> tokens;
+        float width = 0.f;
+    };
     std::vector<Line> lines(1);
     const float maxW = item.rect.width();
     for (const Token& t : tokens) {
@@ -106,7 +118,8 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
             lines.emplace_back();
         }
         Line& cur = lines.back();
-        if (t.space && cur.tokens.empty() && lines.size() > 1 && item.wrap) continue;  // no leading spaces after a wrap
+        if (t.space && cur.tokens.empty() && lines.size() > 1 && item.wrap)
+            continue;  // no leading spaces after a wrap
         cur.tokens.push_back(&t);
         cur.width += t.width;
     }
@@ -114,9 +127,13 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
     const float total = lineH * float(lines.size() - 1) + px;
     const int a = int(item.alignment);
     const int col = a % 3, row = a / 3;
-    float y = row == 0 ? item.rect.min.y : row == 1 ? item.rect.center().y - total * 0.5f : item.rect.max.y - total;
+    float y = row == 0   ? item.rect.min.y
+              : row == 1 ? item.rect.center().y - total * 0.5f
+                         : item.rect.max.y - total;
     for (const Line& line : lines) {
-        float x = col == 0 ? item.rect.min.x : col == 1 ? item.rect.center().x - line.width * 0.5f : item.rect.max.x - line.width;
+        float x = col == 0   ? item.rect.min.x
+                  : col == 1 ? item.rect.center().x - line.width * 0.5f
+                             : item.rect.max.x - line.width;
         for (const Token* t : line.tokens) {
             const TextRun& run = item.runs[t->run];
             if (!t->space) out.push_back({t->text, {x, y}, fonts.Pick(px, run.bold), px, run.color});
@@ -129,7 +146,8 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
 
 namespace {
 
-void DrawFan(ImDrawList* dl, const std::vector<Vec2>& fan, const Rect& rect, const Rect& uv, ImU32 col, bool textured) {
+void DrawFan(ImDrawList* dl, const std::vector<Vec2>& fan, const Rect& rect, const Rect& uv, ImU32 col,
+             bool textured) {
     if (fan.size() < 3) return;
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     auto uvOf = [&](Vec2 p) {
@@ -164,15 +182,19 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
         const ImU32 col = Col(d.color);
         switch (d.kind) {
             case DrawKind::Rect:
-                if (!d.polygon.empty()) DrawFan(dl, d.polygon, d.rect, d.uv, col, false);
-                else dl->AddRectFilled(V(d.rect.min), V(d.rect.max), col);
+                if (!d.polygon.empty())
+                    DrawFan(dl, d.polygon, d.rect, d.uv, col, false);
+                else
+                    dl->AddRectFilled(V(d.rect.min), V(d.rect.max), col);
                 break;
             case DrawKind::Sprite: {
                 Vec2 size(0.f);
                 ImTextureID tex = textures.sprite ? textures.sprite(d.sprite, size) : nullptr;
                 if (!tex) {  // no picture: its tint as a plain rect
-                    if (!d.polygon.empty()) DrawFan(dl, d.polygon, d.rect, d.uv, col, false);
-                    else dl->AddRectFilled(V(d.rect.min), V(d.rect.max), col);
+                    if (!d.polygon.empty())
+                        DrawFan(dl, d.polygon, d.rect, d.uv, col, false);
+                    else
+                        dl->AddRectFilled(V(d.rect.min), V(d.rect.max), col);
                     break;
                 }
                 const Rect r = d.preserveAspect ? Fit(d.rect, size) : d.rect;
@@ -199,7 +221,8 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
             }
             case DrawKind::Text:
                 for (const TextPiece& p : LayoutText(d, fonts))
-                    dl->AddText(p.font, p.pixels, V(p.position), Col(p.color), p.text.data(), p.text.data() + p.text.size());
+                    dl->AddText(p.font, p.pixels, V(p.position), Col(p.color), p.text.data(),
+                                p.text.data() + p.text.size());
                 break;
             case DrawKind::Outline:
                 dl->AddRect(V(d.rect.min), V(d.rect.max), col, 0.f, 0, d.thickness);

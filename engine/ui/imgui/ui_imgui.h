@@ -24,7 +24,7 @@ namespace eng::ui {
 // DejaVu Sans, regular and bold, baked at several sizes; text is drawn with the nearest baked
 // size at or above the wanted size, scaled down, so every size stays sharp.
 class UiFonts {
-public:
+  public:
     // Pixel sizes baked into the atlas.
     std::vector<float> sizes{16.f, 24.f, 36.f, 54.f, 80.f};
 
@@ -36,7 +36,7 @@ public:
     ImFont* Pick(float pixels, bool bold) const;
     bool loaded() const { return !regular_.empty(); }
 
-private:
+  private:
     std::vector<ImFont*> regular_, bold_;
 };
 

@@ -6,12 +6,12 @@
 namespace coretest {
 // A template component: a value, a reference inside the template and one outside it.
 class Slot : public eng::Component {
-public:
+  public:
     int count = 0;
     std::string label;
-    eng::GameObject* icon = nullptr;    // a child of the template
-    eng::GameObject* owner = nullptr;   // outside the template
-    Slot* sibling = nullptr;            // a component reference inside the template
+    eng::GameObject* icon = nullptr;   // a child of the template
+    eng::GameObject* owner = nullptr;  // outside the template
+    Slot* sibling = nullptr;           // a component reference inside the template
     int awakes = 0;
     void Awake() override { ++awakes; }
     static void Reflect(eng::TypeBuilder<Slot>& t) {

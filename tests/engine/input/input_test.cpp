@@ -98,7 +98,7 @@ TEST_F(InputTest, TouchDrivesJoystickLookAndUiByWhereFingersLand) {
     Frame();
     EXPECT_NEAR(input.look().x, 18.f, 1e-3);  // 108 px of 1080 is 18 of 180 degrees
     EXPECT_NEAR(input.look().y, 9.f, 1e-3);
-    EXPECT_NEAR(input.move().x, 1.f, 1e-4);   // both fingers at once
+    EXPECT_NEAR(input.move().x, 1.f, 1e-4);  // both fingers at once
     EXPECT_TRUE(input.pointerEvents().empty());
 
     touch.FingerDown(3, {1800, 1000}, input);  // on the button: a pointer press for the UI

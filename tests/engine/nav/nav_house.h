@@ -34,7 +34,8 @@ inline void WallZ(eng::NavBoxGeometry& g, float x, float z0, float z1) {
 // One house with its south-west corner at `origin` (x, z). `doorEast` and `doorNorth` open a
 // 1 m gap in the outer east wall (z 4..5, room B) and north wall (x 2..3, room C), so houses
 // laid side by side (16 m apart in x, 12 m in z) join into an estate.
-inline void AddHouse(eng::NavBoxGeometry& g, eng::Vec2 origin = {0.f, 0.f}, bool doorEast = false, bool doorNorth = false) {
+inline void AddHouse(eng::NavBoxGeometry& g, eng::Vec2 origin = {0.f, 0.f}, bool doorEast = false,
+                     bool doorNorth = false) {
     eng::NavBoxGeometry h;
     h.AddMinMax({-0.5f, -0.2f, -0.5f}, {16.5f, 0.f, 12.5f});  // floor, top at y = 0
     WallX(h, 0.f, -0.1f, 16.1f);
@@ -61,9 +62,9 @@ inline void AddHouse(eng::NavBoxGeometry& g, eng::Vec2 origin = {0.f, 0.f}, bool
     WallX(h, 6.f, 8.f, 11.f);
     WallX(h, 6.f, 12.f, 16.f);
     // Furniture.
-    h.AddMinMax({2.f, 0.f, 1.5f}, {3.5f, 0.8f, 2.5f});     // table in A
-    h.AddMinMax({5.f, 0.f, 10.5f}, {7.5f, 0.9f, 11.5f});   // sofa in C
-    h.AddMinMax({11.f, 0.f, 2.f}, {11.6f, 1.8f, 4.f});     // cupboard in B
+    h.AddMinMax({2.f, 0.f, 1.5f}, {3.5f, 0.8f, 2.5f});    // table in A
+    h.AddMinMax({5.f, 0.f, 10.5f}, {7.5f, 0.9f, 11.5f});  // sofa in C
+    h.AddMinMax({11.f, 0.f, 2.f}, {11.6f, 1.8f, 4.f});    // cupboard in B
     // Closed store room in D: x 12..15, z 8..10.5, no door.
     WallX(h, 8.f, 12.f, 15.f);
     WallX(h, 10.5f, 12.f, 15.f);

@@ -49,7 +49,11 @@ TEST_F(NavMeshAgentTest, WalksAroundWallsThroughADoorGapAndFacesWhereItWalks) {
 }
 
 TEST_F(NavMeshAgentTest, StoppedAndDisabledAgentsDoNotMove) {
-    struct Case { const char* name; float speed; bool enabled; };
+    struct Case {
+        const char* name;
+        float speed;
+        bool enabled;
+    };
     const Case cases[] = {{"speed 0", 0.f, true}, {"disabled", 2.f, false}};
     for (const Case& c : cases) {
         NavMeshAgent& a = Spawn({1.f, 0.f, 4.5f}, c.speed);

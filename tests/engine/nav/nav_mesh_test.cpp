@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include "engine/nav/nav_mesh.h"
 #include "tests/engine/nav/nav_house.h"
@@ -25,7 +25,8 @@ struct TempDir {
     fs::path path;
     TempDir() {
         static int n = 0;
-        path = fs::temp_directory_path() / ("ph_nav_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        path = fs::temp_directory_path() /
+               ("ph_nav_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(path);
     }
     ~TempDir() {
@@ -39,7 +40,10 @@ fs::path OnlyCacheFile(const fs::path& dir) {
     fs::path found;
     int count = 0;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".navmesh") { found = e.path(); ++count; }
+        if (e.path().extension() == ".navmesh") {
+            found = e.path();
+            ++count;
+        }
     EXPECT_EQ(count, 1);
     return found;
 }
@@ -52,9 +56,11 @@ TEST(NavTriangles, BoxFacesPointOutwardsEvenWhenMirrored) {
         t.AddBox(glm::scale(eng::Mat4(1.f), Vec3(sx * 2.f, 1.f, 3.f)));
         ASSERT_EQ(t.triangleCount(), 12u);
         for (size_t i = 0; i < t.indices.size(); i += 3) {
-            const Vec3 a = t.vertices[t.indices[i]], b = t.vertices[t.indices[i + 1]], c = t.vertices[t.indices[i + 2]];
+            const Vec3 a = t.vertices[t.indices[i]], b = t.vertices[t.indices[i + 1]],
+                       c = t.vertices[t.indices[i + 2]];
             const Vec3 n = glm::cross(b - a, c - a);
-            EXPECT_GT(glm::dot(n, (a + b + c) / 3.f), 0.f) << "triangle " << i / 3 << " faces inwards, sx " << sx;
+            EXPECT_GT(glm::dot(n, (a + b + c) / 3.f), 0.f)
+                << "triangle " << i / 3 << " faces inwards, sx " << sx;
         }
     }
 }
@@ -89,8 +95,12 @@ TEST(NavMesh, PathGoesAroundWallsThroughTheDoorGap) {
 
 TEST(NavMesh, DoorGapsWideEnoughForTheAgentStayOpen) {
     // Two rooms split by a 0.2 m wall with one gap of the given width.
-    struct Case { float gap; NavPathStatus expected; };
-    const Case cases[] = {{1.0f, NavPathStatus::Complete}, {0.9f, NavPathStatus::Complete}, {0.4f, NavPathStatus::Partial}};
+    struct Case {
+        float gap;
+        NavPathStatus expected;
+    };
+    const Case cases[] = {
+        {1.0f, NavPathStatus::Complete}, {0.9f, NavPathStatus::Complete}, {0.4f, NavPathStatus::Partial}};
     for (const Case& c : cases) {
         eng::NavBoxGeometry g;
         g.AddMinMax({0.f, -0.2f, 0.f}, {6.f, 0.f, 4.f});
@@ -120,7 +130,10 @@ TEST(NavMesh, UnreachableDestinationGivesPathToNearestReachablePoint) {
 }
 
 TEST(NavMesh, BadGeometryIsRefusedWithAReason) {
-    struct Case { const char* name; NavTriangles tris; };
+    struct Case {
+        const char* name;
+        NavTriangles tris;
+    };
     NavTriangles wallOnly;  // nothing to stand on
     wallOnly.AddQuad({0, 0, 0}, {0, 2, 0}, {0, 2, 4}, {0, 0, 4}, {1, 0, 0});
     NavTriangles badIndex;
@@ -133,7 +146,8 @@ TEST(NavMesh, BadGeometryIsRefusedWithAReason) {
     nan.vertices[0].x = std::numeric_limits<float>::quiet_NaN();
     NavTriangles huge;
     huge.AddBox({0, 0, 0}, {1e6f, 0.1f, 1e6f});
-    const Case cases[] = {{"empty", {}}, {"wall only", wallOnly}, {"bad index", badIndex}, {"nan", nan}, {"huge", huge}};
+    const Case cases[] = {
+        {"empty", {}}, {"wall only", wallOnly}, {"bad index", badIndex}, {"nan", nan}, {"huge", huge}};
     for (const Case& c : cases) {
         NavMesh mesh;
         const auto r = mesh.Build(c.tris);
@@ -179,9 +193,13 @@ TEST(NavMesh, CorruptOrForeignCacheFileIsRebuilt) {
     const NavTriangles tris = Tris(navtest::House());
     const NavTriangles otherTris = Tris(eng::NavBoxGeometry().AddMinMax({0, -0.2f, 0}, {5, 0, 5}));
     using Damage = void (*)(const fs::path& file, const fs::path& dir, const NavTriangles& other);
-    struct Case { const char* name; Damage damage; };
+    struct Case {
+        const char* name;
+        Damage damage;
+    };
     const Case cases[] = {
-        {"flipped payload byte", [](const fs::path& f, const fs::path&, const NavTriangles&) {
+        {"flipped payload byte",
+         [](const fs::path& f, const fs::path&, const NavTriangles&) {
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(200);
              char c;
@@ -190,11 +208,15 @@ TEST(NavMesh, CorruptOrForeignCacheFileIsRebuilt) {
              io.seekp(200);
              io.put(static_cast<char>(c ^ 0x5a));
          }},
-        {"truncated", [](const fs::path& f, const fs::path&, const NavTriangles&) { fs::resize_file(f, fs::file_size(f) / 2); }},
-        {"header only", [](const fs::path& f, const fs::path&, const NavTriangles&) { fs::resize_file(f, 20); }},
+        {"truncated", [](const fs::path& f, const fs::path&,
+                         const NavTriangles&) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"header only",
+         [](const fs::path& f, const fs::path&, const NavTriangles&) { fs::resize_file(f, 20); }},
         {"empty", [](const fs::path& f, const fs::path&, const NavTriangles&) { fs::resize_file(f, 0); }},
-        {"text", [](const fs::path& f, const fs::path&, const NavTriangles&) { std::ofstream(f) << "not a navmesh at all"; }},
-        {"foreign mesh under this name", [](const fs::path& f, const fs::path& dir, const NavTriangles& other) {
+        {"text", [](const fs::path& f, const fs::path&,
+                    const NavTriangles&) { std::ofstream(f) << "not a navmesh at all"; }},
+        {"foreign mesh under this name",
+         [](const fs::path& f, const fs::path& dir, const NavTriangles& other) {
              const fs::path elsewhere = dir / "other";
              NavMesh m;
              ASSERT_TRUE(m.Build(other, {}, elsewhere).ok);

@@ -27,7 +27,9 @@ void BuildHouseObjects(eng::World& w) {
     w.EndBuild();
 }
 
-float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ TEST(NavSystem, BuildsFromTheSceneBoxesAndRebuildsWhenTheyChange) {
             if (Flat(a.transform().position(), {10.f, 0.f, 9.f}) < 0.1f) return true;
         }
         return false;
-    }()) << "path round was " << around;
+    }()) << "path round was "
+         << around;
 
     // Removing it again restores the first mesh.
     w.Destroy(wall);
@@ -113,7 +116,8 @@ TEST(NavSystem, CrowdGrowsPastItsCapacityAndKeepsEveryAgentWalking) {
     std::vector<Vec3> start;
     for (auto* a : agents) start.push_back(a->transform().position());
     w.StepFrames(60);
-    for (size_t i = 0; i < agents.size(); ++i) EXPECT_GT(Flat(agents[i]->transform().position(), start[i]), 0.5f) << i;
+    for (size_t i = 0; i < agents.size(); ++i)
+        EXPECT_GT(Flat(agents[i]->transform().position(), start[i]), 0.5f) << i;
 }
 
 TEST(NavSystem, DestroyedAgentsAndAnEarlyEndOfTheSystemLeaveNothingDangling) {

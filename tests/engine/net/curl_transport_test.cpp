@@ -43,6 +43,19 @@ TEST_F(CurlTransportTest, DownloadsABody) {
     EXPECT_EQ(d.response().progress, 1.f);
 }
 
+TEST_F(CurlTransportTest, ProcessorRunsOffTheMainThread) {
+    server.Serve("/feed.xml", "<games/>");
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id ranOn = main;
+    Download d = dl.Get(server.Url("/feed.xml"), dl.defaults(), {}, [&ranOn](eng::net::Response& r) {
+        ranOn = std::this_thread::get_id();
+        r.payload = r.body.size();
+    });
+    ASSERT_TRUE(WaitDone(dl, d));
+    EXPECT_NE(ranOn, main);
+    EXPECT_EQ(std::any_cast<std::size_t>(d.response().payload), 8u);
+}
+
 TEST_F(CurlTransportTest, BadAnswersFailWithAReason) {
     server.Status("/missing", 404);
     server.Stall("/stall");

@@ -161,6 +161,28 @@ TEST_F(DownloaderTest, AssetsAreReadOnlyInsideTheAssetFolder) {
     fs::remove_all(base);
 }
 
+TEST_F(DownloaderTest, ProcessorTurnsTheBodyIntoAPayloadOrAFailure) {
+    fake->Serve("http://host/n", "42");
+    fake->Serve("http://host/bad", "x");
+    auto parse = [](Response& r) {
+        if (r.body == "42") {
+            r.payload = 42;
+        } else {
+            r.ok = false;
+            r.error = "not a number";
+        }
+    };
+    Download good = dl->Get("http://host/n", dl->defaults(), {}, parse);
+    Download bad = dl->Get("http://host/bad", dl->defaults(), {}, parse);
+    dl->Deliver();
+    ASSERT_TRUE(good.response().ok);
+    EXPECT_EQ(std::any_cast<int>(good.response().payload), 42);
+    EXPECT_FALSE(bad.response().ok);
+    EXPECT_EQ(bad.response().error, "not a number");
+    EXPECT_LT(bad.response().progress, 1.f);
+    EXPECT_TRUE(bad.response().body.empty());
+}
+
 TEST_F(DownloaderTest, NullTransportFailsEveryRequest) {
     Downloader none(std::make_unique<eng::net::NullTransport>());
     Download d = none.Get("https://host/a");

@@ -7,7 +7,7 @@
 namespace uitest {
 // Records the calls its buttons make.
 class ClickProbe : public eng::Component {
-public:
+  public:
     int pauses = 0;
     int resumes = 0;
     void btn_pause() { ++pauses; }
@@ -79,15 +79,22 @@ TEST_F(ButtonClick, SceneBoundButtonRunsItsHandlersWhenClickedThroughTheInputLay
 }
 
 TEST_F(ButtonClick, SceneWithAMistypedCallDoesNotLoad) {
-    struct Case { const char* call; const char* message; };
+    struct Case {
+        const char* call;
+        const char* message;
+    };
     const Case cases[] = {
-        {R"({"target": "GM", "component": "ClickProbe", "operation": "btn_pase"})", "has no operation 'btn_pase' (it has: btn_pause, btn_resume)"},
-        {R"({"target": "GM", "component": "ClickPrb", "operation": "btn_pause"})", "unknown component type 'ClickPrb'"},
+        {R"({"target": "GM", "component": "ClickProbe", "operation": "btn_pase"})",
+         "has no operation 'btn_pase' (it has: btn_pause, btn_resume)"},
+        {R"({"target": "GM", "component": "ClickPrb", "operation": "btn_pause"})",
+         "unknown component type 'ClickPrb'"},
         {R"({"target": "Nobody", "component": "ClickProbe", "operation": "btn_pause"})", "Nobody"},
     };
     for (const auto& c : cases) {
-        const std::string text = std::string(R"({"objects": [ { "name": "GM", "components": { "ClickProbe": {} } },
-            { "name": "B", "components": { "Button": { "onClick": [)") + c.call + "] } } } ] }";
+        const std::string text =
+            std::string(R"({"objects": [ { "name": "GM", "components": { "ClickProbe": {} } },
+            { "name": "B", "components": { "Button": { "onClick": [)") +
+            c.call + "] } } } ] }";
         std::vector<eng::scene::Problem> problems;
         EXPECT_EQ(eng::scene::PrepareSceneText(text, "menu.json", "", {}, problems), nullptr) << c.call;
         ASSERT_FALSE(problems.empty()) << c.call;
@@ -99,7 +106,10 @@ TEST_F(ButtonClick, SceneWithAMistypedCallDoesNotLoad) {
 TEST_F(ButtonClick, UnresolvableCallsFailWithTheirReasonAndDoNothing) {
     auto& gm = world.CreateObject("GameManager");
     auto& probe = gm.AddComponent<uitest::ClickProbe>();
-    struct Case { eng::ui::UiCall call; const char* error; };
+    struct Case {
+        eng::ui::UiCall call;
+        const char* error;
+    };
     const Case cases[] = {
         {{nullptr, "ClickProbe", "btn_pause"}, "no target object"},
         {{&gm, "NoSuchType", "btn_pause"}, "unknown component type 'NoSuchType'"},
@@ -117,8 +127,8 @@ TEST_F(ButtonClick, UnresolvableCallsFailWithTheirReasonAndDoNothing) {
 
 TEST_F(ButtonClick, PressAndReleaseMustBothLandOnTheButton) {
     auto& canvas = Canvas();
-    auto& a = MakeButton("A", canvas, {0, 980});      // screen (0..200, 0..100)
-    auto& b = MakeButton("B", canvas, {300, 980});    // screen (300..500, 0..100)
+    auto& a = MakeButton("A", canvas, {0, 980});    // screen (0..200, 0..100)
+    auto& b = MakeButton("B", canvas, {300, 980});  // screen (300..500, 0..100)
     input.PointerDown({50, 50});
     Frame();
     EXPECT_EQ(ui.pressed(), &a);

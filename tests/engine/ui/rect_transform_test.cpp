@@ -18,13 +18,49 @@ struct RectCase {
 TEST(ComputeRect, AnchorsPivotsAndSizes) {
     const Rect parent{{0, 0}, {1000, 500}};
     const RectCase cases[] = {
-        {"centred point anchor", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {{450, 225}, {550, 275}}},
-        {"offset from the centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, -20}, {100, 50}, {{460, 205}, {560, 255}}},
-        {"bottom-left corner, pivot at its own corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 50}, {{5, 5}, {105, 55}}},
-        {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {{890, 440}, {990, 490}}},
+        {"centred point anchor",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {{450, 225}, {550, 275}}},
+        {"offset from the centre",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {10, -20},
+         {100, 50},
+         {{460, 205}, {560, 255}}},
+        {"bottom-left corner, pivot at its own corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {5, 5},
+         {100, 50},
+         {{5, 5}, {105, 55}}},
+        {"top-right corner, pivot top-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {{890, 440}, {990, 490}}},
         {"full stretch", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {{0, 0}, {1000, 500}}},
-        {"stretch with a 20-unit margin", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40}, {{20, 20}, {980, 480}}},
-        {"horizontal strip along the top", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80}, {{0, 420}, {1000, 500}}},
+        {"stretch with a 20-unit margin",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-40, -40},
+         {{20, 20}, {980, 480}}},
+        {"horizontal strip along the top",
+         {0, 1},
+         {1, 1},
+         {.5f, 1},
+         {0, 0},
+         {0, 80},
+         {{0, 420}, {1000, 500}}},
         {"right half, pivot left", {.5f, 0}, {1, 1}, {0, .5f}, {0, 0}, {0, 0}, {{500, 0}, {1000, 500}}},
     };
     for (const auto& c : cases) {
@@ -35,20 +71,25 @@ TEST(ComputeRect, AnchorsPivotsAndSizes) {
         EXPECT_NEAR(r.max.y, c.expected.max.y, 1e-3) << c.what;
     }
     // A parent that does not start at the origin shifts everything.
-    const Rect shifted = eng::ui::ComputeRect(Rect{{100, 200}, {300, 400}}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+    const Rect shifted =
+        eng::ui::ComputeRect(Rect{{100, 200}, {300, 400}}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
     EXPECT_EQ(shifted, (Rect{{100, 200}, {110, 210}}));
 }
 
 TEST(CanvasScale, InterpolatesBetweenWidthAndHeightInLogSpace) {
-    struct Case { Vec2 screen; float match; float scale; };
+    struct Case {
+        Vec2 screen;
+        float match;
+        float scale;
+    };
     const Case cases[] = {
         {{1920, 1080}, 0.5f, 1.f},
         {{1280, 720}, 0.5f, 2.f / 3.f},
         {{3840, 2160}, 0.f, 2.f},
-        {{2400, 1080}, 0.f, 1.25f},    // a tall phone, matched on width
-        {{2400, 1080}, 1.f, 1.f},      // ... on height
+        {{2400, 1080}, 0.f, 1.25f},  // a tall phone, matched on width
+        {{2400, 1080}, 1.f, 1.f},    // ... on height
         {{2400, 1080}, 0.5f, std::sqrt(1.25f)},
-        {{0, 0}, 0.5f, 1.f},           // no screen yet
+        {{0, 0}, 0.5f, 1.f},  // no screen yet
     };
     for (const auto& c : cases)
         EXPECT_NEAR(eng::ui::CanvasScaleFactor(c.screen, {1920, 1080}, c.match), c.scale, 1e-4)

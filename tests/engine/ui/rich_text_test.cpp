@@ -12,7 +12,10 @@ const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kRed{1, 0, 0, 1};
 
 TEST(RichText, ParsesColourAndBoldRuns) {
-    struct Case { const char* text; std::vector<TextRun> runs; };
+    struct Case {
+        const char* text;
+        std::vector<TextRun> runs;
+    };
     const Case cases[] = {
         {"Pick the Cup", {{"Pick the Cup", kWhite, false}}},
         {"Pick the <color=#ff0000>Cup</color>", {{"Pick the ", kWhite, false}, {"Cup", kRed, false}}},

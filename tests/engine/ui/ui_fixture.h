@@ -42,7 +42,8 @@ struct UiFixture : ::testing::Test {
         rt.sizeDelta = size;
         return o;
     }
-    eng::ui::Button& MakeButton(const char* name, eng::GameObject& parent, eng::Vec2 pos, eng::Vec2 size = {200, 100}) {
+    eng::ui::Button& MakeButton(const char* name, eng::GameObject& parent, eng::Vec2 pos,
+                                eng::Vec2 size = {200, 100}) {
         auto& o = Element(name, parent, pos, size);
         o.AddComponent<eng::ui::Image>();
         return o.AddComponent<eng::ui::Button>();

@@ -57,20 +57,23 @@ TEST_F(ImGuiUi, TextWrapsAtSpacesAndAligns) {
     ASSERT_EQ(one.size(), 3u);  // three words on one line
     EXPECT_EQ(one[0].position.y, one[2].position.y);
     EXPECT_NEAR(one[0].position.y, 200.f - 16.f, 0.5f);  // vertically centred
-    const float lineW = one[2].position.x + fonts.Pick(32, false)->CalcTextSizeA(32, FLT_MAX, 0, "Cup").x - one[0].position.x;
+    const float lineW =
+        one[2].position.x + fonts.Pick(32, false)->CalcTextSizeA(32, FLT_MAX, 0, "Cup").x - one[0].position.x;
     EXPECT_NEAR(one[0].position.x - 100.f, 400.f - (one[0].position.x - 100.f) - lineW, 1.f);
 
-    const auto left = eng::ui::LayoutText(TextItem("Run before you catch by theif", A::UpperLeft, {160, 300}), fonts);
+    const auto left =
+        eng::ui::LayoutText(TextItem("Run before you catch by theif", A::UpperLeft, {160, 300}), fonts);
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(left[0].position, Vec2(100, 100));
-    EXPECT_GT(left.back().position.y, left[0].position.y);  // wrapped onto more lines
+    EXPECT_GT(left.back().position.y, left[0].position.y);      // wrapped onto more lines
     for (const auto& p : left) EXPECT_GE(p.position.x, 100.f);  // every line starts inside the rect
 
     const auto lines = eng::ui::LayoutText(TextItem("a\nb", A::LowerRight), fonts);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NEAR(lines[1].position.y, 300.f - 32.f, 0.5f);
 
-    const auto styled = eng::ui::LayoutText(TextItem("Pick the <b><color=#ff0000>Key</color></b>", A::MiddleLeft), fonts);
+    const auto styled =
+        eng::ui::LayoutText(TextItem("Pick the <b><color=#ff0000>Key</color></b>", A::MiddleLeft), fonts);
     ASSERT_EQ(styled.size(), 3u);
     EXPECT_EQ(styled[2].font, fonts.Pick(32, true));
     EXPECT_EQ(styled[2].color, eng::Vec4(1, 0, 0, 1));
