@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
@@ -58,6 +59,8 @@ void Bot::Reset() {
     start_ = -1.0;
     cutsceneSeen_ = -1.0;
     skipped_ = false;
+    hidden_ = false;
+    retreatUntil_ = -1.0;
     corners_.clear();
     pathGoal_ = eng::Vec3(1e9f);
     fleeing_ = false;
@@ -74,15 +77,15 @@ bool Bot::InDanger(const eng::Vec3& at) const {
         if (!c || !c->enabled() || c->NotFallen) continue;
         const eng::Vec3 p = t->transform().position();
         const float d = Flat(p, at);
-        if (d < 2.2f) return true;
-        if (d > c->DistanceRestrictionInt + 1.5f) continue;
+        if (d < 3.0f) return true;
+        if (d > c->DistanceRestrictionInt + 1.0f) continue;
         eng::Vec3 f = t->transform().forward();
         eng::Vec3 to{at.x - p.x, 0.f, at.z - p.z};
         const float lf = std::hypot(f.x, f.z), lt = std::hypot(to.x, to.z);
         if (lf < 1e-4f || lt < 1e-4f) return true;
         const float cosA = (f.x * to.x + f.z * to.z) / (lf * lt);
         const float ang = std::acos(std::fmax(-1.f, std::fmin(1.f, cosA))) * 57.2958f;
-        if (ang < c->AngleRestrictionInt + 25.f) return true;
+        if (ang < c->AngleRestrictionInt + 15.f) return true;
     }
     return false;
 }
@@ -99,6 +102,11 @@ bool Bot::Steer(const eng::Vec3& goal, float reach) {
         return true;
     }
     const double now = world_.time().time;
+    if (trace_ && now >= nextTrace_) {
+        nextTrace_ = now + 1.0;
+        std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) to (%.2f, %.2f) corners %zu/%zu yaw %.0f\n", now - start_, pos.x,
+                     pos.y, pos.z, goal.x, goal.z, corner_, corners_.size(), pc ? pc->yaw() : 0.f);
+    }
     if (Flat(goal, pathGoal_) > 0.05f || now >= nextPath_ || corner_ >= corners_.size()) {
         eng::NavPath path;
         corners_.clear();
@@ -132,6 +140,72 @@ bool Bot::Steer(const eng::Vec3& goal, float reach) {
     return false;
 }
 
+bool Bot::Evade(const std::string& root) {
+    eng::GameObject* player = At(world_, "Player");
+    if (!player) return false;
+    const eng::Vec3 pos = player->transform().position();
+    const double now = world_.time().time;
+    const bool danger = InDanger(pos);
+    if (!danger && now >= retreatUntil_) {
+        fleeing_ = false;
+        // Do not walk into a thief's view: wait where it is safe until the way ahead is clear.
+        if (corner_ < corners_.size()) {
+            eng::Vec3 d = corners_[corner_] - pos;
+            d.y = 0.f;
+            const float l = std::hypot(d.x, d.z);
+            if (l > 1e-3f && InDanger(pos + d * (std::fmin(l, 1.5f) / l))) {
+                if (auto* input = world_.services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
+                return true;
+            }
+        }
+        return false;
+    }
+    if (danger && !fleeing_) Note("a thief is near: falling back");
+    if (danger) retreatUntil_ = now + 1.5;
+    if (!fleeing_ || now >= nextRetreatPick_) {
+        // The retreat: of the hiding place, the spawn and the level's waypoints, the one farthest
+        // from every thief whose straight way does not pass a thief.
+        std::vector<eng::Vec3> spots{hide_};
+        if (eng::GameObject* s = At(world_, root + "/Spawn")) spots.push_back(s->transform().position());
+        if (eng::GameObject* wps = At(world_, root + "/Waypoints"))
+            for (eng::GameObject* c : wps->children()) spots.push_back(c->transform().position());
+        std::vector<eng::Vec3> thieves;
+        for (eng::GameObject* t : world_.FindAllWithTag("Theif"))
+            if (t->activeInHierarchy()) thieves.push_back(t->transform().position());
+        auto* nav = world_.services().Get<eng::NavSystem>();
+        float best = -1e9f;
+        for (const eng::Vec3& s : spots) {
+            if (Flat(s, pos) < 1.0f) continue;
+            // The way there as the bot would walk it.
+            std::vector<eng::Vec3> way{pos, s};
+            eng::NavPath path;
+            if (nav && nav->hasMesh() && nav->navMesh().CalculatePath(pos, s, path, 3.f) &&
+                path.status == eng::NavPathStatus::Complete && path.corners.size() >= 2)
+                way = path.corners;
+            float nearest = 1e9f, passing = 1e9f;
+            for (const eng::Vec3& t : thieves) {
+                nearest = std::fmin(nearest, Flat(s, t));
+                for (size_t i = 1; i < way.size(); ++i) {
+                    const eng::Vec3 a = way[i - 1], b = way[i];
+                    const float vx = b.x - a.x, vz = b.z - a.z, len2 = vx * vx + vz * vz;
+                    float u = len2 > 0.f ? ((t.x - a.x) * vx + (t.z - a.z) * vz) / len2 : 0.f;
+                    u = std::fmax(0.f, std::fmin(1.f, u));
+                    passing = std::fmin(passing, std::hypot(a.x + vx * u - t.x, a.z + vz * u - t.z));
+                }
+            }
+            const float score = std::fmin(nearest, 8.f) + std::fmin(passing, 4.f) * 2.f - 0.05f * Flat(s, pos);
+            if (score > best) {
+                best = score;
+                retreat_ = s;
+            }
+        }
+        nextRetreatPick_ = now + 1.0;
+    }
+    fleeing_ = true;
+    Steer(retreat_, 0.4f);
+    return true;
+}
+
 void Bot::FrameBegin(eng::World& w) {
     if (w.scenes().activeSceneName() != game::kLevelScene) return;
     auto* input = w.services().Get<eng::input::Input>();
@@ -139,8 +213,10 @@ void Bot::FrameBegin(eng::World& w) {
     if (start_ < 0.0) {
         start_ = w.time().time;
         Note("level " + std::to_string(game::Preferences::Instance().Level()) + " starts");
-        if (eng::GameObject* s = At(w, "Levels/Level" + std::to_string(game::Preferences::Instance().Level()) + "/Spawn"))
-            hide_ = s->transform().position();
+        const std::string lv = "Levels/Level" + std::to_string(game::Preferences::Instance().Level());
+        eng::GameObject* s = At(w, lv + "/HideSpot");
+        if (!s) s = At(w, lv + "/Spawn");
+        if (s) hide_ = s->transform().position();
     }
     if (outcome_ != Outcome::Playing) return;
     const int level = game::Preferences::Instance().Level();
@@ -169,7 +245,7 @@ void Bot::FrameBegin(eng::World& w) {
                     Note("cutscene skipped");
                 }
             }
-            if (Active(w, "Timer")) {
+            if (Active(w, "Timer") || Active(w, "Thieves/Level" + std::to_string(level) + "/Thief1")) {
                 Note("play begins");
                 auto* om = game::ObjectManager::_instance;
                 const bool needs = om && level >= 1 && level <= static_cast<int>(om->NamesOfObjectPicable.size()) &&
@@ -186,40 +262,28 @@ void Bot::FrameBegin(eng::World& w) {
                 phase_ = Phase::ToPlace;
                 break;
             }
-            const eng::Vec3 pos = At(w, "Player")->transform().position();
-            if (InDanger(pos) || (fleeing_ && InDanger(pos + eng::Vec3(0.f, 0.f, 0.f)))) {
-                if (!fleeing_) Note("a thief is near: falling back");
-                fleeing_ = true;
-                Steer(hide_, 0.4f);
-                break;
-            }
-            fleeing_ = false;
+            if (Evade(root)) break;
             Steer(obj->transform().position(), 0.3f);
             break;
         }
         case Phase::ToPlace: {
             if (Press(w, "Canvas/GamePlay/ActionButton")) {
                 Note("action button pressed: trap set");
+                corners_.clear();
                 phase_ = Phase::Hide;
                 break;
             }
             eng::GameObject* place = At(w, root + "/ActionPlace");
             if (!place) break;
-            const eng::Vec3 pos = At(w, "Player")->transform().position();
-            if (InDanger(pos)) {
-                if (!fleeing_) Note("a thief is near: falling back");
-                fleeing_ = true;
-                Steer(hide_, 0.4f);
-                break;
-            }
-            fleeing_ = false;
+            if (Evade(root)) break;
             Steer(place->transform().position(), 0.2f);
             break;
         }
         case Phase::Hide:
-            if (Steer(hide_, 0.5f) && phase_ == Phase::Hide) {
-                Note("hiding in the hall");
-                phase_ = Phase::Done;
+            if (Evade(root)) break;
+            if (Steer(hide_, 0.5f)) {
+                if (!hidden_) Note("hiding");
+                hidden_ = true;
             }
             break;
         case Phase::Done:

@@ -7,6 +7,7 @@
 //
 // It is a world system (FrameBegin, before the input system turns scripted input into the
 // frame's actions); it reads the scene by object paths and never moves the player itself.
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,8 @@ class Bot : public eng::System {
   public:
     enum class Outcome { Playing, Won, Lost };
 
-    explicit Bot(eng::World& world) : world_(world) {}
+    // PH_BOT_TRACE=1 in the environment: the bot's position and goal every second, on stderr.
+    explicit Bot(eng::World& world) : world_(world), trace_(std::getenv("PH_BOT_TRACE") != nullptr) {}
 
     void FrameBegin(eng::World& w) override;
 
@@ -39,6 +41,10 @@ class Bot : public eng::System {
     // `reach` metres of it.
     bool Steer(const eng::Vec3& goal, float reach);
     bool InDanger(const eng::Vec3& at) const;
+    // Keeps out of the thieves' sight: while one is near and facing the player, steers to the
+    // safest of the level's spots; while the way ahead is watched, stands still. True when it
+    // took this frame's steering.
+    bool Evade(const std::string& root);
 
     eng::World& world_;
     Phase phase_ = Phase::Cutscene;
@@ -47,7 +53,13 @@ class Bot : public eng::System {
     double start_ = -1.0;
     double cutsceneSeen_ = -1.0;
     bool skipped_ = false;
+    bool hidden_ = false;
+    double retreatUntil_ = -1.0;
+    double nextRetreatPick_ = 0.0;
+    eng::Vec3 retreat_{0.f};
     double nextPath_ = 0.0;
+    bool trace_ = false;
+    double nextTrace_ = 0.0;
     eng::Vec3 pathGoal_{1e9f};
     std::vector<eng::Vec3> corners_;
     size_t corner_ = 0;
