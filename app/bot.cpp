@@ -61,6 +61,7 @@ void Bot::Reset() {
     skipped_ = false;
     hidden_ = false;
     retreatUntil_ = -1.0;
+    waitingSince_ = -1.0;
     corners_.clear();
     pathGoal_ = eng::Vec3(1e9f);
     fleeing_ = false;
@@ -154,10 +155,21 @@ bool Bot::Evade(const std::string& root) {
             d.y = 0.f;
             const float l = std::hypot(d.x, d.z);
             if (l > 1e-3f && InDanger(pos + d * (std::fmin(l, 1.5f) / l))) {
-                if (auto* input = world_.services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
-                return true;
+                if (waitingSince_ < 0.0) waitingSince_ = now;
+                if (now - waitingSince_ < 5.0) {
+                    if (auto* input = world_.services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
+                    return true;
+                }
+                // Watched too long: go round by another room for a while.
+                waitingSince_ = -1.0;
+                retreatUntil_ = now + 4.0;
+                nextRetreatPick_ = now;
+                Note("the way is watched: going round");
+                fleeing_ = true;
+                return Evade(root);
             }
         }
+        waitingSince_ = -1.0;
         return false;
     }
     if (danger && !fleeing_) Note("a thief is near: falling back");
@@ -169,6 +181,14 @@ bool Bot::Evade(const std::string& root) {
         if (eng::GameObject* s = At(world_, root + "/Spawn")) spots.push_back(s->transform().position());
         if (eng::GameObject* wps = At(world_, root + "/Waypoints"))
             for (eng::GameObject* c : wps->children()) spots.push_back(c->transform().position());
+        // The rooms of the ground floor (the house's children are its rooms) and the garden.
+        if (eng::GameObject* house = At(world_, "House"))
+            for (eng::GameObject* room : house->children()) {
+                const eng::Vec3 c = room->transform().position();
+                if (c.y < 0.5f && room->name() != "Garden") spots.push_back(c);
+            }
+        for (const eng::Vec3& g : {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f)})
+            spots.push_back(g);
         std::vector<eng::Vec3> thieves;
         for (eng::GameObject* t : world_.FindAllWithTag("Theif"))
             if (t->activeInHierarchy()) thieves.push_back(t->transform().position());

@@ -55,6 +55,7 @@ class Bot : public eng::System {
     bool skipped_ = false;
     bool hidden_ = false;
     double retreatUntil_ = -1.0;
+    double waitingSince_ = -1.0;
     double nextRetreatPick_ = 0.0;
     eng::Vec3 retreat_{0.f};
     double nextPath_ = 0.0;
