@@ -18,7 +18,9 @@ namespace app {
 
 namespace {
 
-constexpr float kBakedSizes[] = {16.f, 24.f, 34.f, 48.f, 68.f, 96.f};
+// Sizes baked into the atlas (pixels); text is drawn from the nearest larger one. Bigger sizes
+// cost start-up time and atlas memory; text above the largest is scaled up from it.
+constexpr float kBakedSizes[] = {16.f, 22.f, 30.f, 42.f, 60.f};
 
 std::string FontFile(const char* file) {
     std::string p = eng::AssetPath(std::string("fonts/") + file);

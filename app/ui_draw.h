@@ -39,7 +39,7 @@ private:
     ImFont* FontFor(float pixels, bool bold) const;
     void DrawText(const eng::ui::DrawItem& item, ImDrawList& out);
 
-    static constexpr int kSizes = 6;
+    static constexpr int kSizes = 5;
     ImFont* regular_[kSizes] = {};
     ImFont* bold_[kSizes] = {};
     std::unordered_map<std::string, Tex> pictures_;

@@ -89,29 +89,8 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     const auto t0 = Clock::now();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        eng::log::Warn("no window: {}", SDL_GetError());
-        return false;
-    }
-    eng::WindowOptions wo;
-    wo.width = opts.width;
-    wo.height = opts.height;
-    wo.fullscreen = opts.fullscreen;
-    std::string err;
-    auto window = eng::Window::Open(wo, err);
-    if (!window) {
-        eng::log::Warn("no window: {}", err);
-        SDL_Quit();
-        return false;
-    }
-    auto renderer = eng::GlRenderer::Create(err);
-    if (!renderer) {
-        eng::log::Warn("no renderer: {}", err);
-        window.reset();
-        SDL_Quit();
-        return false;
-    }
-
+    // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
+    // is plain CPU work that touches nothing else (it was the largest part of the start-up).
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -119,7 +98,36 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     io.LogFilename = nullptr;
     auto drawer = std::make_unique<UiDrawer>();
     drawer->LoadFonts(io);
+    std::thread fontBaker([&io] {
+        unsigned char* px = nullptr;
+        int aw = 0, ah = 0;
+        io.Fonts->GetTexDataAsRGBA32(&px, &aw, &ah);
+    });
+    auto fail = [&](const char* what, const std::string& why) {
+        eng::log::Warn("{}: {}", what, why);
+        fontBaker.join();
+        drawer.reset();
+        ImGui::DestroyContext();
+        SDL_Quit();
+        return false;
+    };
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no window", SDL_GetError());
+    eng::WindowOptions wo;
+    wo.width = opts.width;
+    wo.height = opts.height;
+    wo.fullscreen = opts.fullscreen;
+    std::string err;
+    auto window = eng::Window::Open(wo, err);
+    if (!window) return fail("no window", err);
+    const auto tWindow = Clock::now();
+    auto renderer = eng::GlRenderer::Create(err);
+    if (!renderer) {
+        window.reset();
+        return fail("no renderer", err);
+    }
+    const auto tRenderer = Clock::now();
     ImGui::StyleColorsDark();
+    fontBaker.join();
     ImGui_ImplSDL2_InitForOpenGL(window->sdl(), window->glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
@@ -199,6 +207,8 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
 
         const auto renderStart = Clock::now();
         renderer->Render(world, w, h);
+        if (firstFrame) glFinish();
+        const auto renderEnd = Clock::now();
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -220,8 +230,11 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot)) exitCode = 1;
         window->Swap();
         if (firstFrame) {
-            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for",
-                           std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for (window {:.0f}, renderer {:.0f}, "
+                           "ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and swap {:.0f})",
+                           ms(t0, Clock::now()), ms(t0, tWindow), ms(tWindow, tRenderer), ms(tRenderer, frameStart),
+                           ms(frameStart, renderStart), ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
             firstFrame = false;
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +

@@ -86,6 +86,7 @@ class NavMeshAgent : public Component {
     float yaw_ = 0.f;                    // heading of shownRot_, radians about +Y from +Z
     float wantYaw_ = 0.f;                // heading of the crowd velocity at the last step
     bool turning_ = false;               // wantYaw_ not reached yet
+    bool warnedCollider_ = false;
     Vec3 from_{0.f},
         to_{0.f};  // shown position is interpolated between these when the crowd steps slower than frames
 };

@@ -10,6 +10,8 @@
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_scene_geometry.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
@@ -118,6 +120,7 @@ NavBuildReport NavSystem::BuildFromScene() {
     const uint64_t key = NavMesh::KeyOf(tris, settings_.build);
     if (key == sceneKey_ && (mesh_.valid() || tris.empty())) return lastBuild_;  // nothing changed
     sceneKey_ = key;
+    WarnAboutAgentColliders();
     if (tris.empty()) {
         // A scene without static geometry (a menu): no mesh, agents wait off the mesh.
         NavBuildReport none;
@@ -128,6 +131,24 @@ NavBuildReport NavSystem::BuildFromScene() {
         return lastBuild_;
     }
     return BuildTriangles(tris);
+}
+
+void NavSystem::WarnAboutAgentColliders() {
+    for (NavMeshAgent* a : agents_) {
+        if (a->warnedCollider_) continue;
+        for (const Collider* c : a->gameObject().GetComponents<Collider>()) {
+            if (c->registered() && c->navigationStatic && !c->isTrigger &&
+                !dynamic_cast<const CharacterController*>(c)) {
+                log::Warn(
+                    "navmesh: the collider on walker '{}' is taken as level geometry until it moves, which "
+                    "cuts "
+                    "the mesh where it stands; set its navigationStatic to false",
+                    a->gameObject().Path());
+                a->warnedCollider_ = true;
+                break;
+            }
+        }
+    }
 }
 
 void NavSystem::EnsureMesh() {

@@ -107,6 +107,8 @@ class NavSystem : public System {
   private:
     friend class NavMeshAgent;
     void EnsureMesh();
+    // Logs once per agent whose own solid collider counts as static geometry (it cuts the mesh).
+    void WarnAboutAgentColliders();
     void RebuildCrowd();
     bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
     void RemoveFromCrowd(NavMeshAgent& a);

@@ -280,6 +280,13 @@ PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world), impl_(std::
     impl_->events.reserve(64);
     world_.services().Set<PhysicsWorld>(this);
     world_.AddSystem(*this, order);
+    // Colliders enabled before the physics world existed join now.
+    for (const auto& o : world_.objects())
+        for (const auto& comp : o->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->isActiveAndEnabled() && !c->body_) {
+                c->physics_ = this;
+                Register(*c);
+            }
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -292,6 +299,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->obj->WatchTransform(false);
         impl_->cw.removeCollisionObject(&b->bt);
     }
+    world_.ClearMovedObjects();
 }
 
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }

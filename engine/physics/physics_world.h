@@ -5,6 +5,9 @@
 //   eng::World world;
 //   eng::PhysicsWorld physics(world);   // sets the service and adds the system; destroy it first
 //
+// Colliders already enabled when the physics world is made join it at once; when it is destroyed
+// they leave it (and stay out, as if there were none, until a new one is made).
+//
 // ============================== The physics step (FixedStep) ====================================
 // Runs once per fixed step, after every component's FixedUpdate (frame order in world.h):
 //   1. Poses: colliders whose object (or an ancestor) moved since the last step take their new

@@ -44,7 +44,7 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
     light.fogEnd = 90.f;
 
     // Grounds around the house.
-    GameObject& lawn = models::Part(w, house, "Lawn", "Box", {7.f, -0.06f, 5.f}, {60.f, 0.1f, 50.f}, {0.42f, 0.62f, 0.30f, 1.f});
+    GameObject& lawn = models::Part(w, house, "Lawn", "Box", {7.f, -0.06f, 5.f}, {60.f, 0.1f, 50.f}, {0.40f, 0.58f, 0.30f, 1.f});
     (void)lawn;
     models::Part(w, house, "Path", "Box", {3.5f, -0.005f, -3.f}, {1.4f, 0.02f, 6.f}, {0.75f, 0.70f, 0.62f, 1.f});
 
@@ -82,12 +82,12 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
     models::Sofa(w, {{3.2f, 0.f, 5.3f}, 180.f, &house}, {0.30f, 0.42f, 0.62f, 1.f});
     models::Table(w, {{3.2f, 0.f, 3.2f}, 0.f, &house}, {0.55f, 0.37f, 0.22f, 1.f}, "CoffeeTable")
         .transform().SetLocalScale({0.8f, 0.6f, 0.8f});
-    models::Shelf(w, {{0.35f, 0.f, 2.2f}, 90.f, &house});
+    models::Shelf(w, {{0.35f, 0.f, 1.6f}, 90.f, &house});
     models::Lamp(w, {{0.6f, 0.f, 5.3f}, 0.f, &house});
     models::Plant(w, {{6.4f, 0.f, 0.6f}, 0.f, &house});
-    // a television on a low cabinet
+    // a television on a low cabinet against the left wall, facing the sofa corner
     GameObject& tv = w.CreateObject("TV", &house);
-    tv.transform().SetLocalPosition({3.2f, 0.f, 0.45f});
+    tv.transform().SetLocalPose({0.4f, 0.f, 4.2f}, EulerDegrees({0.f, 90.f, 0.f}));
     models::Part(w, tv, "Cabinet", "Box", {0.f, 0.25f, 0.f}, {1.6f, 0.5f, 0.45f}, {0.35f, 0.25f, 0.18f, 1.f});
     models::Part(w, tv, "Screen", "Box", {0.f, 0.95f, 0.f}, {1.2f, 0.7f, 0.06f}, {0.05f, 0.05f, 0.07f, 1.f});
 
@@ -142,6 +142,31 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
         ps.rate = 40.f;
         models::Part(w, splash, "Puddle", "Cylinder", {0.f, -0.045f, 0.f}, {0.9f, 0.004f, 0.7f}, {0.45f, 0.65f, 0.95f, 1.f}, false);
     }
+
+    // Garden: trees, hedges and a fence along the front.
+    const Vec3 trees[] = {{-3.5f, 0.f, -2.5f}, {-4.5f, 0.f, 6.f}, {17.5f, 0.f, -1.5f}, {18.5f, 0.f, 7.5f}, {10.5f, 0.f, -5.5f},
+                          {-2.f, 0.f, 13.f}, {15.f, 0.f, 13.5f}};
+    for (size_t i = 0; i < sizeof trees / sizeof trees[0]; ++i) {
+        GameObject& t = w.CreateObject("Tree", &house);
+        t.transform().SetLocalPosition(trees[i]);
+        const float k = 0.85f + 0.1f * static_cast<float>(i % 3);
+        models::Part(w, t, "Trunk", "Cylinder", {0.f, 1.f * k, 0.f}, Vec3(0.3f, 1.f, 0.3f) * k, {0.45f, 0.30f, 0.18f, 1.f});
+        models::Part(w, t, "Crown", "Sphere", {0.f, 2.6f * k, 0.f}, Vec3(2.2f, 2.0f, 2.2f) * k, {0.26f, 0.52f, 0.22f, 1.f});
+        models::Part(w, t, "Crown2", "Sphere", {0.45f * k, 3.3f * k, 0.2f * k}, Vec3(1.4f) * k, {0.32f, 0.60f, 0.26f, 1.f});
+    }
+    for (float x : {-0.2f, 5.6f, 8.4f, 12.0f}) {
+        models::Part(w, house, "Hedge", "Box", {x + 1.1f, 0.4f, -1.0f}, {2.2f, 0.8f, 0.7f}, {0.22f, 0.46f, 0.20f, 1.f});
+    }
+    const Vec4 white{0.97f, 0.97f, 0.95f, 1.f};
+    for (float x = -1.f; x <= 15.f; x += 0.4f) {
+        if (x > 2.6f && x < 4.4f) continue;  // the gate in front of the path
+        models::Part(w, house, "Picket", "Box", {x, 0.45f, -2.2f}, {0.09f, 0.9f, 0.05f}, white);
+    }
+    for (float y : {0.3f, 0.7f}) {
+        models::Part(w, house, "Rail", "Box", {0.8f, y, -2.23f}, {3.6f, 0.07f, 0.03f}, white);
+        models::Part(w, house, "Rail", "Box", {9.7f, y, -2.23f}, {10.6f, 0.07f, 0.03f}, white);
+    }
+    models::Rug(w, {{3.4f, 0.f, 8.4f}, 0.f, &house}, {1.4f, 2.0f}, {0.35f, 0.55f, 0.75f, 1.f}, "BedroomRug");
 
     // Camera: high over the front garden looking into the roofless house.
     GameObject& cam = w.CreateObject("Main Camera");

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
 #include "probe.h"
 
@@ -153,6 +154,19 @@ TEST(CharacterController, IsSeenByTriggersAndStopsAtOtherBodies) {
     EXPECT_EQ(vp.Count("enter", "player"), 1);
     h.Walk({2, 0, 0}, 1.f);
     EXPECT_EQ(vp.Count("exit", "player"), 1);
+
+    // A thief's capsule stops the player, and both hear the collision.
+    auto& thief = h.world.CreateObject("thief");
+    thief.transform().SetPosition({h.pos().x + 2.f, 0, 0});
+    auto& cap = thief.AddComponent<eng::CapsuleCollider>();
+    cap.radius = 0.3f;
+    cap.height = 1.8f;
+    cap.center = {0, 0.9f, 0};
+    cap.ShapeChanged();
+    auto& tp = thief.AddComponent<ContactProbe>();
+    h.Walk({2, 0, 0}, 2.f);
+    EXPECT_LT(h.pos().x, thief.transform().position().x - 0.3f - h.cc->radius + 0.001f);
+    EXPECT_EQ(tp.Count("collide", "player"), 1);
 }
 
 }  // namespace

@@ -263,6 +263,11 @@ TEST(PhysicsWorld, PhysicsWorldMayGoBeforeItsColliders) {
     w.StepFrames(2, kDt);
     o.SetActive(false);
     o.SetActive(true);
+    // A physics world made later takes in the colliders already enabled.
+    eng::PhysicsWorld late(w);
+    EXPECT_TRUE(o.GetComponent<eng::BoxCollider>()->registered());
+    eng::RaycastHit hit;
+    EXPECT_TRUE(late.Raycast({0, 0, -3}, {0, 0, 1}, 5.f, hit));
 }
 
 }  // namespace
