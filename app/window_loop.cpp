@@ -219,6 +219,8 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         ImGui::Render();
         glViewport(0, 0, w, h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // The atlas lives on the GPU from the first frame on; its CPU copies (5 MB) go.
+        if (firstFrame) io.Fonts->ClearTexData();
         renderer->DrawOverlayFades(world, w, h);
 
         ++frame;

@@ -1,7 +1,8 @@
 #pragma once
-// A walker on the navigation mesh. The NavSystem steers every enabled agent once a frame (World
-// frame step 8, systems' Update) and writes its position into the object's transform, turning the
-// object to face where it walks.
+// A walker on the navigation mesh. The NavSystem steers every enabled agent (World frame step 8,
+// systems' Update; the crowd steps at NavCrowdSettings::stepRate and the transforms are
+// interpolated in between) and writes its position into the object's transform every frame,
+// turning the object about +Y to face where it walks.
 //
 // Enabled flag (Component::SetEnabled, or the object's activity): a disabled agent is taken off
 // the mesh and stays where it is; its transform may be set freely. When it is enabled again it

@@ -1,7 +1,8 @@
 #pragma once
 // The navigation system: owns the level's navigation mesh and the crowd that steers every enabled
-// NavMeshAgent, once a frame in the systems' Update step (World frame step 8), on scaled time
-// (time scale 0 freezes the agents).
+// NavMeshAgent, in the systems' Update step (World frame step 8), on scaled time (time scale 0
+// freezes the agents). The crowd steps at a capped rate (NavCrowdSettings) and agents' transforms
+// are written every frame, interpolated between steps.
 //
 // Set-up: construct it after the World and before loading scenes; it adds itself to the world as
 // a system and as the NavSystem service, and removes itself again when destroyed (it must not

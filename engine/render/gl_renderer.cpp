@@ -605,6 +605,7 @@ struct GlRenderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // sprites are seen from either side
         // blob shadows under characters
         bool blobs = true;
         for (Light* l : rs.lights.items)
@@ -622,8 +623,10 @@ struct GlRenderer::Impl {
         // transparent renderers, far to near
         if (!transparent.empty()) {
             current = -1;
+            glEnable(GL_CULL_FACE);
             std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             for (auto& [d, r] : transparent) DrawRenderer(r);
+            glDisable(GL_CULL_FACE);
         }
         // particles
         for (int pass = 0; pass < 2; ++pass) {

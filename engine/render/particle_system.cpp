@@ -15,15 +15,15 @@ void ParticleSystem::ApplyPreset(const std::string& name) {
     footprints_ = false;
     if (name == "Splash") {
         loop = false; duration = 0.35f; burst = 40; rate = 60.f; lifetime = 0.9f; startSpeed = 3.2f; spread = 0.45f;
-        gravity = 9.8f; startSize = 0.12f; endSize = 0.05f; startColor = {0.70f, 0.85f, 1.f, 0.9f};
+        gravity = 9.8f; startSize = 0.16f; endSize = 0.07f; startColor = {0.70f, 0.85f, 1.f, 0.9f};
         endColor = {0.85f, 0.93f, 1.f, 0.f}; additive = false; maxParticles = 160;
     } else if (name == "Blast") {
         loop = false; duration = 0.25f; burst = 70; rate = 120.f; lifetime = 1.2f; startSpeed = 4.5f; spread = 1.f;
-        gravity = -0.6f; startSize = 0.55f; endSize = 1.3f; startColor = {1.f, 0.78f, 0.25f, 1.f};
-        endColor = {0.25f, 0.22f, 0.20f, 0.f}; additive = false; maxParticles = 220;
+        gravity = -0.6f; startSize = 0.55f; endSize = 1.4f; startColor = {1.f, 0.50f, 0.08f, 1.f};
+        endColor = {0.22f, 0.20f, 0.19f, 0.f}; additive = false; maxParticles = 220;
     } else if (name == "Footprints") {
-        loop = true; burst = 0; rate = 0.f; lifetime = 6.f; startSpeed = 0.f; gravity = 0.f; startSize = 0.26f;
-        endSize = 0.26f; startColor = {0.25f, 0.55f, 1.f, 0.85f}; endColor = {0.25f, 0.55f, 1.f, 0.f};
+        loop = true; burst = 0; rate = 0.f; lifetime = 6.f; startSpeed = 0.f; gravity = 0.f; startSize = 0.32f;
+        endSize = 0.32f; startColor = {0.25f, 0.55f, 1.f, 0.85f}; endColor = {0.25f, 0.55f, 1.f, 0.f};
         additive = false; stepDistance = 0.45f; maxParticles = 64;
         footprints_ = true;
     } else if (!name.empty()) {

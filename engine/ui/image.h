@@ -5,8 +5,8 @@
 //   sprite         picture file under assets/, e.g. "pictures/lock.png"; empty: a solid rect.
 //                  A sprite's name (what the game compares with object names) is the file name
 //                  without folders and extension, see SpriteName.
-//   type           Simple (default) or Filled
-//   fillMethod     for Filled: Horizontal (default), Vertical or Radial360
+//   type           "Simple" (default) or "Filled"
+//   fillMethod     for Filled: "Horizontal" (default), "Vertical" or "Radial360"
 //   fillOrigin     Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top;
 //                  Radial360: 0 bottom, 1 right, 2 top, 3 left. Default 0
 //   fillClockwise  Radial360 direction, default true
@@ -16,11 +16,22 @@
 #include <string_view>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/named_enum.h"
 
 namespace eng::ui {
 
 enum class ImageType : int { Simple = 0, Filled = 1 };
 enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+
+inline constexpr const char* kImageTypeNames[] = {"Simple", "Filled"};
+inline constexpr const char* kFillMethodNames[] = {"Horizontal", "Vertical", "Radial360"};
+
+}  // namespace eng::ui
+
+PH_UI_NAMED_ENUM_CODEC(eng::ui::ImageType, ::eng::ui::kImageTypeNames)
+PH_UI_NAMED_ENUM_CODEC(eng::ui::FillMethod, ::eng::ui::kFillMethodNames)
+
+namespace eng::ui {
 
 // "pictures/Lock.png" -> "Lock".
 std::string SpriteName(std::string_view sprite);

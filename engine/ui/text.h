@@ -4,7 +4,8 @@
 // Designer fields (besides Graphic's color, the text colour):
 //   text        UTF-8; with richText, <color=#rrggbb> and <b> tags apply (see rich_text.h)
 //   fontSize    canvas units (pixels at the reference resolution), default 32
-//   alignment   where the text sits in the rect (TextAnchor), default MiddleCenter
+//   alignment   where the text sits in the rect: "UpperLeft" .. "LowerRight" (TextAnchor),
+//               default "MiddleCenter"
 //   bold        default false (the whole label; <b> makes parts bold)
 //   richText    default true
 //   wrap        default true: lines break at spaces to fit the rect's width; '\n' always breaks
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/named_enum.h"
 
 namespace eng::ui {
 
@@ -26,6 +28,16 @@ enum class TextAnchor : int {
     LowerCenter,
     LowerRight,
 };
+
+inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                   "LowerLeft",  "LowerCenter",  "LowerRight"};
+
+}  // namespace eng::ui
+
+PH_UI_NAMED_ENUM_CODEC(eng::ui::TextAnchor, ::eng::ui::kTextAnchorNames)
+
+namespace eng::ui {
 
 class Text : public Graphic {
   public:

@@ -185,3 +185,23 @@ TEST_F(NavMeshAgentTest, ChaseReAimedEveryFrameCatchesAMovingTarget) {
     }
     EXPECT_TRUE(caught);
 }
+
+TEST_F(NavMeshAgentTest, WalkerRestartedAtThePlayerWalksToItsGoalAgainWithoutANewDestination) {
+    // The footprint guide: placed at the player, agent disabled; the trail starts by enabling the
+    // agent and giving the goal once; every restart places it at the player and enables it again.
+    NavMeshAgent& a = Spawn({1.f, 0.f, 8.f});
+    a.SetEnabled(false);
+    const Vec3 goal{10.f, 0.f, 9.f};
+    a.SetEnabled(true);
+    ASSERT_TRUE(a.SetDestination(goal));
+    ASSERT_TRUE(RunUntil(20.0, [&] { return !a.pathPending() && !a.hasPath(); }));
+    EXPECT_LT(Flat(a.transform().position(), goal), 0.1f);
+
+    const Vec3 player{6.f, 0.f, 1.f};  // the player has moved to room A
+    a.transform().SetPositionAndRotation(player, eng::Quat(1.f, 0.f, 0.f, 0.f));
+    a.SetEnabled(true);
+    world.StepFrames(1);
+    EXPECT_LT(Flat(a.transform().position(), player), 0.1f);
+    EXPECT_TRUE(a.hasPath() || a.pathPending());
+    EXPECT_TRUE(RunUntil(20.0, [&] { return Flat(a.transform().position(), goal) < 0.1f; }));
+}

@@ -127,14 +127,19 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
     auto* volumeCollider = volume.GetComponent<eng::BoxCollider>();
     auto* thiefCollider = thief.GetComponent<eng::CapsuleCollider>();
     const Leave how = GetParam();
+    bool destroyRequested = false;
     if (how == Leave::DisableVolumeFromHandler)  // a waypoint disarmed by the arriving thief
         tp.onEvent = [&](const ContactProbe::Entry& e) { if (e.kind == "enter") volumeCollider->SetEnabled(false); };
     if (how == Leave::DestroyMoverFromHandler)  // destroyed in the step's delivery: gone at frame end
-        vp.onEvent = [&](const ContactProbe::Entry& e) { if (e.kind == "enter") s.world.Destroy(thief); };
+        vp.onEvent = [&](const ContactProbe::Entry& e) {
+            if (e.kind != "enter") return;
+            s.world.Destroy(thief);
+            destroyRequested = true;
+        };
     s.world.Frame(kDt);
     if (how == Leave::DestroyMoverFromHandler) {
         const size_t before = s.physics.colliderCount();
-        for (int i = 0; i < 60 && !thief.destroyed(); ++i) {
+        for (int i = 0; i < 60 && !destroyRequested; ++i) {  // the frame that asks deletes it
             thief.transform().Translate({0.1f, 0, 0});
             s.world.Frame(kDt);
         }

@@ -201,3 +201,45 @@ TEST_F(GlFixture, DISABLED_PoseSheet) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Not a check: the particle presets 0.3 s after they start, into particle_sheet.png (run as the
+// pose sheet).
+TEST_F(GlFixture, DISABLED_ParticleSheet) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    world.CreateObject("Sun").AddComponent<Light>().transform().SetRotation(EulerDegrees({45.f, -30.f, 0.f}));
+    models::Floor(world, nullptr, {0.f, 0.f, 0.f}, {12.f, 6.f}, "wood");
+    const char* presets[] = {"Splash", "Blast"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& o = world.CreateObject(presets[i]);
+        o.transform().SetPosition({i == 0 ? -2.5f : 2.f, 0.05f, 0.f});
+        o.AddComponent<ParticleSystem>().preset = presets[i];
+    }
+    GameObject& walker = world.CreateObject("Walker");
+    walker.AddComponent<Humanoid>();
+    world.CreateObject("Trail", &walker).AddComponent<ParticleSystem>().preset = "Footprints";
+    GameObject& c = world.CreateObject("Camera");
+    c.transform().SetPosition({0.f, 4.f, -7.f});
+    c.transform().LookAt({0.f, 0.5f, 0.f});
+    auto& cam = c.AddComponent<Camera>();
+    cam.SetTargetTexture(RenderTarget::Make(960, 540));
+    world.EndBuild();
+    for (int i = 0; i < 18; ++i) {
+        walker.transform().SetPosition({-4.f + static_cast<float>(i) * 0.25f, 0.f, -1.5f});
+        walker.transform().SetEulerAngles({0.f, 90.f, 0.f});
+        world.StepFrames(1);
+    }
+    renderer->Render(world, 64, 64);
+    std::string err;
+    const std::string out = ::testing::TempDir() + "/particle_sheet.png";
+    ASSERT_TRUE(WritePng(out, 960, 540, renderer->ReadTarget(*cam.targetTexture()), err)) << err;
+    std::printf("particle sheet: %s\n", out.c_str());
+}
+
+}  // namespace
+}  // namespace eng

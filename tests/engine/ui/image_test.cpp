@@ -109,3 +109,42 @@ TEST_F(ImageDraw, FilledImagesDrawOnlyTheirFilledPart) {
 }
 
 }  // namespace
+
+#include "engine/scene/scene_loader.h"
+
+namespace {
+
+TEST(UiEnums, SceneDataNamesThemOrGivesTheirNumbers) {
+    const char* text = R"({"objects": [ { "name": "Bar", "components": {
+        "Image": { "type": "Filled", "fillMethod": "Radial360" },
+        "Text": { "alignment": "UpperLeft" } } },
+      { "name": "Old", "components": { "Image": { "type": 1, "fillMethod": 1 }, "Text": { "alignment": 8 } } } ] })";
+    std::vector<eng::scene::Problem> problems;
+    auto scene = eng::scene::PrepareSceneText(text, "hud.json", "", {}, problems);
+    ASSERT_TRUE(scene) << eng::scene::Summary(problems);
+    eng::World world;
+    world.BeginBuild();
+    scene->Instantiate(world);
+    world.EndBuild();
+    const auto* bar = world.Find("Bar")->GetComponent<eng::ui::Image>();
+    EXPECT_EQ(bar->type, eng::ui::ImageType::Filled);
+    EXPECT_EQ(bar->fillMethod, FillMethod::Radial360);
+    EXPECT_EQ(world.Find("Bar")->GetComponent<eng::ui::Text>()->alignment, eng::ui::TextAnchor::UpperLeft);
+    EXPECT_EQ(world.Find("Old")->GetComponent<eng::ui::Image>()->fillMethod, FillMethod::Vertical);
+    EXPECT_EQ(world.Find("Old")->GetComponent<eng::ui::Text>()->alignment, eng::ui::TextAnchor::LowerRight);
+    // Written back by name.
+    EXPECT_EQ(eng::TypeInfoOf<eng::ui::Image>().FindField("fillMethod")->get(bar), "Radial360");
+
+    for (const char* bad : {R"("Middle")", "9", "-1", "1.5"}) {
+        const std::string t =
+            std::string(R"({"objects": [ { "name": "L", "components": { "Text": { "alignment": )") + bad +
+            "} } } ] }";
+        problems.clear();
+        EXPECT_EQ(eng::scene::PrepareSceneText(t, "hud.json", "", {}, problems), nullptr) << bad;
+        ASSERT_FALSE(problems.empty()) << bad;
+        EXPECT_NE(problems[0].Text().find("expected one of UpperLeft, UpperCenter"), std::string::npos)
+            << problems[0].Text();
+    }
+}
+
+}  // namespace

@@ -370,3 +370,43 @@ TEST(LevelScene, X2ButtonAsksForAVideoOfKindOne) {
     w.world.StepFrames(5);
     EXPECT_FALSE(w.Active("Canvas/GameOver"));
 }
+
+// The whole road through the scene's own buttons: skip, pause and resume, the win, Next.
+TEST(LevelScene, RoadOfALevelThroughItsButtons) {
+    LevelWorld w(Start{.level = 2, .levelUnlock = 2, .coins = 5});
+    ASSERT_TRUE(w.loaded()) << w.error();
+    auto click = [&](const std::string& path) {
+        auto* b = w.Get<eng::ui::Button>(path);
+        ASSERT_NE(b, nullptr) << path;
+        EXPECT_TRUE(b->Click()) << path;
+    };
+    w.RunTo(1.0);
+    click("Canvas/CutsceneUI/SkipButton");
+    w.Run(0.8 + 3 * kFrame);
+    EXPECT_TRUE(w.Active("Thieves/Level2/Thief2"));
+    click("Canvas/GamePlay/PauseButton");
+    EXPECT_TRUE(w.Active("Canvas/Pause"));
+    w.world.RunFor(5.0);
+    click("Canvas/Pause/ResumeButton");
+    ToPlay(w, 2);
+    w.Run(10.0);
+    click("Canvas/DevTools/WinButton");
+    ASSERT_GT(w.RunUntil([&] { return w.Active("Canvas/LevelComplete"); }, 10.0), 0.0);
+    EXPECT_EQ(w.prefs().Coins(), 5 + 20);
+    EXPECT_EQ(w.prefs().LevelUnlock(), 3);
+    click("Canvas/LevelComplete/NextButton");
+    w.world.StepFrames(2);
+    EXPECT_EQ(w.world.scenes().activeSceneName(), "Load");
+    EXPECT_EQ(w.prefs().Level(), 3);
+}
+
+TEST(LevelScene, CaughtThroughTheSceneThenReplay) {
+    LevelWorld w(Start{.level = 1});
+    ToPlay(w, 1);
+    ASSERT_TRUE(w.Get<eng::ui::Button>("Canvas/DevTools/CaughtButton")->Click());
+    ASSERT_GT(w.RunUntil([&] { return w.Active("Canvas/GameOver"); }, 10.0), 0.0);
+    ASSERT_TRUE(w.Get<eng::ui::Button>("Canvas/GameOver/ReplayButton")->Click());
+    w.world.StepFrames(2);
+    EXPECT_EQ(w.world.scenes().activeSceneName(), "Load");
+    EXPECT_EQ(w.prefs().Level(), 1);
+}

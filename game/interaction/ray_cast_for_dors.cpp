@@ -1,0 +1,80 @@
+#include "game/interaction/ray_cast_for_dors.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/text.h"
+#include "game/interaction/interactive_object.h"
+#include "game/interaction/object_manager.h"
+
+namespace game {
+
+namespace {
+void SetActive(eng::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void ChoosePose(eng::GameObject* door, bool back) {
+    if (!door) return;
+    if (auto* io = door->GetComponent<InteractiveObject>()) io->PositionChoice = back;
+}
+}  // namespace
+
+eng::GameObject* RayCastForDors::Prompt() const {
+    return TextObjPickable ? TextObjPickable->gameObject().parent() : nullptr;
+}
+
+void RayCastForDors::Update() {
+    const eng::Vec3 origin = transform().position();
+    const eng::Vec3 dir = transform().forward();
+    auto* physics = world().services().Get<eng::PhysicsWorld>();
+    RaycastHit = eng::RaycastHit{};
+    if (!physics || !physics->Raycast(origin, dir, Range, RaycastHit)) {
+        SetActive(Prompt(), false);
+        ObjTostore = nullptr;
+        SetActive(DoorBtn, false);
+        SetActive(PickAbleObjectBtn, false);
+        return;
+    }
+    eng::GameObject* hit = RaycastHit.gameObject;
+    const std::string& tag = hit->tag();
+    if (tag == "Doors") {
+        SetActive(DoorBtn, true);
+        ObjTostore = hit;
+        ChoosePose(hit, false);
+    }
+    if (tag == "B") {
+        SetActive(DoorBtn, true);
+        ObjTostore = hit->parent();
+        ChoosePose(ObjTostore, true);
+    }
+    if (tag == "PickAble") {
+        ObjTostore = hit;
+        eng::GameObject* prompt = Prompt();
+        SetActive(prompt, true);
+        if (TextObjPickable) TextObjPickable->text = "Pick the " + hit->name();
+        SetActive(PickAbleObjectBtn, true);
+        if (prompt && MainCam) prompt->transform().LookAt(MainCam->transform().position(), eng::kUp);
+    }
+}
+
+void RayCastForDors::DoorFunctionBtn() {
+    if (ObjTostore) {
+        if (auto* door = ObjTostore->GetComponent<InteractiveObject>()) door->PerformAction();
+        else eng::log::Warn("door button: {} is no door", ObjTostore->Path());
+    }
+    SetActive(DoorBtn, false);
+}
+
+void RayCastForDors::DoorFucntionBool() { DoorFunctionBtn(); }
+
+void RayCastForDors::ObjectPickupBtn() {
+    if (!ObjTostore) return;  // pressed with nothing in view: nothing to take
+    if (ObjectManager::_instance) ObjectManager::_instance->AddObjectInList(ObjTostore, ObjTostore->name());
+    ObjTostore->SetParent(&gameObject(), true);
+    ObjTostore->SetActive(false);
+}
+
+}  // namespace game
+
+PH_REGISTER_COMPONENT_AS(game::RayCastForDors, "RayCastForDors");
