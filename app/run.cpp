@@ -15,6 +15,7 @@
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
@@ -67,6 +68,8 @@ int RunGame(const Options& opts, bool windowed) {
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
+    // Colliders, triggers, ray casts and the player's movement.
+    eng::PhysicsWorld physics(world);
     // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
     eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);

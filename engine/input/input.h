@@ -9,8 +9,8 @@
 //             stick, the look-drag area, AddLook)
 //   buttons   by name: "Use" (pick, open: E, left click outside the UI, gamepad A), "Action"
 //             (Space, gamepad X), "Pause" (Escape, Start), and the navigation buttons
-//             "NavUp" "NavDown" "NavLeft" "NavRight" "Submit" "Cancel" (arrow keys / Return /
-//             Escape, D-pad / A / B) that drive on-screen buttons
+//             "NavUp" "NavDown" "NavLeft" "NavRight" "Submit" "Cancel" (D-pad / A / B, Return /
+//             Escape) that drive on-screen buttons
 //   pointer   position in screen pixels (y down) and the frame's down/up events, for the UI
 //
 // Timing: writes (from backends or scripts) collect between frames; FrameBegin first polls the

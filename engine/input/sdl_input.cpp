@@ -76,18 +76,6 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
                 case SDL_SCANCODE_KP_ENTER:
                     input_.Press(kSubmit);
                     break;
-                case SDL_SCANCODE_UP:
-                    input_.Press(kNavUp);
-                    break;
-                case SDL_SCANCODE_DOWN:
-                    input_.Press(kNavDown);
-                    break;
-                case SDL_SCANCODE_LEFT:
-                    input_.Press(kNavLeft);
-                    break;
-                case SDL_SCANCODE_RIGHT:
-                    input_.Press(kNavRight);
-                    break;
                 default:
                     return false;
             }
@@ -207,23 +195,6 @@ void SdlInput::Poll(Input& in, float dt) {
     if (mouseDelta_ != Vec2(0.f)) {
         in.AddLook(Vec2(mouseDelta_.x, -mouseDelta_.y) * mouseDegreesPerPixel);
         mouseDelta_ = Vec2(0.f);
-    }
-    // Left stick as navigation: a push past 0.6 presses once; it must fall below 0.4 to repeat.
-    int nav = 0;
-    float strongest = 0.f;
-    for (SDL_GameController* pad : pads_) {
-        const Vec2 l(Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY));
-        const float push = std::max(std::abs(l.x), std::abs(l.y));
-        if (push <= strongest) continue;
-        strongest = push;
-        nav = std::abs(l.y) >= std::abs(l.x) ? (l.y > 0.f ? 1 : 2) : (l.x < 0.f ? 3 : 4);
-    }
-    if (strongest < 0.4f)
-        stickNav_ = 0;
-    else if (strongest > 0.6f && nav != stickNav_) {
-        static constexpr const char* kNav[] = {nullptr, kNavUp, kNavDown, kNavLeft, kNavRight};
-        in.Press(kNav[nav]);
-        stickNav_ = nav;
     }
     for (SDL_GameController* pad : pads_) {
         const Vec2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)},

@@ -3,13 +3,13 @@
 // The window loop hands every SDL event to HandleEvent; Poll (at FrameBegin) reads held keys and
 // sticks. Part of ph_input_sdl, so headless builds need no SDL.
 //
-// Keyboard: WASD / arrows move, E Use, Space Action, Escape Pause + Cancel, Return Submit, arrows
-// also navigate the UI. Mouse: the pointer; a left click outside the UI is Use; holding the right
-// button (or SetMouseLook(true)) turns on relative mode and mouse look (0.15 degrees per pixel).
-// Game controllers (opened as they are plugged in): left stick moves (dead zone 0.2), right stick
-// looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel, Start Pause,
-// D-pad (or a firm push of the left stick) navigates. Touch goes to TouchControls (mouse events SDL makes
-// from touches are ignored).
+// Keyboard: WASD / arrows move, E Use, Space Action, Escape Pause + Cancel, Return Submit (menus
+// are navigated with the mouse, or the pad's D-pad: arrows move the player). Mouse: the pointer; a left click
+// outside the UI is Use; holding the right button (or SetMouseLook(true)) turns on relative mode and mouse
+// look (0.15 degrees per pixel). Game controllers (opened as they are plugged in): left stick moves (dead
+// zone 0.2), right stick looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel,
+// Start Pause, D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches are
+// ignored).
 #include <memory>
 #include <vector>
 
@@ -53,7 +53,6 @@ class SdlInput : public Backend {
     bool rightHeld_ = false;
     bool relative_ = false;
     bool controllerInit_ = false;
-    int stickNav_ = 0;  // 0 none, else the navigation direction the left stick holds (1 up .. 4 right)
 };
 
 }  // namespace eng::input

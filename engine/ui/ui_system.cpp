@@ -397,6 +397,13 @@ void UiSystem::FrameBegin(World& w) {
         in->SetUiHitTest([this](Vec2 p) { return IsOverUi(p); });
     }
     HandlePointer(*in);
+    // The player moving ends navigation (and its selection), so the buttons that share a pad
+    // button with the game (Submit and Use are both A) do not press a HUD button by surprise.
+    if (in->move() != Vec2(0.f)) {
+        navigating_ = false;
+        selected_ = nullptr;
+        return;
+    }
     const std::pair<const char*, Vec2> dirs[] = {{input::kNavUp, {0.f, -1.f}},
                                                  {input::kNavDown, {0.f, 1.f}},
                                                  {input::kNavLeft, {-1.f, 0.f}},
@@ -406,12 +413,11 @@ void UiSystem::FrameBegin(World& w) {
             navigating_ = true;
             Navigate(dir);
         }
-    if (in->Pressed(input::kSubmit) && selected_) {
+    if (navigating_ && selected_ && in->Pressed(input::kSubmit)) {
         std::vector<Node> nodes;
         Collect(nodes);
         for (Button* b : NavigableButtons(nodes))
             if (b == selected_) {
-                navigating_ = true;
                 b->Click();
                 break;
             }

@@ -4,8 +4,11 @@
 //
 // Per frame, at FrameBegin (add it after the input system: world.AddSystem(ui, 10) with input at
 // 0): the pointer events of the frame are handled in order (a click is a pointer down and up on
-// the same interactable button), then the navigation actions (NavUp/NavDown/NavLeft/NavRight move
-// the selection to the nearest interactable button that way, Submit clicks it).
+// the same interactable button), then the navigation actions: NavUp/NavDown/NavLeft/NavRight move
+// the selection to the nearest interactable button that way (the first press selects the
+// top-left one), Submit clicks it. Pointer input or movement (Input::move not zero) ends
+// navigation; movement also drops the selection, and Submit does nothing until the next
+// navigation press.
 //
 // Draw and hit order: canvases by sortingOrder (ties: creation order), inside a canvas the tree
 // depth-first, a parent before its children, earlier siblings first. A click goes to the topmost
@@ -66,7 +69,12 @@ class UiSystem : public System {
 
     // Gamepad / keyboard navigation.
     Button* selected() const { return selected_; }
-    void Select(Button* b) { selected_ = b; }
+    // A selection made by code (a dialog's default button) is shown and pressed by Submit, as
+    // after a navigation press; nullptr clears it.
+    void Select(Button* b) {
+        selected_ = b;
+        navigating_ = b != nullptr;
+    }
     // True after navigation input, false again after pointer input: the selection frame shows then.
     bool navigating() const { return navigating_; }
     // The button the pointer holds down, or nullptr.

@@ -8,19 +8,13 @@
 #include "game/level/game_manager.h"
 #include "game/save/preferences.h"
 #include "game/story/mission_ui.h"
+#include "game/thieves/theif_controller.h"
 
 namespace game {
 
 SpawnEnemyWhenWatchingRewardScript* SpawnEnemyWhenWatchingRewardScript::_instance = nullptr;
 
 namespace {
-// Sends a thief back to patrol through its controller's named operation. (Until the thief
-// controller's header is on this branch.)
-void RetargetThief(eng::GameObject& thief) {
-    const eng::TypeInfo* t = eng::TypeRegistry::Get().Find("TheifController");
-    if (!t) return;
-    if (eng::Component* c = thief.GetComponentOfType(*t)) c->CallOperation("TargetChangeFunction");
-}
 void SetActive(eng::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -90,7 +84,7 @@ void SpawnEnemyWhenWatchingRewardScript::SpawnEnemies() {
     eng::log::Info("{}{}", level == 1 ? "Level1" : "Level", level);
     for (eng::GameObject* thief : ThievesFor(level)) {
         if (spawn) thief->transform().SetPosition(spawn->transform().position());
-        RetargetThief(*thief);
+        if (auto* c = thief->GetComponent<TheifController>()) c->TargetChangeFunction();
     }
 
     SetActive((level >= 1 && level <= 5) ? GameOverScen1 : GameOverScen2, false);

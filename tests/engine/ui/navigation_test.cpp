@@ -53,6 +53,18 @@ TEST_F(Navigation, GamepadMovesBetweenInteractableButtonsAndSubmitClicks) {
     b[5]->interactable = false;
     press(eng::input::kSubmit);
     EXPECT_EQ(b[5]->clickCount(), 1u);
+    // Walking ends navigation and drops the selection: Submit (the pad's A, also Use) then
+    // presses nothing, and navigation presses while walking are movement, not navigation.
+    b[5]->interactable = true;
+    input.SetMove({0, 1});
+    press(eng::input::kNavRight);
+    EXPECT_EQ(ui.selected(), nullptr);
+    EXPECT_FALSE(ui.navigating());
+    input.SetMove({0, 0});
+    press(eng::input::kSubmit);
+    EXPECT_EQ(b[5]->clickCount(), 1u);
+    press(eng::input::kNavDown);
+    EXPECT_EQ(ui.selected(), b[0]);
     // Pointer use ends the navigation look.
     input.Click({5, 5});
     Frame();
