@@ -70,12 +70,8 @@ int RunGame(const Options& opts, bool windowed) {
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
-<<<<<<< HEAD
-    // Colliders, triggers and ray casts; door and prop tweens (their colliders follow).
-=======
     // Colliders, triggers, ray casts and the player's movement; door and prop tweens (their
     // colliders follow).
->>>>>>> main
     eng::PhysicsWorld physics(world);
     eng::TweenSystem tweens(world);
     // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
