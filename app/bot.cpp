@@ -162,10 +162,11 @@ bool Bot::Evade(const std::string& root) {
                 }
                 // Watched too long: go round by another room for a while.
                 waitingSince_ = -1.0;
-                retreatUntil_ = now + 4.0;
+                detour_ = true;
+                retreatUntil_ = now + 6.0;
                 nextRetreatPick_ = now;
                 Note("the way is watched: going round");
-                fleeing_ = true;
+                fleeing_ = false;
                 return Evade(root);
             }
         }
@@ -174,14 +175,20 @@ bool Bot::Evade(const std::string& root) {
     }
     if (danger && !fleeing_) Note("a thief is near: falling back");
     if (danger) retreatUntil_ = now + 1.5;
+    if (danger && detouring_) {
+        detouring_ = false;
+        nextRetreatPick_ = now;
+    }
     if (!fleeing_ || now >= nextRetreatPick_) {
         // The retreat: of the hiding place, the spawn and the level's waypoints, the one farthest
         // from every thief whose straight way does not pass a thief.
         std::vector<eng::Vec3> spots{hide_};
         if (eng::GameObject* s = At(world_, root + "/Spawn")) spots.push_back(s->transform().position());
+        const size_t detours = spots.size();
         if (eng::GameObject* wps = At(world_, root + "/Waypoints"))
             for (eng::GameObject* c : wps->children()) spots.push_back(c->transform().position());
         // The rooms of the ground floor (the house's children are its rooms) and the garden.
+        const size_t roomsFrom = spots.size();
         if (eng::GameObject* house = At(world_, "House"))
             for (eng::GameObject* room : house->children()) {
                 const eng::Vec3 c = room->transform().position();
@@ -219,7 +226,19 @@ bool Bot::Evade(const std::string& root) {
                 retreat_ = s;
             }
         }
-        nextRetreatPick_ = now + 1.0;
+        // The rooms and the garden (not the thieves' waypoints) serve as detours.
+        std::vector<eng::Vec3> round(spots.begin(), spots.begin() + static_cast<long>(detours));
+        round.insert(round.end(), spots.end() - static_cast<long>(spots.size() - roomsFrom), spots.end());
+        if (detour_ && !danger && round.size() > 1) {
+            // A detour: these spots in turn, so a patrol that keeps watching one way is gone round.
+            retreat_ = round[detourIndex_++ % round.size()];
+            if (Flat(retreat_, pos) < 1.0f) retreat_ = round[detourIndex_++ % round.size()];
+            nextRetreatPick_ = retreatUntil_;
+            detouring_ = true;
+        } else {
+            nextRetreatPick_ = now + 1.0;
+        }
+        detour_ = false;
     }
     fleeing_ = true;
     Steer(retreat_, 0.4f);

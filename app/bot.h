@@ -56,6 +56,9 @@ class Bot : public eng::System {
     bool hidden_ = false;
     double retreatUntil_ = -1.0;
     double waitingSince_ = -1.0;
+    bool detour_ = false;
+    bool detouring_ = false;
+    size_t detourIndex_ = 0;
     double nextRetreatPick_ = 0.0;
     eng::Vec3 retreat_{0.f};
     double nextPath_ = 0.0;

@@ -10,19 +10,21 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/store/sqlite_store.h"
 #include "game/save/preferences.h"
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out;
 };
 
 // Runs prankhouse with `args` (nothing from outside the test goes into the command line).
-Run Prankhouse(const std::string& args) {
-    Run r;
+Outcome Prankhouse(const std::string& args) {
+    Outcome r;
     const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + PH_PRANKHOUSE +
                             "' " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
@@ -59,7 +61,7 @@ Saved ReadSave(const std::string& dir) {
 
 TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
     const std::string dir = TempDir("demo");
-    const Run run = Prankhouse("--data-dir '" + dir + "' --seed 3");
+    const Outcome run = Prankhouse("--data-dir '" + dir + "' --seed 3");
     EXPECT_EQ(run.status, 0) << run.out;
     for (int level = 1; level <= 3; ++level)
         EXPECT_NE(run.out.find("bot: level " + std::to_string(level) + " won"), std::string::npos) << run.out;
@@ -77,13 +79,13 @@ TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
 
 TEST(BotEndToEnd, OneLevelByNumberAddsToWhatTheLastProcessSaved) {
     const std::string dir = TempDir("one");
-    const Run first = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
+    const Outcome first = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
     ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_NE(first.out.find("bot: level 1 won"), std::string::npos) << first.out;
     const Saved after1 = ReadSave(dir);
     EXPECT_GE(after1.levelUnlock, 2);
     EXPECT_GT(after1.coins, 0);
-    const Run second = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
+    const Outcome second = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
     ASSERT_EQ(second.status, 0) << second.out;
     const Saved after2 = ReadSave(dir);
     EXPECT_EQ(after2.levelUnlock, after1.levelUnlock);
@@ -92,7 +94,7 @@ TEST(BotEndToEnd, OneLevelByNumberAddsToWhatTheLastProcessSaved) {
 }
 
 TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
-    const Run run = Prankhouse("check-scenes");
+    const Outcome run = Prankhouse("check-scenes");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find(" 0 problem(s)"), std::string::npos) << run.out;
 }
