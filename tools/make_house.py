@@ -180,7 +180,21 @@ furniture = {
         box("CarTop", [14.5, 1.45, 3.3], [1.8, 0.55, 2.2], [0.55, 0.12, 0.1, 1]),
         box("Bench", [11.8, 0.45, 5.8], [1.2, 0.9, 0.6], [0.5, 0.38, 0.25, 1]),
         box("DrawerChest", [11.5, 0.5, 1.2], [0.6, 1.0, 0.9], [0.35, 0.4, 0.45, 1]),
-        box("ToolBoard", [12.5, 1.6, 6.85], [2.0, 1.0, 0.05], [0.62, 0.5, 0.35, 1], solid=False),
+        box("ToolBoard", [13.6, 1.6, 6.85], [1.4, 1.0, 0.05], [0.62, 0.5, 0.35, 1], solid=False),
+        # The hinged door to the laundry (hinge at the gap's west post); it opens away from the
+        # side the player stands on. Doors move, so their colliders are not navigation geometry.
+        {"name": "Door", "tag": "Doors", "position": [11.5, 0, 7.0],
+         "components": {"BoxCollider": {"center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.06], "navigationStatic": False},
+                        "InteractiveObject": {"openPosition": [0, -100, 0], "openPosition2": [0, 100, 0],
+                                              "closedPosition": [0, 0, 0], "animationTime": 0.8, "movementType": 1}},
+         "children": [
+             {"name": "Panel", "position": [0.5, 1.05, 0], "scale": [1.0, 2.1, 0.05],
+              "components": {"MeshRenderer": {"color": [0.5, 0.33, 0.2, 1]}}},
+             {"name": "Knob", "position": [0.88, 1.0, -0.05], "scale": [0.07, 0.07, 0.07],
+              "components": {"MeshRenderer": {"mesh": "Sphere", "color": [0.85, 0.75, 0.3, 1]}}},
+             {"name": "Back", "tag": "B", "position": [0.5, 1.05, 0.045],
+              "components": {"BoxCollider": {"size": [1.0, 2.1, 0.02], "navigationStatic": False}}}]},
+        box("DoorLintel", [12.0, 2.55, 7.0], [1.0, 0.9, 0.2], WALL),
     ],
     "Laundry": [
         box("Washer", [12.0, 0.45, 11.5], [0.65, 0.9, 0.65], [0.95, 0.95, 0.97, 1]),
