@@ -12,7 +12,7 @@ WorldShape BoxCollider::ComputeWorldShape() const {
     const Mat4& m = transform().localToWorld();
     WorldShape s;
     s.kind = WorldShape::kBox;
-    s.center = Vec3(m * Vec4(center, 1.f));
+    s.center = Vec3(m[3]) + Vec3(m[0]) * center.x + Vec3(m[1]) * center.y + Vec3(m[2]) * center.z;
     for (int i = 0; i < 3; ++i) {
         const Vec3 col(m[i]);
         const float len = glm::length(col);

@@ -17,7 +17,7 @@ WorldShape CapsuleCollider::ComputeWorldShape() const {
     const float radial = std::max(scale[(dir + 1) % 3], scale[(dir + 2) % 3]);
     WorldShape s;
     s.kind = WorldShape::kRound;
-    s.center = Vec3(m * Vec4(center, 1.f));
+    s.center = Vec3(m[3]) + Vec3(m[0]) * center.x + Vec3(m[1]) * center.y + Vec3(m[2]) * center.z;
     s.radius = std::max(0.f, radius) * radial;
     const float halfLen = std::max(0.f, 0.5f * height * scale[dir] - s.radius);
     const Vec3 axis = scale[dir] > 1e-9f ? Vec3(m[dir]) / scale[dir] : kUp;

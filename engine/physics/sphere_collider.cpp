@@ -14,7 +14,7 @@ WorldShape SphereCollider::ComputeWorldShape() const {
     const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
     WorldShape s;
     s.kind = WorldShape::kRound;
-    s.a = s.b = s.center = Vec3(m * Vec4(center, 1.f));
+    s.a = s.b = s.center = Vec3(m[3]) + Vec3(m[0]) * center.x + Vec3(m[1]) * center.y + Vec3(m[2]) * center.z;
     s.radius = std::max(0.f, radius) * scale;
     s.aabbMin = s.center - Vec3(s.radius);
     s.aabbMax = s.center + Vec3(s.radius);

@@ -34,6 +34,8 @@ void Preferences::SetStore(eng::KeyValueStore* s) {
     }
 }
 
+eng::KeyValueStore* Preferences::Store() { return g_store; }
+
 eng::KeyValueStore& Preferences::store() {
     if (!g_store) {
         static bool warned = false;

@@ -24,6 +24,9 @@ public:
     // already it is loaded again from the new store. nullptr detaches the store: the instance
     // goes back to the defaults and later use works on the private memory store.
     static void SetStore(eng::KeyValueStore* store);
+    // The store handed in (nullptr before SetStore): for the game's own option keys outside the
+    // record, such as "showThiefSight".
+    static eng::KeyValueStore* Store();
 
     // Reads every field from the store, each key with its default, in table order.
     void Load();

@@ -55,7 +55,11 @@ TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_FALSE(op->isDone());
     EXPECT_NE(w.Find("old"), nullptr);  // the running scene keeps going
     op->allowSceneActivation = true;
-    w.Frame(1.f / 60.f);
+    // The worker may still be handing its result over: activation waits for it, frame by frame.
+    for (int i = 0; i < 2000 && !op->isDone(); ++i) {
+        w.Frame(1.f / 60.f);
+        if (!op->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.f);
     EXPECT_EQ(w.Find("old"), nullptr);

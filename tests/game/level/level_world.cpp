@@ -2,7 +2,6 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/rewarded_video_script.h"
 
 namespace leveltest {
 
@@ -22,7 +21,6 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     eng::GameObject& keep = world.CreateObject("Persistent");
     auto& manager = keep.AddComponent<AdsManager>();
     manager.RewardedUnitID = "rewarded";
-    keep.AddComponent<game::RewardedVideoScript>();
     world.DontDestroyOnLoad(keep);
 
     loaded_ = world.scenes().LoadScene("Level");

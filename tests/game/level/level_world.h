@@ -1,7 +1,7 @@
 #pragma once
 // A headless world running the level scene (assets/scenes/Level.json) on the virtual clock, with
-// an in-memory save store, a scriptable mediation SDK behind a real AdsManager, the rewarded-video
-// script, and empty "Load" and "MainMenu" scenes to leave to.
+// an in-memory save store, a scriptable mediation SDK behind a real AdsManager (the scene brings
+// the rewarded-video script with its panels), and empty "Load" and "MainMenu" scenes to leave to.
 #include <functional>
 #include <string>
 

@@ -1,0 +1,119 @@
+#include "game/thieves/theif_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
+#include "game/level/game_manager.h"
+#include "game/save/preferences.h"
+
+PH_REGISTER_COMPONENT(game::TheifController);
+
+namespace game {
+
+void TheifController::Reflect(eng::TypeBuilder<TheifController>& t) {
+    t.Field("RandomNumStoreInt", &TheifController::RandomNumStoreInt)
+        .Field("PlayerTransforms", &TheifController::PlayerTransforms)
+        .Field("DistanceRestrictionInt", &TheifController::DistanceRestrictionInt)
+        .Field("AngleRestrictionInt", &TheifController::AngleRestrictionInt)
+        .Field("IsPlayer", &TheifController::IsPlayer)
+        .Field("TargetRangeOutBool", &TheifController::TargetRangeOutBool)
+        .Field("PreviusInt", &TheifController::PreviusInt)
+        .Field("TargetClass", &TheifController::TargetClass)
+        .Field("agent", &TheifController::agent)
+        .Field("NotFallen", &TheifController::NotFallen)
+        .Field("camera", &TheifController::camera)
+        .Op("TargetChangeFunction", &TheifController::TargetChangeFunction);
+}
+
+eng::Animator* TheifController::animator() {
+    if (!animator_) animator_ = gameObject().GetComponentInChildren<eng::Animator>(true);
+    return animator_;
+}
+
+void TheifController::Start() { TargetChangeFunction(); }
+
+void TheifController::TargetChangeFunction() {
+    eng::log::Debug("navemesh chnage tARGETfUNCTION");
+    agent = gameObject().GetComponent<eng::NavMeshAgent>();
+    if (!agent) return;
+    if (IsPlayer) {
+        if (PlayerTransforms) agent->SetDestination(PlayerTransforms->transform().position());
+        return;
+    }
+    if (TargetClass.empty()) return;
+    const int levels = static_cast<int>(TargetClass.size());
+    const std::vector<eng::GameObject*>& set = TargetClass[Preferences::Instance().LevelIndex(levels)].TargetObj;
+    const int n = static_cast<int>(set.size());
+    // The draw repeats until it differs from the previous waypoint. With fewer than two
+    // waypoints that could never end: stand still instead.
+    if (n == 0 || (n == 1 && PreviusInt == 0)) {
+        agent->ResetPath();
+        return;
+    }
+    int r = 0;
+    do {
+        r = world().random().Range(0, n);
+    } while (r == PreviusInt && n > 1);
+    if (r == PreviusInt) {
+        agent->ResetPath();
+        return;
+    }
+    RandomNumStoreInt = r;
+    eng::GameObject* wp = set[static_cast<size_t>(r)];
+    if (!wp) return;
+    if (auto* box = wp->GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
+    agent->SetDestination(wp->transform().position());
+    PreviusInt = r;
+}
+
+void TheifController::OnTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.CompareTag("Point")) {
+        if (auto* box = o.GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
+        StartSequence("WaitOnPointDelay", WaitOnPointDelay());
+    }
+    if (o.CompareTag("CamOn") && camera) camera->SetActive(true);
+}
+
+eng::Sequence TheifController::WaitOnPointDelay() {
+    if (auto* a = animator()) a->SetBool("b", true);
+    co_await eng::Seconds(kWaypointWait);
+    if (auto* a = animator()) a->SetBool("b", false);
+    TargetChangeFunction();
+}
+
+void TheifController::Update() {
+    if (!PlayerTransforms) return;
+    const eng::Vec3 self = transform().position();
+    const eng::Vec3 player = PlayerTransforms->transform().position();
+    direction = player - self;
+    angle = eng::Angle(direction, transform().forward());
+    ChkDistanceForTest = glm::length(direction);
+
+    const bool detected = ChkDistanceForTest < DistanceRestrictionInt && angle < AngleRestrictionInt && !NotFallen;
+    if (detected) {
+        StopSequence("WaitOnPointDelay");
+        eng::Animator* a = animator();
+        if (a) a->SetBool("b", false);
+        IsPlayer = true;
+        TargetChangeFunction();
+        TargetRangeOutBool = true;
+        if (agent) agent->speed = kChaseSpeed;
+        if (a) a->SetBool("a", true);
+    } else {
+        IsPlayer = false;
+        if (TargetRangeOutBool) {
+            if (agent) agent->speed = kPatrolSpeedAfterChase;
+            if (eng::Animator* a = animator()) a->SetBool("a", false);
+            TargetChangeFunction();
+            TargetRangeOutBool = false;
+        }
+    }
+    if (ChkDistanceForTest <= kCatchDistance) {
+        PlayerTransforms->SetActive(false);
+        if (GameManager::_instance) GameManager::_instance->GameOver();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+// TheifController: a thief's patrol between the level's waypoints, its view cone and the catch.
+//
+// The thief walks to a random waypoint of the current level (never the one it came from), stands
+// there 10 s ("b" true), and walks on. Every frame it tests the player against its view cone:
+// distance < DistanceRestrictionInt and 3D angle to its forward < AngleRestrictionInt (both
+// strict; walls do not hide the player). While the player is inside it chases ("a" true, speed
+// 1.5, destination = the player, every frame); when the player gets out it goes back to patrol at
+// speed 0.8. Whatever it is doing, a thief within 1.0 of the player catches the player: the
+// player object is deactivated and GameManager::GameOver ends the level.
+//
+// Designer fields:
+//   PlayerTransforms        the player object
+//   DistanceRestrictionInt  detection range, metres (a float)
+//   AngleRestrictionInt     half-angle of the view cone, degrees (a float)
+//   PreviusInt              waypoint index the first draw must avoid; default 0
+//   TargetClass             one waypoint set per level (index Level - 1); each waypoint is an
+//                           object tagged "Point" with a trigger BoxCollider
+//   agent                   the thief's NavMeshAgent (fetched again at every target change)
+//   NotFallen               true once the thief has fallen into a trap: it never detects again
+//   camera                  object switched on when the thief enters a volume tagged "CamOn"
+// Maintained by the code: RandomNumStoreInt, direction, angle, IsPlayer, TargetRangeOutBool,
+// ChkDistanceForTest.
+//
+// A waypoint set with fewer than two usable waypoints cannot give a new destination each time:
+// the thief then stands still instead of drawing forever (the scene checker reports such sets).
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/nav/nav_mesh_agent.h"
+
+namespace game {
+
+struct TargetClass {
+    std::vector<eng::GameObject*> TargetObj;
+    static void Reflect(eng::TypeBuilder<TargetClass>& t) { t.Field("TargetObj", &TargetClass::TargetObj); }
+};
+
+class TheifController : public eng::Component {
+public:
+    static constexpr float kCatchDistance = 1.0f;
+    static constexpr float kChaseSpeed = 1.5f;
+    static constexpr float kPatrolSpeedAfterChase = 0.8f;
+    static constexpr double kWaypointWait = 10.0;
+
+    int RandomNumStoreInt = 0;
+    eng::GameObject* PlayerTransforms = nullptr;
+    eng::Vec3 direction{0.f};
+    float angle = 0.f;
+    float DistanceRestrictionInt = 6.f;
+    float AngleRestrictionInt = 45.f;
+    bool IsPlayer = false;
+    bool TargetRangeOutBool = false;
+    int PreviusInt = 0;
+    std::vector<game::TargetClass> TargetClass;
+    eng::NavMeshAgent* agent = nullptr;
+    float ChkDistanceForTest = 0.f;
+    bool NotFallen = false;
+    eng::GameObject* camera = nullptr;
+
+    void TargetChangeFunction();
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+
+    static void Reflect(eng::TypeBuilder<TheifController>& t);
+
+    // The thief's animation controller (on its object or its model below it).
+    eng::Animator* animator();
+
+private:
+    eng::Sequence WaitOnPointDelay();
+    eng::Animator* animator_ = nullptr;
+};
+
+}  // namespace game
