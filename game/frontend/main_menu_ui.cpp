@@ -57,7 +57,7 @@ void MainMenuUI::btn_More_Fun() {
 }
 
 void MainMenuUI::StoreFunction() {
-    if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->CallOperation("DiamondsPanelCallFunction");
+    if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->DiamondsPanelCallFunction();
 }
 
 void MainMenuUI::PlaySound() {
