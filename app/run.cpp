@@ -142,6 +142,9 @@ int CheckScenes() {
 
 int Run(const Options& opts) {
     eng::log::Init("");
+    // Pictures and textures are read through PH_ASSETS (engine/render): point it at the assets
+    // folder the scenes come from, so a run from any working folder finds them.
+    setenv("PH_ASSETS", eng::scene::AssetsDir().c_str(), 0);
     if (opts.command == "check-scenes") return CheckScenes();
     // The save data lives for the whole run; every change is flushed as it is made.
     std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);

@@ -13,6 +13,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     p.SetCoins(s.coins);
     ads.rewardedReady = s.rewardedReady;
 
+    world.AddSystem(input, 0);
     world.services().Set<eng::ads::MediationSdk>(&ads);
     world.scenes().AddSource(files_);
     world.scenes().RegisterBuilder("Load", [](eng::World&) {});
@@ -31,6 +32,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
 }
 
 LevelWorld::~LevelWorld() {
+    world.RemoveSystem(input);
     game::Preferences::SetStore(nullptr);
 }
 

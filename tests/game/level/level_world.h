@@ -7,6 +7,9 @@
 
 #include "engine/ads/mediation.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/tween/tween_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
 #include "game/save/preferences.h"
@@ -56,6 +59,10 @@ class LevelWorld {
     eng::World world;
     eng::MemoryStore store;
     ScriptedMediation ads;
+    // The engine systems a level runs on: colliders and ray casts, door tweens, the input layer.
+    eng::PhysicsWorld physics{world};
+    eng::TweenSystem tweens{world};
+    eng::input::Input input{world};
 
     bool loaded() const { return loaded_; }
     const std::string& error() const { return error_; }

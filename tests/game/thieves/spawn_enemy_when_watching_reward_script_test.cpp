@@ -11,6 +11,7 @@
 #include "game/level/game_manager.h"
 #include "game/story/mission_ui.h"
 #include "tests/game/level/level_world.h"
+#include "tests/game/thieves/thieves_fixture.h"
 
 using game::GameManager;
 using game::SpawnEnemyWhenWatchingRewardScript;
@@ -121,4 +122,44 @@ TEST(Revive, BringsTheLevelsThievesBackAndRestoresThePlayView) {
         EXPECT_EQ(w.Get<eng::ui::Text>("Canvas/Mission/Box/Text")->text,
                   mission->missions[static_cast<size_t>(c.level - 1)]);
     }
+}
+
+// With real thief controllers on a navmesh: the pair lands at the far point; a thief that was
+// chasing aims at the player at once, a patrolling one draws a waypoint.
+TEST(Revive, RespawnedThievesKeepTheirChaseFlagForTheFirstTarget) {
+    thievestest::ThiefWorld tw(3);
+    tw.AddWaypoint({6.f, 0.f, 6.f});
+    tw.AddWaypoint({-6.f, 0.f, 6.f});
+    tw.AddWaypoint({0.f, 0.f, 8.f});
+    game::TheifController& chaser = tw.AddThief({2.f, 0.f, -8.f});
+    game::TheifController& walker = tw.AddThief({-2.f, 0.f, -8.f});
+    tw.Run(0.1);
+    eng::GameObject& spawns = tw.world.CreateObject("Spawns");
+    eng::GameObject& near = tw.world.CreateObject("Near", &spawns);
+    near.transform().SetPosition({0.f, 0.f, -6.f});
+    eng::GameObject& far = tw.world.CreateObject("Far", &spawns);
+    far.transform().SetPosition({0.f, 0.f, 7.f});
+    auto& revive = spawns.AddComponent<SpawnEnemyWhenWatchingRewardScript>();
+    revive.Player = tw.player;
+    revive.Obj1 = &far;
+    revive.Obj2 = &near;
+    revive.TheifObjParent = tw.thieves;
+    revive.EnemiesClass = {{&chaser.gameObject(), &walker.gameObject()}};
+
+    tw.player->SetActive(false);
+    tw.thieves->SetActive(false);
+    chaser.IsPlayer = true;
+    walker.IsPlayer = false;
+    revive.SpawnEnemies();
+    EXPECT_TRUE(tw.player->activeSelf());
+    EXPECT_TRUE(tw.thieves->activeSelf());
+    for (game::TheifController* t : {&chaser, &walker})
+        EXPECT_LT(glm::length(t->transform().position() - far.transform().position()), 0.3f);
+    ASSERT_NE(chaser.agent, nullptr);
+    ASSERT_NE(walker.agent, nullptr);
+    EXPECT_LT(glm::length(chaser.agent->destination() - tw.player->transform().position()), 1e-3f);
+    bool atWaypoint = false;
+    for (eng::GameObject* wp : tw.waypoints)
+        atWaypoint |= glm::length(walker.agent->destination() - wp->transform().position()) < 1e-3f;
+    EXPECT_TRUE(atWaypoint);
 }
