@@ -45,6 +45,10 @@ struct Body : btCollisionObject {
     std::vector<Near> nearStatic;  // static bodies meeting [cacheMin, cacheMax]
     Vec3 cacheMin{0.f}, cacheMax{0.f};
     uint64_t cacheEpoch = 0;       // Impl::staticEpoch when nearStatic was gathered
+    // Bodies some pair partner might want to hear (see Interesting): their leaf in
+    // Impl::interestTree and their place in Impl::interest.
+    btDbvtNode* interestLeaf = nullptr;
+    size_t interestIndex = 0;
 };
 
 struct Ref {
@@ -91,6 +95,13 @@ struct Impl {
     uint64_t staticEpoch = 1;
     std::vector<Body*> gathered;
     int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
+    // The interesting bodies (triggers, and solids whose object hears collisions), static and
+    // moving, as a tree and a flat list: the only partners a body that hears no collisions and is
+    // no trigger can have a heard pair with.
+    btDbvt interestTree;
+    std::vector<Body*> interest;
+    static constexpr size_t kScanInterest = 48;
+    uint64_t hooksEpoch = 0;  // World::hooksEpoch when the interest set was last checked
 
     bool boundsSet = false;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -185,6 +196,68 @@ void MoverMoved(Impl& im, Body& b, bool useMargin) {
     else im.movingTree.update(b.movingLeaf, v);
     im.movers[b.moverIndex].min = b.ws.aabbMin;
     im.movers[b.moverIndex].max = b.ws.aabbMax;
+}
+
+// A body worth finding for a partner that is no trigger and hears no collisions.
+bool Interesting(const Body& b) { return b.col->isTrigger || (b.obj->componentHooks() & kHookCollision); }
+
+// Whether pair (a, b) is heard by anyone: a trigger pair by a trigger hook on either object, a
+// solid pair by a collision hook on either.
+bool Heard(const Body& a, const Body& b) {
+    const uint32_t h = a.obj->componentHooks() | b.obj->componentHooks();
+    return (a.col->isTrigger || b.col->isTrigger) ? (h & kHookTrigger) != 0 : (h & kHookCollision) != 0;
+}
+
+void SetInterest(Impl& im, Body& b, bool want) {
+    if (want == (b.interestLeaf != nullptr)) return;
+    if (want) {
+        b.interestLeaf = im.interestTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
+        b.interestIndex = im.interest.size();
+        im.interest.push_back(&b);
+    } else {
+        im.interestTree.remove(b.interestLeaf);
+        b.interestLeaf = nullptr;
+        im.interest[b.interestIndex] = im.interest.back();
+        im.interest[b.interestIndex]->interestIndex = b.interestIndex;
+        im.interest.pop_back();
+    }
+}
+
+void InterestMoved(Impl& im, Body& b, bool useMargin) {
+    if (!b.interestLeaf) return;
+    btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
+    if (useMargin) im.interestTree.update(b.interestLeaf, v, btScalar(0.05));
+    else im.interestTree.update(b.interestLeaf, v);
+}
+
+void QueryInterest(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
+    auto meets = [&](const Body* b) {
+        const WorldShape& w = b->ws;
+        return w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
+               w.aabbMin.z <= max.z && w.aabbMax.z >= min.z;
+    };
+    if (im.interest.size() <= Impl::kScanInterest) {
+        for (Body* b : im.interest)
+            if (meets(b)) out.push_back(b);
+        return;
+    }
+    if (!im.interestTree.m_root) return;
+    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+    auto& stack = im.stack;
+    stack.clear();
+    stack.push_back(im.interestTree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!Intersect(n->volume, box)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        auto* b = static_cast<Body*>(n->data);
+        if (b->col && meets(b)) out.push_back(b);
+    }
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -334,6 +407,8 @@ void PhysicsWorld::Register(Collider& c) {
     UpdateBroadphase(im, *b);
     if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
     else ++im.staticEpoch;
+    b->interestLeaf = nullptr;
+    SetInterest(im, *b, Interesting(*b));
     auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
     b->nextOnObject = fresh ? nullptr : it->second;
     it->second = b;
@@ -361,6 +436,7 @@ void PhysicsWorld::Unregister(Collider& c) {
         im.movers[b->moverIndex].body->moverIndex = b->moverIndex;
         im.movers.pop_back();
     }
+    SetInterest(im, *b, false);
     b->nearStatic.clear();
     b->bt.setCollisionShape(nullptr);
     b->shape.reset();
@@ -404,6 +480,8 @@ void PhysicsWorld::Resync(Collider& c) {
     } else {
         ++im.staticEpoch;
     }
+    InterestMoved(im, *b, false);
+    SetInterest(im, *b, Interesting(*b));
     if (b->pendingStep != im.step + 1) {
         b->pendingStep = im.step + 1;
         im.pending.push_back({b, b->serial});
@@ -433,6 +511,10 @@ void PhysicsWorld::FixedStep(World& w, float) {
     for (const Ref& r : im.pending)
         if (r.valid()) activate(r.b);
     im.pending.clear();
+    if (im.hooksEpoch != w.hooksEpoch()) {  // components came or went: who is interesting may differ
+        im.hooksEpoch = w.hooksEpoch();
+        for (Body* b : im.bodies) SetInterest(im, *b, Interesting(*b));
+    }
     // A level load inserts leaves one by one, which leaves a poor tree: rebuild it once.
     if (im.insertsSinceRebuild > 16 && im.insertsSinceRebuild * 8 > im.broadphase.m_sets[0].m_leaves) {
         im.broadphase.m_sets[0].optimizeTopDown();
@@ -459,6 +541,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             } else {
                 MoverMoved(im, *b, true);
             }
+            InterestMoved(im, *b, true);
             activate(b);
             anyMoved = true;
             if (b->ws.kind == WorldShape::kBox) ++im.groundEpoch;
@@ -475,6 +558,12 @@ void PhysicsWorld::FixedStep(World& w, float) {
         const Vec3 qmin = A->ws.aabbMin - Vec3(kContactOffset), qmax = A->ws.aabbMax + Vec3(kContactOffset);
         if (!A->moving) {
             Query(im, qmin, qmax, im.candidates);  // a static body just arrived: it meets movers only
+        } else if (!A->col->isTrigger && !(A->obj->componentHooks() & kHookCollision)) {
+            // Its heard pairs are all with interesting bodies; the pairs it already has are
+            // followed until they part, whoever hears them now.
+            QueryInterest(im, qmin, qmax, im.candidates);
+            for (const Contact& ct : A->contacts)
+                if (!ct.other->interestLeaf) im.candidates.push_back(ct.other);
         } else {
             if (A->cacheEpoch != im.staticEpoch || glm::any(glm::lessThan(qmin, A->cacheMin)) ||
                 glm::any(glm::greaterThan(qmax, A->cacheMax))) {
@@ -499,6 +588,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             if (B->activeStep == step && B->activeIndex < i) continue;  // done from B's side
             const bool trigger = A->col->isTrigger || B->col->isTrigger;
             Contact* known = FindContact(A, B);
+            if (!known && !Heard(*A, *B)) continue;  // nobody would hear it: no narrowphase, no record
             if (known && !known->trigger) {
                 // A solid pair stays touching while its bounds meet: no new enter until they part.
                 known->stamp = step;
