@@ -64,6 +64,67 @@ struct Event {
     Vec3 point, normal;  // normal from b towards a
 };
 
+// The first body of each object that has any: an open-addressed table (linear probing, deletion by
+// backward shift), looked up once per moved object per step.
+class ObjectMap {
+public:
+    Body* Find(const GameObject* o) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(o);; i = (i + 1) & mask_) {
+            if (slots_[i].key == o) return slots_[i].body;
+            if (!slots_[i].key) return nullptr;
+        }
+    }
+    // The slot for `o`, made (holding null) when missing.
+    Body*& Slot(const GameObject* o) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(o);
+        for (; slots_[i].key && slots_[i].key != o; i = (i + 1) & mask_) {}
+        if (!slots_[i].key) {
+            slots_[i].key = o;
+            slots_[i].body = nullptr;
+            ++count_;
+        }
+        return slots_[i].body;
+    }
+    void Erase(const GameObject* o) {
+        if (slots_.empty()) return;
+        size_t i = Home(o);
+        for (; slots_[i].key != o; i = (i + 1) & mask_)
+            if (!slots_[i].key) return;
+        // Shift later entries of the run back so every entry stays reachable from its home.
+        for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+            const size_t h = Home(slots_[j].key);
+            if (((j - h) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = {};
+        --count_;
+    }
+
+private:
+    struct Entry {
+        const GameObject* key = nullptr;
+        Body* body = nullptr;
+    };
+    size_t Home(const GameObject* o) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Entry{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.key) Slot(e.key) = e.body;
+    }
+    std::vector<Entry> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 struct Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -74,7 +135,7 @@ struct Impl {
     std::vector<std::unique_ptr<Body>> pool;
     std::vector<Body*> freeList;
     std::vector<Body*> bodies;
-    std::unordered_map<GameObject*, Body*> byObject;
+    ObjectMap byObject;
     std::vector<Ref> active, pending;
     std::vector<Body*> candidates;
     std::vector<const btDbvtNode*> stack;
@@ -179,6 +240,25 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
     }
 }
 
+// Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
+// cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
+constexpr btScalar kMoveMargin = 0.2f;
+
+// A moving body's new bounds into the broadphase. Its proxy keeps the exact bounds; the tree
+// leaf is only reinserted once the body leaves it.
+void MoveProxy(Impl& im, Body& b) {
+    auto* proxy = static_cast<btDbvtProxy*>(b.bt.getBroadphaseHandle());
+    const btVector3 lo = Bt(b.ws.aabbMin), hi = Bt(b.ws.aabbMax);
+    if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {  // in Bullet's fixed set: let it move it
+        im.broadphase.setAabb(proxy, lo, hi, &im.dispatcher);
+        return;
+    }
+    btDbvtVolume v = btDbvtVolume::FromMM(lo, hi);
+    im.broadphase.m_sets[0].update(proxy->leaf, v, btVector3(0, 0, 0), kMoveMargin);
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+}
+
 constexpr float kNearMargin = 0.5f;  // metres around a moving body whose static neighbours are cached
 
 void MakeMoving(Impl& im, Body& b) {
@@ -192,7 +272,7 @@ void MakeMoving(Impl& im, Body& b) {
 // Moving body `b` has new bounds.
 void MoverMoved(Impl& im, Body& b, bool useMargin) {
     btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
-    if (useMargin) im.movingTree.update(b.movingLeaf, v, btScalar(0.05));
+    if (useMargin) im.movingTree.update(b.movingLeaf, v, kMoveMargin);
     else im.movingTree.update(b.movingLeaf, v);
     im.movers[b.moverIndex].min = b.ws.aabbMin;
     im.movers[b.moverIndex].max = b.ws.aabbMax;
@@ -226,7 +306,7 @@ void SetInterest(Impl& im, Body& b, bool want) {
 void InterestMoved(Impl& im, Body& b, bool useMargin) {
     if (!b.interestLeaf) return;
     btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
-    if (useMargin) im.interestTree.update(b.interestLeaf, v, btScalar(0.05));
+    if (useMargin) im.interestTree.update(b.interestLeaf, v, kMoveMargin);
     else im.interestTree.update(b.interestLeaf, v);
 }
 
@@ -409,9 +489,9 @@ void PhysicsWorld::Register(Collider& c) {
     else ++im.staticEpoch;
     b->interestLeaf = nullptr;
     SetInterest(im, *b, Interesting(*b));
-    auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
-    b->nextOnObject = fresh ? nullptr : it->second;
-    it->second = b;
+    Body*& first = im.byObject.Slot(b->obj);
+    b->nextOnObject = first;
+    first = b;
     b->obj->WatchTransform(true);
     b->index = im.bodies.size();
     im.bodies.push_back(b);
@@ -440,13 +520,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     b->nearStatic.clear();
     b->bt.setCollisionShape(nullptr);
     b->shape.reset();
-    auto it = im.byObject.find(b->obj);
-    if (it != im.byObject.end()) {
-        if (it->second == b) {
-            if (b->nextOnObject) it->second = b->nextOnObject;
-            else im.byObject.erase(it);
+    if (Body* head = im.byObject.Find(b->obj)) {
+        if (head == b) {
+            if (b->nextOnObject) im.byObject.Slot(b->obj) = b->nextOnObject;
+            else im.byObject.Erase(b->obj);
         } else {
-            for (Body* p = it->second; p; p = p->nextOnObject)
+            for (Body* p = head; p; p = p->nextOnObject)
                 if (p->nextOnObject == b) {
                     p->nextOnObject = b->nextOnObject;
                     break;
@@ -491,11 +570,7 @@ void PhysicsWorld::Resync(Collider& c) {
 }
 
 void PhysicsWorld::ObjectDestroyed(World&, GameObject& obj) {
-    auto it = impl_->byObject.find(&obj);
-    while (it != impl_->byObject.end()) {
-        Unregister(*it->second->col);
-        it = impl_->byObject.find(&obj);
-    }
+    while (Body* b = impl_->byObject.Find(&obj)) Unregister(*b->col);
 }
 
 void PhysicsWorld::FixedStep(World& w, float) {
@@ -524,16 +599,16 @@ void PhysicsWorld::FixedStep(World& w, float) {
     // 1. poses of moved objects
     bool anyMoved = false;
     for (GameObject* o : w.movedObjects()) {
-        auto it = im.byObject.find(o);
-        if (it == im.byObject.end()) {
+        Body* first = im.byObject.Find(o);
+        if (!first) {
             (void)o->transform().localToWorld();
             continue;
         }
-        for (Body* b = it->second; b; b = b->nextOnObject) {
+        for (Body* b = first; b; b = b->nextOnObject) {
             TakeShape(*b, b->col->ComputeWorldShape(), false);
             // Only the broadphase bounds matter to queries; Bullet's own pose is refreshed on
             // registration and shape changes.
-            im.broadphase.setAabb(b->bt.getBroadphaseHandle(), Bt(b->ws.aabbMin), Bt(b->ws.aabbMax), &im.dispatcher);
+            MoveProxy(im, *b);
             if (!b->moving) {
                 MakeMoving(im, *b);
                 b->col->moved_ = true;
