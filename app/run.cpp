@@ -24,6 +24,7 @@
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
+#include "engine/tween/tween_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
 #include "app/demo_scene.h"
@@ -68,8 +69,10 @@ int RunGame(const Options& opts, bool windowed) {
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
-    // Colliders, triggers, ray casts and the player's movement.
+    // Colliders, triggers, ray casts and the player's movement; door and prop tweens (their
+    // colliders follow).
     eng::PhysicsWorld physics(world);
+    eng::TweenSystem tweens(world);
     // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
     eng::NavSystem nav(world);
     if (opts.seed) world.random().Seed(*opts.seed);
@@ -139,6 +142,9 @@ int CheckScenes() {
 
 int Run(const Options& opts) {
     eng::log::Init("");
+    // Pictures and textures are read through PH_ASSETS (engine/render): point it at the assets
+    // folder the scenes come from, so a run from any working folder finds them.
+    setenv("PH_ASSETS", eng::scene::AssetsDir().c_str(), 0);
     if (opts.command == "check-scenes") return CheckScenes();
     // The save data lives for the whole run; every change is flushed as it is made.
     std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);

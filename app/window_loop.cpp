@@ -1,5 +1,6 @@
 #include "app/window_loop.h"
 
+#include "app/focus_pause.h"
 #include "app/ui_draw.h"
 
 #include <SDL2/SDL.h>
@@ -143,7 +144,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     const bool fixedStep = opts.frames > 0;
     const double capSeconds = 1.0 / 60.0;
     bool running = true, focused = true, minimized = false, overlay = false, firstFrame = true;
-    bool savedAudioPause = false, pausedByFocus = false;
+    FocusPause focusPause;
     std::string pendingShot;
     FrameTimes times;
     int frame = 0;
@@ -174,23 +175,14 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         }
         if (!running) break;
 
-        // Unfocused: the world stands still and audio pauses; the game's own pause flag is
-        // remembered and given back.
         const bool away = (!focused || minimized) && !fixedStep;
-        if (away && !pausedByFocus) {
-            savedAudioPause = world.audioPaused();
-            world.SetAudioPaused(true);
-            pausedByFocus = true;
-        } else if (!away && pausedByFocus) {
-            world.SetAudioPaused(savedAudioPause);
-            pausedByFocus = false;
-            last = Clock::now();  // the time away is not game time
-        }
-        if (away) {
+        const bool wasPaused = focusPause.paused();
+        if (focusPause.Update(away, world)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
 
+        if (wasPaused) last = Clock::now();  // the time away is not game time
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -8,9 +8,8 @@
 // ImGui -> fades drawn over the UI -> screenshot when asked -> swap.
 // Pacing: vsync when the driver offers it, and a 60 fps cap in any case. With --frames N each
 // frame advances the world by exactly 1/60 s and runs uncapped (repeatable screenshots).
-// While the window is unfocused or minimised the world is not stepped (game time, physics and
-// sequences stand still without touching the game's time scale) and audio is paused; both are
-// restored when focus returns.
+// While the window is unfocused or minimised the world is not stepped and the sound device is
+// paused (focus_pause.h); both resume when focus returns.
 #include "app/options.h"
 
 namespace eng {

@@ -35,12 +35,15 @@ void PlayerController::SetPitch(float degrees) {
 }
 
 void PlayerController::FaceTowards(const eng::Vec3& point) {
-    const eng::Vec3 eye = viewpoint ? viewpoint->transform().position() : transform().position();
-    const eng::Vec3 d = point - eye;
-    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    if (flat > 1e-5f) yaw_ = glm::degrees(std::atan2(d.x, d.z));
-    pitch_ = std::clamp(glm::degrees(std::atan2(d.y, std::max(flat, 1e-5f))), -pitchLimit, pitchLimit);
-    ApplyPose();
+    // The viewpoint may sit off the body's axis, so turning moves it: a few passes settle.
+    for (int pass = 0; pass < 4; ++pass) {
+        const eng::Vec3 eye = viewpoint ? viewpoint->transform().position() : transform().position();
+        const eng::Vec3 d = point - eye;
+        const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+        if (flat > 1e-5f) yaw_ = glm::degrees(std::atan2(d.x, d.z));
+        pitch_ = std::clamp(glm::degrees(std::atan2(d.y, std::max(flat, 1e-5f))), -pitchLimit, pitchLimit);
+        ApplyPose();
+    }
 }
 
 void PlayerController::ApplyPose() {

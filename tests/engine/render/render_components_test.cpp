@@ -230,3 +230,37 @@ TEST(ImageIo, PngRoundTripAndComparison) {
 
 }  // namespace
 }  // namespace eng
+
+#include "engine/render/furniture.h"
+
+namespace eng {
+namespace {
+
+TEST(Furniture, BuildsEachKindAsStaticPartsUnderItsObject) {
+    const char* kinds[] = {"Sofa", "Table", "Chair", "Bed", "Shelf", "Oven", "Lamp", "Plant", "Stairs", "Door"};
+    for (const char* k : kinds) {
+        Scene s;
+        s.world.BeginBuild();
+        GameObject& o = s.world.CreateObject("Piece");
+        o.transform().SetPosition({5.f, 0.f, 2.f});
+        o.AddComponent<Furniture>().kind = k;
+        s.world.EndBuild();
+        const auto* f = o.GetComponent<Furniture>();
+        ASSERT_NE(f->model(), nullptr) << k;
+        EXPECT_EQ(f->model()->parent(), &o);
+        const auto parts = o.GetComponentsInChildren<MeshRenderer>();
+        EXPECT_GE(parts.size(), 3u) << k;
+        EXPECT_EQ(s.rs.renderers.items.size(), parts.size()) << k;
+        for (MeshRenderer* r : parts) EXPECT_NEAR(r->transform().position().x, 5.f, 2.2f) << k;  // placed by its object
+        if (std::string(k) == "Door") {
+            EXPECT_NE(o.FindChild("Model/Hinge"), nullptr);
+        }
+    }
+    Scene s;
+    auto& bad = s.world.CreateObject("Bad").AddComponent<Furniture>();  // kind empty: logged, nothing built
+    EXPECT_EQ(bad.model(), nullptr);
+    EXPECT_TRUE(s.rs.renderers.items.empty());
+}
+
+}  // namespace
+}  // namespace eng

@@ -2,7 +2,6 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/rewarded_video_script.h"
 
 namespace leveltest {
 
@@ -14,6 +13,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     p.SetCoins(s.coins);
     ads.rewardedReady = s.rewardedReady;
 
+    world.AddSystem(input, 0);
     world.services().Set<eng::ads::MediationSdk>(&ads);
     world.scenes().AddSource(files_);
     world.scenes().RegisterBuilder("Load", [](eng::World&) {});
@@ -22,7 +22,6 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     eng::GameObject& keep = world.CreateObject("Persistent");
     auto& manager = keep.AddComponent<AdsManager>();
     manager.RewardedUnitID = "rewarded";
-    keep.AddComponent<game::RewardedVideoScript>();
     world.DontDestroyOnLoad(keep);
 
     loaded_ = world.scenes().LoadScene("Level");
@@ -33,6 +32,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
 }
 
 LevelWorld::~LevelWorld() {
+    world.RemoveSystem(input);
     game::Preferences::SetStore(nullptr);
 }
 

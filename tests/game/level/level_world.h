@@ -1,12 +1,15 @@
 #pragma once
 // A headless world running the level scene (assets/scenes/Level.json) on the virtual clock, with
-// an in-memory save store, a scriptable mediation SDK behind a real AdsManager, the rewarded-video
-// script, and empty "Load" and "MainMenu" scenes to leave to.
+// an in-memory save store, a scriptable mediation SDK behind a real AdsManager (the scene brings
+// the rewarded-video script with its panels), and empty "Load" and "MainMenu" scenes to leave to.
 #include <functional>
 #include <string>
 
 #include "engine/ads/mediation.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/tween/tween_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
 #include "game/save/preferences.h"
@@ -56,6 +59,10 @@ class LevelWorld {
     eng::World world;
     eng::MemoryStore store;
     ScriptedMediation ads;
+    // The engine systems a level runs on: colliders and ray casts, door tweens, the input layer.
+    eng::PhysicsWorld physics{world};
+    eng::TweenSystem tweens{world};
+    eng::input::Input input{world};
 
     bool loaded() const { return loaded_; }
     const std::string& error() const { return error_; }

@@ -1,0 +1,89 @@
+// The level scene end to end, headless: the player walks up to the door and opens it, picks the
+// level's object from the shelf, sees its picture in the inventory and drops it again.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/interaction/interactive_object.h"
+#include "game/interaction/object_manager.h"
+#include "game/interaction/player_controller.h"
+#include "tests/game/level/level_world.h"
+
+namespace {
+
+struct Walker {
+    leveltest::LevelWorld& lw;
+    game::PlayerController& pc;
+    eng::GameObject& player;
+    // Walks (through the input layer) until the player stands within 5 cm of `to` (floor
+    // point); false after `limit` seconds.
+    bool WalkTo(eng::Vec3 to, double limit = 15.0) {
+        const double end = lw.Now() + limit;
+        while (lw.Now() < end) {
+            eng::Vec3 d = to - player.transform().position();
+            d.y = 0.f;
+            if (glm::length(d) < 0.05f) {
+                lw.input.SetMove({0.f, 0.f});
+                return true;
+            }
+            pc.SetYaw(glm::degrees(std::atan2(d.x, d.z)));
+            lw.input.SetMove({0.f, std::min(1.f, glm::length(d) * 4.f)});
+            lw.world.Frame(leveltest::LevelWorld::kFrame);
+        }
+        lw.input.SetMove({0.f, 0.f});
+        return false;
+    }
+    void Use() {
+        lw.input.Press(eng::input::kUse);
+        lw.Run(0.05);
+    }
+};
+
+TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
+    leveltest::LevelWorld lw({.level = 3});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(20.0);  // the intro is over
+    auto* pc = lw.Get<game::PlayerController>("Player");
+    auto* door = lw.Get<game::InteractiveObject>("Room/Door");
+    auto* registry = game::ObjectManager::_instance;
+    ASSERT_TRUE(pc && door && registry);
+    ASSERT_TRUE(lw.Active("Player"));
+    Walker w{lw, *pc, *lw.At("Player")};
+
+    ASSERT_TRUE(w.WalkTo({3.f, 0.f, -0.8f}));
+    pc->FaceTowards({3.f, 1.4f, 0.5f});
+    lw.Run(0.05);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/DoorButton"));
+    w.Use();
+    lw.Run(1.0);
+    EXPECT_TRUE(door->isOpen);
+    EXPECT_GT(std::abs(glm::dot(lw.At("Room/Door")->transform().localRotation(), eng::EulerDegrees({0.f, -100.f, 0.f}))),
+              0.9999f);
+
+    eng::GameObject* saw = lw.At("Levels/Level3/Saw");
+    ASSERT_TRUE(saw && saw->activeInHierarchy());
+    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -0.5f}));
+    pc->FaceTowards(saw->transform().position());
+    lw.Run(0.05);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/PickButton"));
+    EXPECT_EQ(lw.Get<eng::ui::Text>("Canvas/GamePlay/PickPrompt/Text")->text, "Pick the Saw");
+    w.Use();
+    EXPECT_EQ(registry->SlotObject(0), saw);
+    EXPECT_FALSE(saw->activeSelf());
+    auto* slot = lw.At("Canvas/GamePlay/Inventory/Slot0");
+    EXPECT_EQ(slot->GetComponent<eng::ui::Image>()->sprite, "pictures/Saw.png");
+    ASSERT_TRUE(slot->GetComponent<eng::ui::Button>()->IsInteractable());
+
+    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -1.5f}));
+    EXPECT_TRUE(slot->GetComponent<eng::ui::Button>()->Click());
+    EXPECT_EQ(registry->SlotObject(0), nullptr);
+    EXPECT_TRUE(saw->activeInHierarchy());
+    EXPECT_EQ(saw->parent(), nullptr);
+    EXPECT_FLOAT_EQ(saw->transform().position().y, 0.5f);
+    EXPECT_FALSE(slot->GetComponent<eng::ui::Button>()->IsInteractable());
+}
+
+}  // namespace
