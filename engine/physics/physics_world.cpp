@@ -142,7 +142,8 @@ struct Impl {
     std::vector<Event> events;
     uint64_t step = 0;
     uint64_t groundEpoch = 1;
-    // Moving bodies look for each other in their own small tree, fresh every step, and for static
+    // Moving bodies look for each other in their own small tree, brought up to date from `movers`
+    // only when a query needs it (few bodies search it: see FixedStep), and for static
     // bodies in a list cached per body, kept while the body stays within its cached box and no
     // static body arrives or changes shape (which bumps staticEpoch).
     btDbvt movingTree;
@@ -150,8 +151,10 @@ struct Impl {
     struct MoverBox {
         Vec3 min, max;
         Body* body;
+        btDbvtNode* leaf;
     };
     std::vector<MoverBox> movers;
+    bool movingTreeStale = false;  // some mover's box may lie outside its leaf in movingTree
     static constexpr size_t kScanMovers = 48;
     uint64_t staticEpoch = 1;
     std::vector<Body*> gathered;
@@ -210,6 +213,10 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
     }
 }
 
+// Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
+// cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
+constexpr btScalar kMoveMargin = 0.2f;
+
 void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     if (im.movers.size() <= Impl::kScanMovers) {
         for (const auto& m : im.movers)
@@ -217,6 +224,13 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
                 m.max.z >= min.z)
                 out.push_back(m.body);
         return;
+    }
+    if (im.movingTreeStale) {
+        for (const auto& m : im.movers) {
+            btDbvtVolume v = btDbvtVolume::FromMM(Bt(m.min), Bt(m.max));
+            im.movingTree.update(m.leaf, v, kMoveMargin);
+        }
+        im.movingTreeStale = false;
     }
     if (!im.movingTree.m_root) return;
     const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
@@ -240,10 +254,6 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
     }
 }
 
-// Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
-// cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
-constexpr btScalar kMoveMargin = 0.2f;
-
 // A moving body's new bounds into the broadphase. Its proxy keeps the exact bounds; the tree
 // leaf is only reinserted once the body leaves it.
 void MoveProxy(Impl& im, Body& b) {
@@ -266,14 +276,12 @@ void MakeMoving(Impl& im, Body& b) {
     if (b.movingLeaf) return;
     b.movingLeaf = im.movingTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
     b.moverIndex = im.movers.size();
-    im.movers.push_back({b.ws.aabbMin, b.ws.aabbMax, &b});
+    im.movers.push_back({b.ws.aabbMin, b.ws.aabbMax, &b, b.movingLeaf});
 }
 
 // Moving body `b` has new bounds.
-void MoverMoved(Impl& im, Body& b, bool useMargin) {
-    btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
-    if (useMargin) im.movingTree.update(b.movingLeaf, v, kMoveMargin);
-    else im.movingTree.update(b.movingLeaf, v);
+void MoverMoved(Impl& im, Body& b) {
+    im.movingTreeStale = true;
     im.movers[b.moverIndex].min = b.ws.aabbMin;
     im.movers[b.moverIndex].max = b.ws.aabbMax;
 }
@@ -555,7 +563,7 @@ void PhysicsWorld::Resync(Collider& c) {
     TakeShape(*b, c.ComputeWorldShape(), false);
     UpdateBroadphase(im, *b);
     if (b->movingLeaf) {
-        MoverMoved(im, *b, false);
+        MoverMoved(im, *b);
     } else {
         ++im.staticEpoch;
     }
@@ -614,7 +622,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
                 b->col->moved_ = true;
                 im.staticBoundsDirty = true;
             } else {
-                MoverMoved(im, *b, true);
+                MoverMoved(im, *b);
             }
             InterestMoved(im, *b, true);
             activate(b);
