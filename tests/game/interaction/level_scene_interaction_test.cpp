@@ -90,4 +90,33 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     EXPECT_FALSE(slot->GetComponent<eng::ui::Button>()->IsInteractable());
 }
 
+TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
+    leveltest::LevelWorld lw({.level = 3});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(20.0);
+    auto* pc = lw.Get<game::PlayerController>("Player");
+    ASSERT_TRUE(pc);
+    Walker w{lw, *pc, *lw.At("Player")};
+    eng::GameObject* saw = lw.At("Levels/Level3/Saw");
+    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -0.5f}));
+    pc->FaceTowards(saw->transform().position());
+    lw.Run(0.05);
+    w.Use();
+    ASSERT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
+
+    EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
+    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 3.5f}));
+    lw.Run(0.1);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));
+    EXPECT_TRUE(lw.Get<eng::ui::Button>("Canvas/GamePlay/ActionButton")->Click());
+    EXPECT_FALSE(lw.Active("Levels/Level3/Chair"));
+    EXPECT_TRUE(lw.Active("Levels/Level3/SawnChair"));
+    EXPECT_TRUE(lw.Active("Canvas/GamePlay/RunBox"));
+    EXPECT_EQ(lw.Get<eng::ui::Text>("Canvas/GamePlay/RunBox/Text")->text, "Run before you catch by theif");
+    EXPECT_FALSE(lw.Get<eng::ui::Button>("Canvas/GamePlay/Inventory/Slot0")->IsInteractable());
+    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 1.f}));  // leaving hides the button
+    lw.Run(0.1);
+    EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/rewarded_video_script.h"
+#include "game/frontend/scene_fader.h"
 #include "game/level/fade_image.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
@@ -209,7 +210,7 @@ TEST(LevelScene, NextReplayAndMainMenuLeaveTheLevel) {
         GameManager::_instance->LevelComplete();
         w.world.StepFrames(2);
         ASSERT_TRUE(Gm(w).CallOperation(c.button));
-        w.world.StepFrames(10);
+        w.world.StepFrames(50);  // Next and Replay load at once; the main menu comes after the fade
         EXPECT_EQ(w.world.scenes().activeSceneName(), c.scene);
         EXPECT_EQ(w.prefs().Level(), c.levelAfter);
         EXPECT_EQ(GameManager::_instance, nullptr);
@@ -222,9 +223,13 @@ TEST(LevelScene, MainMenuFadesOutATenthOfASecondLaterEvenWhenPaused) {
     GameManager::_instance->btn_pause();
     GameManager::_instance->btn_MainMenu();
     EXPECT_EQ(w.world.time().timeScale, 1.f);
+    game::SceneFader& fader = game::SceneFader::Of(w.world);
     w.world.StepFrames(5);  // 0.083 s
-    EXPECT_EQ(w.world.scenes().activeSceneName(), "Level");
+    EXPECT_FALSE(fader.fadingOut());
     w.world.StepFrames(3);
+    EXPECT_TRUE(fader.fadingOut());
+    EXPECT_EQ(fader.target(), "MainMenu");
+    w.world.RunFor(fader.fadeOutSeconds + 0.1);
     EXPECT_EQ(w.world.scenes().activeSceneName(), "MainMenu");
 }
 

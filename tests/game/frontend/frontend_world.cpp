@@ -1,0 +1,52 @@
+#include "tests/game/frontend/frontend_world.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/scene_manager.h"
+#include "game/save/preferences.h"
+
+namespace fetest {
+
+FrontendWorld::FrontendWorld(eng::MemoryStore* store) : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
+    game::Preferences::SetStore(store ? store : &ownStore);
+    world.services().Set<eng::ads::SplashSdk>(&splash);
+    world.services().Set<eng::platform::Platform>(&platform);
+    world.scenes().AddSource(files_);
+    world.AddSystem(audio, 20);
+}
+
+FrontendWorld::~FrontendWorld() {
+    world.RemoveSystem(audio);
+    game::Preferences::SetStore(nullptr);
+}
+
+bool FrontendWorld::Load(const std::string& name) {
+    return world.scenes().LoadScene(name);
+}
+
+eng::GameObject* FrontendWorld::At(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string root = path.substr(0, slash);
+    for (const auto& o : world.objects())
+        if (!o->parent() && o->name() == root && !o->destroyed())
+            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+
+bool FrontendWorld::RunUntilScene(const std::string& scene, double limit) {
+    // Background loads run on a worker at the machine's pace: give up only when both `limit`
+    // seconds of game time and of wall-clock time have passed.
+    const double end = world.time().unscaledTime + limit;
+    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (active() != scene) {
+        if (world.time().unscaledTime >= end) {
+            if (std::chrono::steady_clock::now() >= wallEnd) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Frame();
+    }
+    return true;
+}
+
+}  // namespace fetest
