@@ -98,14 +98,21 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     ASSERT_TRUE(pc);
     Walker w{lw, *pc, *lw.At("Player")};
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
-    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -0.5f}));
+    // Into the garage, beside the bench.
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 5.8f)})
+        ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
     w.Use();
     ASSERT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
 
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
-    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 3.5f}));
+    // Back through the living room and the hall to the dining chair's action place.
+    for (const eng::Vec3& p : {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
+                               eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f)})
+        ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
+    ASSERT_TRUE(w.WalkTo({2.f, 0.f, 7.4f}));
     lw.Run(0.1);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));
     EXPECT_TRUE(lw.Get<eng::ui::Button>("Canvas/GamePlay/ActionButton")->Click());
@@ -114,7 +121,7 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     EXPECT_TRUE(lw.Active("Canvas/GamePlay/RunBox"));
     EXPECT_EQ(lw.Get<eng::ui::Text>("Canvas/GamePlay/RunBox/Text")->text, "Run before you catch by theif");
     EXPECT_FALSE(lw.Get<eng::ui::Button>("Canvas/GamePlay/Inventory/Slot0")->IsInteractable());
-    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 1.f}));  // leaving hides the button
+    ASSERT_TRUE(w.WalkTo({2.6f, 0.f, 5.0f}));  // leaving hides the button
     lw.Run(0.1);
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
 }
