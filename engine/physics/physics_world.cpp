@@ -215,7 +215,7 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
 
 // Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
 // cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
-constexpr btScalar kMoveMargin = 0.2f;
+constexpr btScalar kMoveMargin = 0.4f;
 
 void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     if (im.movers.size() <= Impl::kScanMovers) {
