@@ -165,6 +165,7 @@ struct Impl {
     btDbvt interestTree;
     std::vector<Body*> interest;
     static constexpr size_t kScanInterest = 48;
+    int interestInserts = 0;  // leaves added to interestTree since it was last rebuilt
     uint64_t hooksEpoch = 0;  // World::hooksEpoch when the interest set was last checked
 
     bool boundsSet = false;
@@ -300,6 +301,7 @@ void SetInterest(Impl& im, Body& b, bool want) {
     if (want == (b.interestLeaf != nullptr)) return;
     if (want) {
         b.interestLeaf = im.interestTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
+        ++im.interestInserts;
         b.interestIndex = im.interest.size();
         im.interest.push_back(&b);
     } else {
@@ -602,6 +604,10 @@ void PhysicsWorld::FixedStep(World& w, float) {
     if (im.insertsSinceRebuild > 16 && im.insertsSinceRebuild * 8 > im.broadphase.m_sets[0].m_leaves) {
         im.broadphase.m_sets[0].optimizeTopDown();
         im.insertsSinceRebuild = 0;
+    }
+    if (im.interestInserts > 16 && im.interestInserts * 8 > im.interestTree.m_leaves) {
+        im.interestTree.optimizeTopDown();
+        im.interestInserts = 0;
     }
 
     // 1. poses of moved objects
