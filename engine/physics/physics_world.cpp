@@ -142,6 +142,7 @@ struct Impl {
     std::vector<Event> events;
     uint64_t step = 0;
     uint64_t groundEpoch = 1;
+    uint64_t staticGeometryEpoch = 1;
     // Moving bodies look for each other in their own small tree, brought up to date from `movers`
     // only when a query needs it (few bodies search it: see FixedStep), and for static
     // bodies in a list cached per body, kept while the body stays within its cached box and no
@@ -468,6 +469,7 @@ PhysicsWorld::~PhysicsWorld() {
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->step; }
 uint64_t PhysicsWorld::groundEpoch() const { return impl_->groundEpoch; }
+uint64_t PhysicsWorld::staticGeometryEpoch() const { return impl_->staticGeometryEpoch; }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
@@ -497,6 +499,7 @@ void PhysicsWorld::Register(Collider& c) {
     UpdateBroadphase(im, *b);
     if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
     else ++im.staticEpoch;
+    if (!b->moving && !c.isTrigger) ++im.staticGeometryEpoch;
     b->interestLeaf = nullptr;
     SetInterest(im, *b, Interesting(*b));
     Body*& first = im.byObject.Slot(b->obj);
@@ -516,6 +519,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     Body* b = c.body_;
     if (!b) return;
     Impl& im = *impl_;
+    if (!b->moving && !c.isTrigger) ++im.staticGeometryEpoch;
     for (const Contact& ct : b->contacts) EraseContact(ct.other, b);
     b->contacts.clear();
     im.cw.removeCollisionObject(&b->bt);
@@ -568,6 +572,7 @@ void PhysicsWorld::Resync(Collider& c) {
         MoverMoved(im, *b);
     } else {
         ++im.staticEpoch;
+        ++im.staticGeometryEpoch;
     }
     InterestMoved(im, *b, false);
     SetInterest(im, *b, Interesting(*b));
@@ -624,6 +629,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             // registration and shape changes.
             MoveProxy(im, *b);
             if (!b->moving) {
+                if (!b->col->isTrigger) ++im.staticGeometryEpoch;
                 MakeMoving(im, *b);
                 b->col->moved_ = true;
                 im.staticBoundsDirty = true;
