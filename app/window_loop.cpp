@@ -1,7 +1,7 @@
 #include "app/window_loop.h"
 
 #include "app/focus_pause.h"
-#include "app/ui_draw.h"
+#include "app/ui_textures.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -23,6 +23,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/ui/imgui/ui_imgui.h"
 #include "engine/ui/ui_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
@@ -97,8 +98,16 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    auto drawer = std::make_unique<UiDrawer>();
-    drawer->LoadFonts(io);
+    eng::ui::UiFonts fonts;
+    {
+        // the game's own copy first, else the system's
+        const std::string own = eng::AssetPath("fonts");
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(own) / "DejaVuSans.ttf", ec)) fonts.Load(io.Fonts, own);
+        else fonts.Load(io.Fonts);
+        io.FontDefault = fonts.Pick(16.f, false);
+    }
+    auto textures = std::make_unique<UiTextureCache>();
     std::thread fontBaker([&io] {
         unsigned char* px = nullptr;
         int aw = 0, ah = 0;
@@ -107,7 +116,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
     auto fail = [&](const char* what, const std::string& why) {
         eng::log::Warn("{}: {}", what, why);
         fontBaker.join();
-        drawer.reset();
+        textures.reset();
         ImGui::DestroyContext();
         SDL_Quit();
         return false;
@@ -206,7 +215,9 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         // The game's UI goes on the background list, under ImGui's own windows (the overlay).
-        if (ui) drawer->Draw(ui->BuildDrawList(), world, *ImGui::GetBackgroundDrawList());
+        if (ui) eng::ui::DrawUi(ui->BuildDrawList(), ImGui::GetBackgroundDrawList(), fonts, textures->Lookups(world));
+        // The virtual joystick over the game's UI while a finger holds it.
+        if (sdlInput) eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());
         if (overlay) DrawOverlay(world, renderer->stats(), times, window->vsync());
         ImGui::Render();
         glViewport(0, 0, w, h);
@@ -247,7 +258,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
 
     if (input && sdlInput) input->RemoveBackend(*sdlInput);
     sdlInput.reset();
-    drawer.reset();
+    textures.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

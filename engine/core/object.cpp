@@ -173,6 +173,10 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeI
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    if ((componentHooks_ | type.hooks) != componentHooks_) {
+        componentHooks_ |= type.hooks;
+        ++world_->hooksEpoch_;
+    }
     world_->ComponentAdded(ref);
     return ref;
 }

@@ -85,6 +85,9 @@ public:
     // Layer bits, free for the game (cameras and ray casts may filter on them). Default 1.
     uint32_t layer() const { return layer_; }
     void SetLayer(uint32_t l) { layer_ = l; }
+    // The hook bits (kHookTrigger, kHookCollision, ...) overridden by any component on this object,
+    // including disabled ones and ones marked for destruction until they are removed.
+    uint32_t componentHooks() const { return componentHooks_; }
 
     // Own flag, and own flag plus every ancestor's. Activation runs the enable hooks at once;
     // see the lifecycle in world.h.
@@ -143,6 +146,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     uint32_t layer_ = 1;
+    uint32_t componentHooks_ = 0;
     uint64_t id_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // becomes true when the world initialises the object

@@ -71,6 +71,8 @@ enum HookBits : uint32_t {
     kHookUpdate = 1u << 0,
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTrigger = 1u << 3,    // OnTriggerEnter or OnTriggerExit
+    kHookCollision = 1u << 4,  // OnCollisionEnter
 };
 
 struct TypeInfo {

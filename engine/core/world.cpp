@@ -94,6 +94,7 @@ void World::AdoptBuilt(World& staging) {
         o.id_ = nextId_++;
         o.worldIndex_ = objects_.size();
         for (auto& c : o.components_) c->world_ = this;
+        if (o.componentHooks_) ++hooksEpoch_;
         building_.push_back(&o);
         objects_.push_back(std::move(up));
     }
@@ -269,9 +270,16 @@ void World::FlushDestroyed() {
             if (c->awoken_) c->OnDestroy();
             for (auto* l : {&pendingStart_})
                 std::replace(l->begin(), l->end(), c, static_cast<Component*>(nullptr));
-            auto& v = c->owner_->components_;
+            GameObject& o = *c->owner_;
+            auto& v = o.components_;
             auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
             if (it != v.end()) v.erase(it);
+            uint32_t h = 0;
+            for (const auto& rest : o.components_) h |= rest->type_->hooks;
+            if (h != o.componentHooks_) {
+                o.componentHooks_ = h;
+                ++hooksEpoch_;
+            }
         }
         auto objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();

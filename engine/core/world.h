@@ -207,6 +207,8 @@ public:
     void SendTriggerEnter(GameObject& self, Collider& other);
     void SendTriggerExit(GameObject& self, Collider& other);
     void SendCollisionEnter(GameObject& self, const Collision& c);
+    // Changes whenever some object's componentHooks() changes (a component added or removed).
+    uint64_t hooksEpoch() const { return hooksEpoch_; }
 
 private:
     friend class GameObject;
@@ -245,6 +247,7 @@ private:
     int buildDepth_ = 0;
     int holdFlush_ = 0;
     uint64_t nextId_ = 1;
+    uint64_t hooksEpoch_ = 1;
     double accumulator_ = 0.0;
     bool inFrame_ = false;
     bool audioPaused_ = false;

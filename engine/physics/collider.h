@@ -12,7 +12,7 @@
 // The tag is the object's tag (Component::tag()).
 //
 // Shapes follow the object's position and rotation; scale multiplies box sizes and, by its
-// largest axis, radii and heights. Changing a shape field at run time needs ShapeChanged().
+// largest axis, radii and heights. Changing a shape field or isTrigger later needs ShapeChanged().
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

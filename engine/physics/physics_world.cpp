@@ -45,6 +45,10 @@ struct Body : btCollisionObject {
     std::vector<Near> nearStatic;  // static bodies meeting [cacheMin, cacheMax]
     Vec3 cacheMin{0.f}, cacheMax{0.f};
     uint64_t cacheEpoch = 0;       // Impl::staticEpoch when nearStatic was gathered
+    // Bodies some pair partner might want to hear (see Interesting): their leaf in
+    // Impl::interestTree and their place in Impl::interest.
+    btDbvtNode* interestLeaf = nullptr;
+    size_t interestIndex = 0;
 };
 
 struct Ref {
@@ -60,6 +64,67 @@ struct Event {
     Vec3 point, normal;  // normal from b towards a
 };
 
+// The first body of each object that has any: an open-addressed table (linear probing, deletion by
+// backward shift), looked up once per moved object per step.
+class ObjectMap {
+public:
+    Body* Find(const GameObject* o) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(o);; i = (i + 1) & mask_) {
+            if (slots_[i].key == o) return slots_[i].body;
+            if (!slots_[i].key) return nullptr;
+        }
+    }
+    // The slot for `o`, made (holding null) when missing.
+    Body*& Slot(const GameObject* o) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(o);
+        for (; slots_[i].key && slots_[i].key != o; i = (i + 1) & mask_) {}
+        if (!slots_[i].key) {
+            slots_[i].key = o;
+            slots_[i].body = nullptr;
+            ++count_;
+        }
+        return slots_[i].body;
+    }
+    void Erase(const GameObject* o) {
+        if (slots_.empty()) return;
+        size_t i = Home(o);
+        for (; slots_[i].key != o; i = (i + 1) & mask_)
+            if (!slots_[i].key) return;
+        // Shift later entries of the run back so every entry stays reachable from its home.
+        for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+            const size_t h = Home(slots_[j].key);
+            if (((j - h) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = {};
+        --count_;
+    }
+
+private:
+    struct Entry {
+        const GameObject* key = nullptr;
+        Body* body = nullptr;
+    };
+    size_t Home(const GameObject* o) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Entry{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.key) Slot(e.key) = e.body;
+    }
+    std::vector<Entry> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 struct Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -70,14 +135,15 @@ struct Impl {
     std::vector<std::unique_ptr<Body>> pool;
     std::vector<Body*> freeList;
     std::vector<Body*> bodies;
-    std::unordered_map<GameObject*, Body*> byObject;
+    ObjectMap byObject;
     std::vector<Ref> active, pending;
     std::vector<Body*> candidates;
     std::vector<const btDbvtNode*> stack;
     std::vector<Event> events;
     uint64_t step = 0;
     uint64_t groundEpoch = 1;
-    // Moving bodies look for each other in their own small tree, fresh every step, and for static
+    // Moving bodies look for each other in their own small tree, brought up to date from `movers`
+    // only when a query needs it (few bodies search it: see FixedStep), and for static
     // bodies in a list cached per body, kept while the body stays within its cached box and no
     // static body arrives or changes shape (which bumps staticEpoch).
     btDbvt movingTree;
@@ -85,12 +151,21 @@ struct Impl {
     struct MoverBox {
         Vec3 min, max;
         Body* body;
+        btDbvtNode* leaf;
     };
     std::vector<MoverBox> movers;
+    bool movingTreeStale = false;  // some mover's box may lie outside its leaf in movingTree
     static constexpr size_t kScanMovers = 48;
     uint64_t staticEpoch = 1;
     std::vector<Body*> gathered;
     int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
+    // The interesting bodies (triggers, and solids whose object hears collisions), static and
+    // moving, as a tree and a flat list: the only partners a body that hears no collisions and is
+    // no trigger can have a heard pair with.
+    btDbvt interestTree;
+    std::vector<Body*> interest;
+    static constexpr size_t kScanInterest = 48;
+    uint64_t hooksEpoch = 0;  // World::hooksEpoch when the interest set was last checked
 
     bool boundsSet = false;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -138,6 +213,10 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
     }
 }
 
+// Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
+// cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
+constexpr btScalar kMoveMargin = 0.2f;
+
 void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     if (im.movers.size() <= Impl::kScanMovers) {
         for (const auto& m : im.movers)
@@ -145,6 +224,13 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
                 m.max.z >= min.z)
                 out.push_back(m.body);
         return;
+    }
+    if (im.movingTreeStale) {
+        for (const auto& m : im.movers) {
+            btDbvtVolume v = btDbvtVolume::FromMM(Bt(m.min), Bt(m.max));
+            im.movingTree.update(m.leaf, v, kMoveMargin);
+        }
+        im.movingTreeStale = false;
     }
     if (!im.movingTree.m_root) return;
     const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
@@ -168,6 +254,21 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
     }
 }
 
+// A moving body's new bounds into the broadphase. Its proxy keeps the exact bounds; the tree
+// leaf is only reinserted once the body leaves it.
+void MoveProxy(Impl& im, Body& b) {
+    auto* proxy = static_cast<btDbvtProxy*>(b.bt.getBroadphaseHandle());
+    const btVector3 lo = Bt(b.ws.aabbMin), hi = Bt(b.ws.aabbMax);
+    if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {  // in Bullet's fixed set: let it move it
+        im.broadphase.setAabb(proxy, lo, hi, &im.dispatcher);
+        return;
+    }
+    btDbvtVolume v = btDbvtVolume::FromMM(lo, hi);
+    im.broadphase.m_sets[0].update(proxy->leaf, v, btVector3(0, 0, 0), kMoveMargin);
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+}
+
 constexpr float kNearMargin = 0.5f;  // metres around a moving body whose static neighbours are cached
 
 void MakeMoving(Impl& im, Body& b) {
@@ -175,16 +276,76 @@ void MakeMoving(Impl& im, Body& b) {
     if (b.movingLeaf) return;
     b.movingLeaf = im.movingTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
     b.moverIndex = im.movers.size();
-    im.movers.push_back({b.ws.aabbMin, b.ws.aabbMax, &b});
+    im.movers.push_back({b.ws.aabbMin, b.ws.aabbMax, &b, b.movingLeaf});
 }
 
 // Moving body `b` has new bounds.
-void MoverMoved(Impl& im, Body& b, bool useMargin) {
-    btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
-    if (useMargin) im.movingTree.update(b.movingLeaf, v, btScalar(0.05));
-    else im.movingTree.update(b.movingLeaf, v);
+void MoverMoved(Impl& im, Body& b) {
+    im.movingTreeStale = true;
     im.movers[b.moverIndex].min = b.ws.aabbMin;
     im.movers[b.moverIndex].max = b.ws.aabbMax;
+}
+
+// A body worth finding for a partner that is no trigger and hears no collisions.
+bool Interesting(const Body& b) { return b.col->isTrigger || (b.obj->componentHooks() & kHookCollision); }
+
+// Whether pair (a, b) is heard by anyone: a trigger pair by a trigger hook on either object, a
+// solid pair by a collision hook on either.
+bool Heard(const Body& a, const Body& b) {
+    const uint32_t h = a.obj->componentHooks() | b.obj->componentHooks();
+    return (a.col->isTrigger || b.col->isTrigger) ? (h & kHookTrigger) != 0 : (h & kHookCollision) != 0;
+}
+
+void SetInterest(Impl& im, Body& b, bool want) {
+    if (want == (b.interestLeaf != nullptr)) return;
+    if (want) {
+        b.interestLeaf = im.interestTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
+        b.interestIndex = im.interest.size();
+        im.interest.push_back(&b);
+    } else {
+        im.interestTree.remove(b.interestLeaf);
+        b.interestLeaf = nullptr;
+        im.interest[b.interestIndex] = im.interest.back();
+        im.interest[b.interestIndex]->interestIndex = b.interestIndex;
+        im.interest.pop_back();
+    }
+}
+
+void InterestMoved(Impl& im, Body& b, bool useMargin) {
+    if (!b.interestLeaf) return;
+    btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
+    if (useMargin) im.interestTree.update(b.interestLeaf, v, kMoveMargin);
+    else im.interestTree.update(b.interestLeaf, v);
+}
+
+void QueryInterest(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
+    auto meets = [&](const Body* b) {
+        const WorldShape& w = b->ws;
+        return w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
+               w.aabbMin.z <= max.z && w.aabbMax.z >= min.z;
+    };
+    if (im.interest.size() <= Impl::kScanInterest) {
+        for (Body* b : im.interest)
+            if (meets(b)) out.push_back(b);
+        return;
+    }
+    if (!im.interestTree.m_root) return;
+    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+    auto& stack = im.stack;
+    stack.clear();
+    stack.push_back(im.interestTree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!Intersect(n->volume, box)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        auto* b = static_cast<Body*>(n->data);
+        if (b->col && meets(b)) out.push_back(b);
+    }
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -334,9 +495,11 @@ void PhysicsWorld::Register(Collider& c) {
     UpdateBroadphase(im, *b);
     if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
     else ++im.staticEpoch;
-    auto [it, fresh] = im.byObject.try_emplace(b->obj, b);
-    b->nextOnObject = fresh ? nullptr : it->second;
-    it->second = b;
+    b->interestLeaf = nullptr;
+    SetInterest(im, *b, Interesting(*b));
+    Body*& first = im.byObject.Slot(b->obj);
+    b->nextOnObject = first;
+    first = b;
     b->obj->WatchTransform(true);
     b->index = im.bodies.size();
     im.bodies.push_back(b);
@@ -361,16 +524,16 @@ void PhysicsWorld::Unregister(Collider& c) {
         im.movers[b->moverIndex].body->moverIndex = b->moverIndex;
         im.movers.pop_back();
     }
+    SetInterest(im, *b, false);
     b->nearStatic.clear();
     b->bt.setCollisionShape(nullptr);
     b->shape.reset();
-    auto it = im.byObject.find(b->obj);
-    if (it != im.byObject.end()) {
-        if (it->second == b) {
-            if (b->nextOnObject) it->second = b->nextOnObject;
-            else im.byObject.erase(it);
+    if (Body* head = im.byObject.Find(b->obj)) {
+        if (head == b) {
+            if (b->nextOnObject) im.byObject.Slot(b->obj) = b->nextOnObject;
+            else im.byObject.Erase(b->obj);
         } else {
-            for (Body* p = it->second; p; p = p->nextOnObject)
+            for (Body* p = head; p; p = p->nextOnObject)
                 if (p->nextOnObject == b) {
                     p->nextOnObject = b->nextOnObject;
                     break;
@@ -400,10 +563,12 @@ void PhysicsWorld::Resync(Collider& c) {
     TakeShape(*b, c.ComputeWorldShape(), false);
     UpdateBroadphase(im, *b);
     if (b->movingLeaf) {
-        MoverMoved(im, *b, false);
+        MoverMoved(im, *b);
     } else {
         ++im.staticEpoch;
     }
+    InterestMoved(im, *b, false);
+    SetInterest(im, *b, Interesting(*b));
     if (b->pendingStep != im.step + 1) {
         b->pendingStep = im.step + 1;
         im.pending.push_back({b, b->serial});
@@ -413,11 +578,7 @@ void PhysicsWorld::Resync(Collider& c) {
 }
 
 void PhysicsWorld::ObjectDestroyed(World&, GameObject& obj) {
-    auto it = impl_->byObject.find(&obj);
-    while (it != impl_->byObject.end()) {
-        Unregister(*it->second->col);
-        it = impl_->byObject.find(&obj);
-    }
+    while (Body* b = impl_->byObject.Find(&obj)) Unregister(*b->col);
 }
 
 void PhysicsWorld::FixedStep(World& w, float) {
@@ -433,6 +594,10 @@ void PhysicsWorld::FixedStep(World& w, float) {
     for (const Ref& r : im.pending)
         if (r.valid()) activate(r.b);
     im.pending.clear();
+    if (im.hooksEpoch != w.hooksEpoch()) {  // components came or went: who is interesting may differ
+        im.hooksEpoch = w.hooksEpoch();
+        for (Body* b : im.bodies) SetInterest(im, *b, Interesting(*b));
+    }
     // A level load inserts leaves one by one, which leaves a poor tree: rebuild it once.
     if (im.insertsSinceRebuild > 16 && im.insertsSinceRebuild * 8 > im.broadphase.m_sets[0].m_leaves) {
         im.broadphase.m_sets[0].optimizeTopDown();
@@ -442,23 +607,24 @@ void PhysicsWorld::FixedStep(World& w, float) {
     // 1. poses of moved objects
     bool anyMoved = false;
     for (GameObject* o : w.movedObjects()) {
-        auto it = im.byObject.find(o);
-        if (it == im.byObject.end()) {
+        Body* first = im.byObject.Find(o);
+        if (!first) {
             (void)o->transform().localToWorld();
             continue;
         }
-        for (Body* b = it->second; b; b = b->nextOnObject) {
+        for (Body* b = first; b; b = b->nextOnObject) {
             TakeShape(*b, b->col->ComputeWorldShape(), false);
             // Only the broadphase bounds matter to queries; Bullet's own pose is refreshed on
             // registration and shape changes.
-            im.broadphase.setAabb(b->bt.getBroadphaseHandle(), Bt(b->ws.aabbMin), Bt(b->ws.aabbMax), &im.dispatcher);
+            MoveProxy(im, *b);
             if (!b->moving) {
                 MakeMoving(im, *b);
                 b->col->moved_ = true;
                 im.staticBoundsDirty = true;
             } else {
-                MoverMoved(im, *b, true);
+                MoverMoved(im, *b);
             }
+            InterestMoved(im, *b, true);
             activate(b);
             anyMoved = true;
             if (b->ws.kind == WorldShape::kBox) ++im.groundEpoch;
@@ -475,6 +641,12 @@ void PhysicsWorld::FixedStep(World& w, float) {
         const Vec3 qmin = A->ws.aabbMin - Vec3(kContactOffset), qmax = A->ws.aabbMax + Vec3(kContactOffset);
         if (!A->moving) {
             Query(im, qmin, qmax, im.candidates);  // a static body just arrived: it meets movers only
+        } else if (!A->col->isTrigger && !(A->obj->componentHooks() & kHookCollision)) {
+            // Its heard pairs are all with interesting bodies; the pairs it already has are
+            // followed until they part, whoever hears them now.
+            QueryInterest(im, qmin, qmax, im.candidates);
+            for (const Contact& ct : A->contacts)
+                if (!ct.other->interestLeaf) im.candidates.push_back(ct.other);
         } else {
             if (A->cacheEpoch != im.staticEpoch || glm::any(glm::lessThan(qmin, A->cacheMin)) ||
                 glm::any(glm::greaterThan(qmax, A->cacheMax))) {
@@ -499,6 +671,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             if (B->activeStep == step && B->activeIndex < i) continue;  // done from B's side
             const bool trigger = A->col->isTrigger || B->col->isTrigger;
             Contact* known = FindContact(A, B);
+            if (!known && !Heard(*A, *B)) continue;  // nobody would hear it: no narrowphase, no record
             if (known && !known->trigger) {
                 // A solid pair stays touching while its bounds meet: no new enter until they part.
                 known->stamp = step;

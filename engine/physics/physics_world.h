@@ -25,6 +25,12 @@
 //                     their bounds (grown by kContactOffset) part, so a body sliding along a
 //                     wall or standing on a floor hears one enter. There is no collision exit.
 //      Colliders on the same object never pair.
+//      Only heard pairs are tracked: a trigger pair while either object has a component that
+//      overrides OnTriggerEnter or OnTriggerExit, a solid pair while either has one overriding
+//      OnCollisionEnter (GameObject::componentHooks; disabled components count). Other pairs cost
+//      only the broadphase and leave no record, so a listener added while a pair already
+//      overlaps hears an enter at the pair's next test. A pair once tracked is followed until it
+//      parts even if its listeners go away.
 //   3. Delivery: the events found in 2 are delivered in the order found, each to both objects
 //      (World::SendTriggerEnter / SendTriggerExit / SendCollisionEnter: first the object of the
 //      collider that moved, then the other), every component of the object receiving it.

@@ -64,10 +64,11 @@ void ObstructionFader::LateUpdate() {
                 if (!physics->Raycast(from, d / len, len, hit, eng::kAllLayers, eng::QueryTriggers::Ignore)) break;
                 eng::GameObject* o = hit.gameObject;
                 if (o == target || o->transform().parent() == &target->transform()) break;
-                if (auto* r = o->GetComponent<eng::MeshRenderer>()) {
-                    ObstructionFaded* mark = o->GetComponent<ObstructionFaded>();
+                for (eng::MeshRenderer* r : o->GetComponentsInChildren<eng::MeshRenderer>()) {
+                    eng::GameObject& ro = r->gameObject();
+                    ObstructionFaded* mark = ro.GetComponent<ObstructionFaded>();
                     if (!mark || !mark->fader) {
-                        mark = &o->AddComponent<ObstructionFaded>();
+                        mark = &ro.AddComponent<ObstructionFaded>();
                         mark->fader = this;
                         mark->renderer = r;
                         mark->original = r->material();

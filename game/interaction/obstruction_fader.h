@@ -1,10 +1,10 @@
 #pragma once
 // ObstructionFader: keeps registered objects visible to the camera. On the camera's object; one
 // per scene (Instance). Every LateUpdate it walks the segment from the camera to each registered
-// object (physics ray casts, at most 8 obstacles each) and makes the mesh renderers of what
-// stands in between transparent at `fadedAlpha`; renderers no longer in the way get their own
-// material back. A faded renderer gets a private copy of its material, so renderers sharing the
-// original stay opaque.
+// object (physics ray casts, at most 8 obstacles each) and makes the mesh renderers of what stands
+// in between (the hit collider's object and its children) transparent at `fadedAlpha`; renderers
+// no longer in the way get their own material back. A faded renderer gets a private copy of its
+// material, so renderers sharing the original stay opaque.
 //
 // Designer fields:
 //   fadedAlpha  0..1, default 0.3

@@ -39,8 +39,9 @@ bool UiFonts::Load(ImFontAtlas* atlas, const std::string& fontDir) {
     if (sizes.empty()) sizes.push_back(32.f);
     for (float px : sizes) {
         ImFontConfig cfg;
-        cfg.OversampleH = 2;
+        cfg.OversampleH = 1;
         cfg.OversampleV = 1;
+        cfg.PixelSnapH = true;
         if (haveFiles) {
             regular_.push_back(atlas->AddFontFromFileTTF(reg.c_str(), px, &cfg));
             bold_.push_back(atlas->AddFontFromFileTTF(bld.c_str(), px, &cfg));
@@ -62,7 +63,7 @@ ImFont* UiFonts::Pick(float pixels, bool bold) const {
     const auto& set = bold ? bold_ : regular_;
     if (set.empty()) return ImGui::GetFont();
     for (size_t i = 0; i < sizes.size() && i < set.size(); ++i)
-        if (sizes[i] >= pixels) return set[i];
+        if (sizes[i] >= pixels * 0.95f) return set[i];
     return set.back();
 }
 
@@ -123,13 +124,15 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
         cur.tokens.push_back(&t);
         cur.width += t.width;
     }
-    const float lineH = px * std::max(0.1f, item.lineSpacing);
-    const float total = lineH * float(lines.size() - 1) + px;
+    const float glyphH = px * kLineHeight;
+    const float lineH = glyphH * std::max(0.1f, item.lineSpacing);
+    const float total = lineH * float(lines.size());
     const int a = int(item.alignment);
     const int col = a % 3, row = a / 3;
     float y = row == 0   ? item.rect.min.y
               : row == 1 ? item.rect.center().y - total * 0.5f
                          : item.rect.max.y - total;
+    y += (lineH - glyphH) * 0.5f;
     for (const Line& line : lines) {
         float x = col == 0   ? item.rect.min.x
                   : col == 1 ? item.rect.center().x - line.width * 0.5f
@@ -174,6 +177,21 @@ Rect Fit(const Rect& rect, Vec2 size) {
     return Rect{rect.center() - half, rect.center() + half};
 }
 
+// A picture of `size` pixels over the item: its polygon (a fill), the part of the rect it fills
+// keeping its aspect, or the whole rect. `flipY`: the texture is stored bottom row first.
+void DrawPicture(ImDrawList* dl, const DrawItem& d, ImTextureID tex, Vec2 size, bool flipY, ImU32 col) {
+    Rect uv = d.uv;
+    if (flipY) uv = Rect{{uv.min.x, 1.f - uv.min.y}, {uv.max.x, 1.f - uv.max.y}};
+    if (!d.polygon.empty()) {
+        dl->PushTextureID(tex);
+        DrawFan(dl, d.polygon, d.rect, uv, col, true);
+        dl->PopTextureID();
+        return;
+    }
+    const Rect r = d.preserveAspect ? Fit(d.rect, size) : d.rect;
+    dl->AddImage(tex, V(r.min), V(r.max), V(uv.min), V(uv.max), col);
+}
+
 }  // namespace
 
 void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const UiTextures& textures) {
@@ -197,26 +215,14 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
                         dl->AddRectFilled(V(d.rect.min), V(d.rect.max), col);
                     break;
                 }
-                const Rect r = d.preserveAspect ? Fit(d.rect, size) : d.rect;
-                if (!d.polygon.empty()) {
-                    dl->PushTextureID(tex);
-                    DrawFan(dl, d.polygon, d.rect, d.uv, col, true);
-                    dl->PopTextureID();
-                } else {
-                    dl->AddImage(tex, V(r.min), V(r.max), V(d.uv.min), V(d.uv.max), col);
-                }
+                DrawPicture(dl, d, tex, size, false, col);
                 break;
             }
             case DrawKind::Texture: {
+                Vec2 size(0.f);
                 bool flip = false;
-                ImTextureID tex = (textures.raw && d.rawImage) ? textures.raw(*d.rawImage, flip) : nullptr;
-                if (!tex) break;
-                ImVec2 uv0 = V(d.uv.min), uv1 = V(d.uv.max);
-                if (flip) {
-                    uv0.y = 1.f - d.uv.min.y;
-                    uv1.y = 1.f - d.uv.max.y;
-                }
-                dl->AddImage(tex, V(d.rect.min), V(d.rect.max), uv0, uv1, col);
+                ImTextureID tex = (textures.raw && d.rawImage) ? textures.raw(*d.rawImage, size, flip) : nullptr;
+                if (tex) DrawPicture(dl, d, tex, size, flip, col);
                 break;
             }
             case DrawKind::Text:
@@ -225,7 +231,7 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
                                 p.text.data() + p.text.size());
                 break;
             case DrawKind::Outline:
-                dl->AddRect(V(d.rect.min), V(d.rect.max), col, 0.f, 0, d.thickness);
+                dl->AddRect(V(d.rect.min), V(d.rect.max), col, 0.f, 0, std::max(1.f, d.thickness));
                 break;
         }
     }

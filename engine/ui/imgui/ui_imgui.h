@@ -22,11 +22,12 @@ class TouchControls;
 namespace eng::ui {
 
 // DejaVu Sans, regular and bold, baked at several sizes; text is drawn with the nearest baked
-// size at or above the wanted size, scaled down, so every size stays sharp.
+// size at or above the wanted size (5% below counts), scaled, so every size stays sharp. Text
+// above the largest size is scaled up from it. Bigger sizes cost start-up time and atlas memory.
 class UiFonts {
   public:
     // Pixel sizes baked into the atlas.
-    std::vector<float> sizes{16.f, 24.f, 36.f, 54.f, 80.f};
+    std::vector<float> sizes{16.f, 22.f, 30.f, 42.f, 60.f};
 
     // Adds the fonts from `fontDir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf; default the Debian
     // location). Falls back to ImGui's built-in font when the files are missing (logged).
@@ -44,9 +45,10 @@ class UiFonts {
 struct UiTextures {
     // The texture of a sprite file (relative to assets/) and its size in pixels; nullptr: none.
     std::function<ImTextureID(const std::string& sprite, Vec2& size)> sprite;
-    // The texture a raw image shows; set `flipY` for images stored bottom row first (GL render
-    // targets). nullptr: nothing is drawn.
-    std::function<ImTextureID(const RawImage& image, bool& flipY)> raw;
+    // The texture a raw image shows (its pixels, a camera's render target by name, or a picture)
+    // and its size in pixels; set `flipY` for images stored bottom row first (GL render targets).
+    // nullptr: nothing is drawn.
+    std::function<ImTextureID(const RawImage& image, Vec2& size, bool& flipY)> raw;
 };
 
 // One line of laid-out text: pieces in drawing order at their pen positions (screen pixels).
@@ -58,9 +60,13 @@ struct TextPiece {
     Vec4 color{1.f};
 };
 // Breaks a text item into lines within its rect (at spaces when wrapping, always at '\n') and
-// aligns them as the item says. A word longer than the rect stays whole.
+// aligns them as the item says. A word longer than the rect stays whole. A line is
+// kLineHeight x fontPixels x lineSpacing high, its glyphs centred in it.
+inline constexpr float kLineHeight = 1.17f;
 std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts);
 
+// Draws every item in order: rects, sprites and raw images (whole, aspect-kept or as a fill's
+// polygon), rich text, and outlines (at least 1 px). Needs an ImGui frame begun.
 void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const UiTextures& textures);
 
 // The virtual joystick (ring and knob) while a finger holds it.

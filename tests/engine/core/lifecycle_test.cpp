@@ -224,3 +224,42 @@ TEST(Lifecycle, OnlyOverriddenHooksAreTicked) {
     EXPECT_EQ(eng::TypeInfoOf<test::UpdateOnly>().hooks, eng::kHookUpdate);
     EXPECT_EQ(eng::TypeInfoOf<Probe>().hooks, eng::kHookUpdate | eng::kHookFixedUpdate | eng::kHookLateUpdate);
 }
+
+namespace {
+struct HearsTriggerExit : eng::Component {
+    void OnTriggerExit(eng::Collider&) override {}
+};
+struct HearsCollision : eng::Component {
+    void OnCollisionEnter(const eng::Collision&) override {}
+};
+struct HearsCollisionToo : HearsCollision {};  // inherits the override
+}  // namespace
+
+TEST(Lifecycle, EventHooksAreKnownPerTypeAndPerObject) {
+    EXPECT_EQ(eng::TypeInfoOf<HearsTriggerExit>().hooks, eng::kHookTrigger);
+    EXPECT_EQ(eng::TypeInfoOf<HearsCollision>().hooks, eng::kHookCollision);
+    EXPECT_EQ(eng::TypeInfoOf<HearsCollisionToo>().hooks, eng::kHookCollision);
+    EXPECT_EQ(eng::TypeInfoOf<test::UpdateOnly>().hooks & (eng::kHookTrigger | eng::kHookCollision), 0u);
+
+    eng::World w;
+    auto& o = w.CreateObject("o");
+    const uint64_t e0 = w.hooksEpoch();
+    o.AddComponent<test::UpdateOnly>();
+    EXPECT_EQ(o.componentHooks(), eng::kHookUpdate);
+    EXPECT_NE(w.hooksEpoch(), e0);
+    auto& t = o.AddComponent<HearsTriggerExit>();
+    auto& c = o.AddComponent<HearsCollision>();
+    t.SetEnabled(false);  // disabled components still hear events
+    EXPECT_EQ(o.componentHooks(), eng::kHookUpdate | eng::kHookTrigger | eng::kHookCollision);
+    const uint64_t e1 = w.hooksEpoch();
+    o.AddComponent<HearsCollisionToo>();  // adds no new bit
+    EXPECT_EQ(w.hooksEpoch(), e1);
+    w.Destroy(c);
+    w.Frame(1.f / 60.f);
+    EXPECT_EQ(o.componentHooks(), eng::kHookUpdate | eng::kHookTrigger | eng::kHookCollision);  // the other still hears
+    EXPECT_EQ(w.hooksEpoch(), e1);
+    w.Destroy(t);
+    w.Frame(1.f / 60.f);
+    EXPECT_EQ(o.componentHooks(), eng::kHookUpdate | eng::kHookCollision);
+    EXPECT_NE(w.hooksEpoch(), e1);
+}

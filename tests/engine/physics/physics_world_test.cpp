@@ -276,3 +276,45 @@ TEST(PhysicsWorld, PhysicsWorldMayGoBeforeItsColliders) {
 }
 
 }  // namespace
+
+namespace {
+struct TriggerOnlyProbe : eng::Component {
+    int enters = 0, exits = 0;
+    void OnTriggerEnter(eng::Collider&) override { ++enters; }
+    void OnTriggerExit(eng::Collider&) override { ++exits; }
+};
+}  // namespace
+
+// Pairs nobody hears are not tracked; a listener that arrives later hears the pair at its next test.
+TEST(PhysicsWorld, OnlyHeardPairsAreTrackedAndLateListenersHearThem) {
+    Scene s;
+    s.Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    s.Box("volume", {0, 1, 0}, {2, 2, 2}, true);  // no component hears anything here
+    auto& wall = s.Box("wall", {4, 1, 0}, {0.2f, 2, 4});
+    auto& thief = s.Walker("thief", {-5, 0.f, 0});
+    auto& other = s.Walker("other", {3.62f, 0.f, 3.f});
+    auto& tp = thief.AddComponent<TriggerOnlyProbe>();
+    s.world.Frame(kDt);
+    s.WalkX(thief, 3.6f);  // through the volume, then against the wall's face
+    EXPECT_EQ(tp.enters, 1);
+    EXPECT_EQ(tp.exits, 1);
+
+    // The wall starts listening while the thief leans on it: one enter for the wall and the thief.
+    auto& wp = wall.AddComponent<ContactProbe>();
+    s.WalkX(thief, 3.65f, 0.01f);
+    s.WalkX(thief, 3.6f, 0.01f);
+    EXPECT_EQ(wp.Count("collide", "thief"), 1);
+    EXPECT_EQ(wp.Count("collide"), 1);
+
+    // A listening walker meets the silent one: both are told (the silent one has nothing to hear).
+    auto& op = other.AddComponent<ContactProbe>();
+    for (int i = 0; i < 25; ++i) {
+        eng::Vec3 p = other.transform().position();
+        p.z -= 0.1f;
+        other.transform().SetPosition(p);
+        s.world.Frame(kDt);
+    }
+    EXPECT_EQ(op.Count("collide", "thief"), 1);
+    EXPECT_EQ(op.Count("collide", "wall"), 1);
+    EXPECT_EQ(wp.Count("collide", "other"), 1);
+}

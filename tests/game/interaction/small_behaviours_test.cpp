@@ -86,19 +86,19 @@ TEST(ObstructionFader, WhatStandsBetweenTheCameraAndARegisteredObjectTurnsTransp
     eng::GameObject& player = w.Box("PlayerBody", {0.f, 0.f, 0.f}, {0.5f, 1.f, 0.5f});
     player.AddComponent<game::FadeToMe>();
     eng::GameObject& wall = w.Box("Wall", {0.f, 0.5f, -2.f}, {3.f, 3.f, 0.2f});
-    auto& r = wall.AddComponent<eng::MeshRenderer>();
+    auto& r = w.Object("WallPanel", &wall).AddComponent<eng::MeshRenderer>();  // drawn by a child
     eng::GameObject& twin = w.Box("Twin", {10.f, 0.f, 0.f}, {1.f, 1.f, 1.f});
     auto& twinR = twin.AddComponent<eng::MeshRenderer>();
     twinR.SetMaterial(r.material());  // shares the wall's material
     w.Run(0.1);
     EXPECT_TRUE(fader.IsRegistered(player));
-    EXPECT_TRUE(fader.IsFaded(wall));
+    EXPECT_TRUE(fader.IsFaded(r.gameObject()));
     EXPECT_TRUE(r.material()->transparent());
     EXPECT_NEAR(r.material()->color().a, 0.3f, 1e-6f);
     EXPECT_FALSE(twinR.material()->transparent());
     wall.transform().SetPosition({8.f, 0.5f, -2.f});  // out of the way
     w.Run(0.1);
-    EXPECT_FALSE(fader.IsFaded(wall));
+    EXPECT_FALSE(fader.IsFaded(r.gameObject()));
     EXPECT_EQ(r.material(), twinR.material());
     EXPECT_FALSE(r.material()->transparent());
 }
