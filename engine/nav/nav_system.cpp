@@ -153,10 +153,10 @@ void NavSystem::WarnAboutAgentColliders() {
 
 void NavSystem::EnsureMesh() {
     if (!settings_.autoBuild) return;
-    // Colliders joining or leaving the physics world may change its static geometry.
+    // The physics world's static geometry changed (triggers and walkers coming and going do not).
     if (const auto* physics = world_.services().Get<PhysicsWorld>();
-        physics && physics->colliderCount() != physicsCount_) {
-        physicsCount_ = physics->colliderCount();
+        physics && physics->staticGeometryEpoch() != physicsEpoch_) {
+        physicsEpoch_ = physics->staticGeometryEpoch();
         geometryDirty_ = true;
     }
     if (geometryDirty_) BuildFromScene();

@@ -129,7 +129,7 @@ class NavSystem : public System {
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
     float sinceStep_ = 0.f;
-    size_t physicsCount_ = 0;  // colliders in the physics world when the geometry was last checked  // scaled
+    uint64_t physicsEpoch_ = 0;  // the physics world's staticGeometryEpoch when last checked
                                // seconds since the crowd last stepped
 };
 

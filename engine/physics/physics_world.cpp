@@ -142,6 +142,7 @@ struct Impl {
     std::vector<Event> events;
     uint64_t step = 0;
     uint64_t groundEpoch = 1;
+    uint64_t staticGeometryEpoch = 1;
     // Moving bodies look for each other in their own small tree, brought up to date from `movers`
     // only when a query needs it (few bodies search it: see FixedStep), and for static
     // bodies in a list cached per body, kept while the body stays within its cached box and no
@@ -165,6 +166,7 @@ struct Impl {
     btDbvt interestTree;
     std::vector<Body*> interest;
     static constexpr size_t kScanInterest = 48;
+    int interestInserts = 0;  // leaves added to interestTree since it was last rebuilt
     uint64_t hooksEpoch = 0;  // World::hooksEpoch when the interest set was last checked
 
     bool boundsSet = false;
@@ -215,7 +217,7 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
 
 // Metres a moving body's tree leaves are grown by when it leaves them, so a walking body (a few
 // cm a step) is reinserted only every several steps. Queries test exact bounds after the tree.
-constexpr btScalar kMoveMargin = 0.2f;
+constexpr btScalar kMoveMargin = 0.4f;
 
 void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     if (im.movers.size() <= Impl::kScanMovers) {
@@ -300,6 +302,7 @@ void SetInterest(Impl& im, Body& b, bool want) {
     if (want == (b.interestLeaf != nullptr)) return;
     if (want) {
         b.interestLeaf = im.interestTree.insert(btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax)), &b);
+        ++im.interestInserts;
         b.interestIndex = im.interest.size();
         im.interest.push_back(&b);
     } else {
@@ -466,6 +469,7 @@ PhysicsWorld::~PhysicsWorld() {
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->step; }
 uint64_t PhysicsWorld::groundEpoch() const { return impl_->groundEpoch; }
+uint64_t PhysicsWorld::staticGeometryEpoch() const { return impl_->staticGeometryEpoch; }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
@@ -495,6 +499,7 @@ void PhysicsWorld::Register(Collider& c) {
     UpdateBroadphase(im, *b);
     if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
     else ++im.staticEpoch;
+    if (!b->moving && !c.isTrigger) ++im.staticGeometryEpoch;
     b->interestLeaf = nullptr;
     SetInterest(im, *b, Interesting(*b));
     Body*& first = im.byObject.Slot(b->obj);
@@ -514,6 +519,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     Body* b = c.body_;
     if (!b) return;
     Impl& im = *impl_;
+    if (!b->moving && !c.isTrigger) ++im.staticGeometryEpoch;
     for (const Contact& ct : b->contacts) EraseContact(ct.other, b);
     b->contacts.clear();
     im.cw.removeCollisionObject(&b->bt);
@@ -566,6 +572,7 @@ void PhysicsWorld::Resync(Collider& c) {
         MoverMoved(im, *b);
     } else {
         ++im.staticEpoch;
+        ++im.staticGeometryEpoch;
     }
     InterestMoved(im, *b, false);
     SetInterest(im, *b, Interesting(*b));
@@ -603,6 +610,10 @@ void PhysicsWorld::FixedStep(World& w, float) {
         im.broadphase.m_sets[0].optimizeTopDown();
         im.insertsSinceRebuild = 0;
     }
+    if (im.interestInserts > 16 && im.interestInserts * 8 > im.interestTree.m_leaves) {
+        im.interestTree.optimizeTopDown();
+        im.interestInserts = 0;
+    }
 
     // 1. poses of moved objects
     bool anyMoved = false;
@@ -618,6 +629,7 @@ void PhysicsWorld::FixedStep(World& w, float) {
             // registration and shape changes.
             MoveProxy(im, *b);
             if (!b->moving) {
+                if (!b->col->isTrigger) ++im.staticGeometryEpoch;
                 MakeMoving(im, *b);
                 b->col->moved_ = true;
                 im.staticBoundsDirty = true;

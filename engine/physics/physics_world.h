@@ -99,6 +99,10 @@ public:
     // entered or left the world or changed shape, or a box collider moved. Round colliders
     // (thieves, the player) moving do not change it. Lets a grounded character skip its probe.
     uint64_t groundEpoch() const;
+    // Changes whenever StaticGeometry may answer differently: a solid collider that has never
+    // moved enters or leaves the world or changes shape (ShapeChanged), or moves for the first
+    // time. Triggers and moving bodies coming and going do not change it.
+    uint64_t staticGeometryEpoch() const;
 
     // ---- System -------------------------------------------------------------------------------
     void FixedStep(World&, float dt) override;

@@ -318,3 +318,38 @@ TEST(PhysicsWorld, OnlyHeardPairsAreTrackedAndLateListenersHearThem) {
     EXPECT_EQ(op.Count("collide", "wall"), 1);
     EXPECT_EQ(wp.Count("collide", "other"), 1);
 }
+
+// The navigation mesh rebuilds on this epoch: waypoints toggling or walkers must not touch it.
+TEST(PhysicsWorld, StaticGeometryEpochFollowsOnlyStaticSolids) {
+    Scene s;
+    auto& wall = s.Box("wall", {0, 1, 0}, {4, 2, 0.2f});
+    auto& volume = s.Box("volume", {3, 1, 0}, {1, 2, 1}, true);
+    auto& walker = s.Walker("walker", {-3, 0, 0});
+    s.world.Frame(kDt);
+    walker.transform().SetPosition({-2, 0, 0});
+    s.world.Frame(kDt);  // the walker is a moving body now
+    const uint64_t e0 = s.physics.staticGeometryEpoch();
+    volume.GetComponent<eng::BoxCollider>()->SetEnabled(false);
+    volume.GetComponent<eng::BoxCollider>()->SetEnabled(true);
+    walker.GetComponent<eng::CapsuleCollider>()->SetEnabled(false);
+    walker.GetComponent<eng::CapsuleCollider>()->SetEnabled(true);
+    walker.transform().SetPosition({-1, 0, 0});
+    s.world.Frame(kDt);
+    EXPECT_EQ(s.physics.staticGeometryEpoch(), e0);
+
+    auto& box = *wall.GetComponent<eng::BoxCollider>();
+    box.SetEnabled(false);
+    const uint64_t e1 = s.physics.staticGeometryEpoch();
+    EXPECT_NE(e1, e0);
+    box.SetEnabled(true);
+    const uint64_t e2 = s.physics.staticGeometryEpoch();
+    EXPECT_NE(e2, e1);
+    box.size = {4, 3, 0.2f};
+    box.ShapeChanged();
+    const uint64_t e3 = s.physics.staticGeometryEpoch();
+    EXPECT_NE(e3, e2);
+    wall.transform().SetPosition({0, 1, 1});  // its first move takes it out of the static geometry
+    s.world.Frame(kDt);
+    EXPECT_NE(s.physics.staticGeometryEpoch(), e3);
+    EXPECT_TRUE(s.physics.StaticGeometry().empty());
+}
