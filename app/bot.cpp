@@ -1,6 +1,8 @@
 #include "app/bot.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -245,8 +247,37 @@ bool Bot::Evade(const std::string& root) {
     return true;
 }
 
+// A shown button of that name anywhere in the scene, or nullptr.
+eng::ui::Button* FindButton(eng::World& w, const std::string& name) {
+    for (const auto& o : w.objects())
+        if (!o->destroyed() && o->name() == name && o->activeInHierarchy())
+            if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->IsInteractable()) return b;
+    return nullptr;
+}
+
+void Bot::Menus(eng::World& w) {
+    const std::string& scene = w.scenes().activeSceneName();
+    if (scene != menuScene_) {
+        menuScene_ = scene;
+        menuSince_ = w.time().unscaledTime;
+    }
+    // A person looks at a screen for a moment before pressing.
+    if (w.time().unscaledTime - menuSince_ < 1.0) return;
+    const std::string name = scene == "MainMenu" ? "PlayButton" : scene == "LevelSelection" ? "Level" + std::to_string(menuLevel_) : "";
+    if (name.empty()) return;
+    if (eng::ui::Button* b = FindButton(w, name); b && b->Click()) {
+        std::printf("bot: %s: pressed %s\n", scene.c_str(), name.c_str());
+        menuSince_ = w.time().unscaledTime + 1e9;  // once per visit
+    }
+}
+
 void Bot::FrameBegin(eng::World& w) {
-    if (w.scenes().activeSceneName() != game::kLevelScene) return;
+    if (w.scenes().activeSceneName() != game::kLevelScene) {
+        if (menuLevel_ > 0) Menus(w);
+        start_ = -1.0;
+        return;
+    }
+    menuScene_ = game::kLevelScene;
     auto* input = w.services().Get<eng::input::Input>();
     if (!input) return;
     if (start_ < 0.0) {
@@ -343,14 +374,40 @@ std::string Bot::Report(int level) const {
     return out + line;
 }
 
-int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds) {
+int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds, bool viaMenus) {
     Bot bot(world);
     world.AddSystem(bot, -5);
     int failed = 0;
-    for (int level : levels) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int level = levels[i];
         bot.Reset();
-        game::Preferences::Instance().SetLevel(level);
-        world.scenes().LoadScene(game::kLevelScene);
+        if (viaMenus) {
+            // From wherever the game is (the splash, or the last level's complete panel) through
+            // the main menu and the level selection into the level.
+            bot.SetMenuLevel(level);
+            if (i > 0) {
+                if (eng::GameObject* o = At(world, "Canvas/LevelComplete/MainMenuButton"))
+                    if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->Click()) std::printf("bot: Level: pressed MainMenuButton\n");
+            }
+            const double until = world.time().unscaledTime + 60.0;
+            while (!(world.scenes().activeSceneName() == game::kLevelScene && game::Preferences::Instance().Level() == level &&
+                     Active(world, "LevelManager")) &&
+                   world.time().unscaledTime < until) {
+                world.Frame(1.f / 60.f);
+                // The loading screen waits for a worker thread: give it real time.
+                if (world.scenes().activeSceneName() != game::kLevelScene)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (world.scenes().activeSceneName() != game::kLevelScene) {
+                std::printf("bot: level %d: the menus did not lead into it (at %s)\n", level, world.scenes().activeSceneName().c_str());
+                ++failed;
+                break;
+            }
+            bot.Reset();
+        } else {
+            game::Preferences::Instance().SetLevel(level);
+            world.scenes().LoadScene(game::kLevelScene);
+        }
         const double end = world.time().unscaledTime + limitSeconds;
         while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end) world.Frame(1.f / 60.f);
         std::printf("%s", bot.Report(level).c_str());

@@ -31,6 +31,9 @@ class Bot : public eng::System {
     const std::vector<std::pair<double, std::string>>& timeline() const { return timeline_; }
     // Forgets the last level; the next frame of a level scene starts a new run.
     void Reset();
+    // > 0: outside the level scene the bot presses through the menus to this level (the main
+    // menu's PlayButton, the level selection's LevelN); 0: it leaves the menus alone.
+    void SetMenuLevel(int level) { menuLevel_ = level; }
     // The timeline as printable lines, with the outcome last.
     std::string Report(int level) const;
 
@@ -41,6 +44,7 @@ class Bot : public eng::System {
     // `reach` metres of it.
     bool Steer(const eng::Vec3& goal, float reach);
     bool InDanger(const eng::Vec3& at) const;
+    void Menus(eng::World& w);
     // Keeps out of the thieves' sight: while one is near and facing the player, steers to the
     // safest of the level's spots; while the way ahead is watched, stands still. True when it
     // took this frame's steering.
@@ -53,6 +57,9 @@ class Bot : public eng::System {
     double start_ = -1.0;
     double cutsceneSeen_ = -1.0;
     bool skipped_ = false;
+    int menuLevel_ = 0;
+    std::string menuScene_;
+    double menuSince_ = 0.0;
     bool hidden_ = false;
     double retreatUntil_ = -1.0;
     double waitingSince_ = -1.0;
@@ -74,8 +81,11 @@ class Bot : public eng::System {
     eng::Vec3 hide_{0.f};
 };
 
-// Runs the bot headless through `levels` in turn (each from its scene load until it ends or
-// `limitSeconds` of game time pass); prints every level's timeline. 0 when every level was won.
-int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds = 240.0);
+// Runs the bot headless through `levels` in turn (each until it ends or `limitSeconds` of game
+// time pass); prints every level's timeline. `viaMenus`: the game is at its first scene and the
+// bot goes into each level through the main menu and the level selection (and back to the menu
+// from the level-complete panel); else each level's scene is loaded directly. 0 when every
+// level was won.
+int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds = 240.0, bool viaMenus = false);
 
 }  // namespace app

@@ -136,7 +136,8 @@ int RunGame(const Options& opts, bool windowed) {
     // level's timeline. --frames instead runs that many frames of the start scene.
     if (opts.frames == 0 && scenes.Has(game::kLevelScene)) {
         std::vector<int> levels = opts.level > 0 ? std::vector<int>{opts.level} : std::vector<int>{1, 2, 3};
-        return RunBotLevels(world, levels);
+        // Without --level the game started at its first scene: the bot goes through the menus.
+        return RunBotLevels(world, levels, 240.0, opts.level == 0 && scenes.Has(game::kFirstScene));
     }
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();

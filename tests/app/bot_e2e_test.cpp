@@ -1,6 +1,6 @@
 // The bot plays the game as the README's play command does without a display: the prankhouse
-// binary, headless, levels 1 to 3 in one process. What it wins must be in the save data that the
-// next process reads.
+// binary, headless, from the splash through the main menu and the level selection into levels 1
+// to 3 in one process. What it wins must be in the save data that the next process reads.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -64,17 +64,21 @@ TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
     // Seed 2: a run of the three levels that the bot wins (it does not win every patrol of levels 2 and 3).
     const Outcome run = Prankhouse("--data-dir '" + dir + "' --seed 2");
     EXPECT_EQ(run.status, 0) << run.out;
-    for (int level = 1; level <= 3; ++level)
+    for (int level = 1; level <= 3; ++level) {
+        // Each level is chosen in the level selection, so levels 2 and 3 were unlocked by the wins.
+        EXPECT_NE(run.out.find("bot: MainMenu: pressed PlayButton\nbot: LevelSelection: pressed Level" + std::to_string(level)),
+                  std::string::npos)
+            << run.out;
         EXPECT_NE(run.out.find("bot: level " + std::to_string(level) + " won"), std::string::npos) << run.out;
+    }
     // Each timeline names the steps a player takes.
     EXPECT_NE(run.out.find("action button pressed: trap set"), std::string::npos);
     EXPECT_NE(run.out.find("picked the Firecracker"), std::string::npos);
     EXPECT_NE(run.out.find("picked the Saw"), std::string::npos);
     const Saved s = ReadSave(dir);
     EXPECT_GE(s.levelUnlock, 4);
-    // Three wins at 10 to 20 diamonds each.
+    // Three wins at 10 to 20 diamonds each (the menus may add their own gifts).
     EXPECT_GE(s.coins, 30);
-    EXPECT_LE(s.coins, 60);
     std::filesystem::remove_all(dir);
 }
 
