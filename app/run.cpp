@@ -27,6 +27,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
+#include "app/bot.h"
 #include "app/demo_scene.h"
 #include "app/window_loop.h"
 
@@ -116,9 +117,26 @@ int RunGame(const Options& opts, bool windowed) {
     }
     if (windowed) {
         int rc = 0;
-        if (RunWindow(opts, world, rc)) return rc;
+        // --bot in a window: the bot plays whatever level scene is running, watched.
+        std::unique_ptr<Bot> watched;
+        if (opts.bot) {
+            watched = std::make_unique<Bot>(world);
+            world.AddSystem(*watched, -5);
+        }
+        const bool ran = RunWindow(opts, world, rc);
+        if (watched) {
+            world.RemoveSystem(*watched);
+            if (ran) std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());
+        }
+        if (ran) return rc;
         std::printf("No window could be opened; running the headless demo instead.\n");
         autoClose(true);
+    }
+    // The headless demo: the bot plays level N (--level), else levels 1 to 3, and prints each
+    // level's timeline. --frames instead runs that many frames of the start scene.
+    if (opts.frames == 0 && scenes.Has(game::kLevelScene)) {
+        std::vector<int> levels = opts.level > 0 ? std::vector<int>{opts.level} : std::vector<int>{1, 2, 3};
+        return RunBotLevels(world, levels);
     }
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();

@@ -398,8 +398,29 @@ private:
             if (!ExpandHouse(d["house"], extra, err)) Add({file_, path, "", "house", err});
             else {
                 if (!d.contains("children")) d["children"] = OJson::array();
-                if (d["children"].is_array())
-                    for (auto& c : extra) d["children"].push_back(std::move(c));
+                if (d["children"].is_array()) {
+                    // A written child with a room's name is merged into that room (its keys
+                    // over the room's, its children after the room's walls, floor and doors).
+                    OJson& own = d["children"];
+                    for (auto& c : extra) {
+                        auto same = std::find_if(own.begin(), own.end(), [&](const OJson& o) {
+                            return o.is_object() && o.contains("name") && o["name"] == c["name"];
+                        });
+                        if (same == own.end()) {
+                            own.push_back(std::move(c));
+                            continue;
+                        }
+                        OJson merged = std::move(c);
+                        for (auto it = same->begin(); it != same->end(); ++it) {
+                            if (it.key() == "children" && it->is_array()) {
+                                for (const auto& k : *it) merged["children"].push_back(k);
+                            } else {
+                                merged[it.key()] = *it;
+                            }
+                        }
+                        *same = std::move(merged);
+                    }
+                }
             }
             d.erase("house");
         }

@@ -48,6 +48,35 @@ TEST(House, RoomsExpandIntoWallsDoorsAndFloors) {
     EXPECT_EQ(hall->children().size(), 2u);  // north and east walls only, no floor
 }
 
+TEST(House, AChildNamedLikeARoomIsMergedIntoIt) {
+    const char* text = R"({
+      "templates": { "Wall": {} },
+      "objects": [ { "name": "House", "house": {
+          "wall": "Wall", "rooms": [ { "name": "Kitchen", "min": [2, 2], "max": [6, 4], "walls": ["north"] } ] },
+          "children": [ { "name": "Kitchen", "tag": "Room", "children": [ { "name": "Table", "position": [1, 0, 0] } ] },
+                        { "name": "Garden" } ] } ]
+    })";
+    std::vector<scene::Problem> problems;
+    auto s = scene::PrepareSceneText(text, "house.json", PH_TEST_SCENES, {}, problems);
+    ASSERT_NE(s, nullptr) << scene::Summary(problems);
+    World w;
+    w.BeginBuild();
+    s->Instantiate(w);
+    w.EndBuild();
+    GameObject* house = w.Find("House");
+    ASSERT_NE(house, nullptr);
+    ASSERT_EQ(house->children().size(), 2u);  // one Kitchen (the room, merged) and the Garden
+    GameObject* kitchen = house->FindChild("Kitchen");
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->tag(), "Room");
+    ASSERT_NE(kitchen->FindChild("Wall_north_0"), nullptr);
+    GameObject* table = kitchen->FindChild("Table");
+    ASSERT_NE(table, nullptr);
+    // Relative to the room's centre (4, 3).
+    EXPECT_NEAR(table->transform().position().x, 5.f, 1e-5);
+    EXPECT_NEAR(table->transform().position().z, 3.f, 1e-5);
+}
+
 TEST(House, BadDescriptionsNameTheRoom) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [0, 3]}]})", "room 'K': max"},

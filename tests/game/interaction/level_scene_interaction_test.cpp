@@ -1,5 +1,5 @@
-// The level scene end to end, headless: the player walks up to the door and opens it, picks the
-// level's object from the shelf, sees its picture in the inventory and drops it again.
+// The level scene end to end, headless: the player walks into the garage, opens the laundry door,
+// picks the level's object from the bench, sees its picture in the inventory and drops it again.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -47,25 +47,29 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     ASSERT_TRUE(lw.loaded()) << lw.error();
     lw.Run(20.0);  // the intro is over
     auto* pc = lw.Get<game::PlayerController>("Player");
-    auto* door = lw.Get<game::InteractiveObject>("Room/Door");
+    auto* door = lw.Get<game::InteractiveObject>("House/Garage/Door");
     auto* registry = game::ObjectManager::_instance;
     ASSERT_TRUE(pc && door && registry);
     ASSERT_TRUE(lw.Active("Player"));
     Walker w{lw, *pc, *lw.At("Player")};
 
-    ASSERT_TRUE(w.WalkTo({3.f, 0.f, -0.8f}));
-    pc->FaceTowards({3.f, 1.4f, 0.5f});
+    // From the hall through the living room into the garage, round the bench.
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 6.3f)})
+        ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
+    pc->FaceTowards({12.f, 1.4f, 7.f});
     lw.Run(0.05);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/DoorButton"));
     w.Use();
     lw.Run(1.0);
     EXPECT_TRUE(door->isOpen);
-    EXPECT_GT(std::abs(glm::dot(lw.At("Room/Door")->transform().localRotation(), eng::EulerDegrees({0.f, -100.f, 0.f}))),
+    EXPECT_GT(std::abs(glm::dot(lw.At("House/Garage/Door")->transform().localRotation(), eng::EulerDegrees({0.f, -100.f, 0.f}))),
               0.9999f);
 
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
     ASSERT_TRUE(saw && saw->activeInHierarchy());
-    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -0.5f}));
+    // Beside the bench, just outside the saw's pick-up volume: picked with the button.
+    ASSERT_TRUE(w.WalkTo({12.95f, 0.f, 5.8f}));
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/PickButton"));
@@ -77,7 +81,7 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     EXPECT_EQ(slot->GetComponent<eng::ui::Image>()->sprite, "pictures/Saw.png");
     ASSERT_TRUE(slot->GetComponent<eng::ui::Button>()->IsInteractable());
 
-    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -1.5f}));
+    ASSERT_TRUE(w.WalkTo({12.95f, 0.f, 3.5f}));
     EXPECT_TRUE(slot->GetComponent<eng::ui::Button>()->Click());
     EXPECT_EQ(registry->SlotObject(0), nullptr);
     EXPECT_TRUE(saw->activeInHierarchy());
@@ -94,14 +98,21 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     ASSERT_TRUE(pc);
     Walker w{lw, *pc, *lw.At("Player")};
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
-    ASSERT_TRUE(w.WalkTo({-1.6f, 0.f, -0.5f}));
+    // Into the garage, beside the bench.
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 5.8f)})
+        ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
     w.Use();
     ASSERT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
 
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
-    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 3.5f}));
+    // Back through the living room and the hall to the dining chair's action place.
+    for (const eng::Vec3& p : {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
+                               eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f)})
+        ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
+    ASSERT_TRUE(w.WalkTo({2.f, 0.f, 7.4f}));
     lw.Run(0.1);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));
     EXPECT_TRUE(lw.Get<eng::ui::Button>("Canvas/GamePlay/ActionButton")->Click());
@@ -110,7 +121,7 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     EXPECT_TRUE(lw.Active("Canvas/GamePlay/RunBox"));
     EXPECT_EQ(lw.Get<eng::ui::Text>("Canvas/GamePlay/RunBox/Text")->text, "Run before you catch by theif");
     EXPECT_FALSE(lw.Get<eng::ui::Button>("Canvas/GamePlay/Inventory/Slot0")->IsInteractable());
-    ASSERT_TRUE(w.WalkTo({0.f, 0.f, 1.f}));  // leaving hides the button
+    ASSERT_TRUE(w.WalkTo({2.6f, 0.f, 5.0f}));  // leaving hides the button
     lw.Run(0.1);
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
 }

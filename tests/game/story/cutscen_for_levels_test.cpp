@@ -96,9 +96,9 @@ void Expect(LevelWorld& w, int level, const std::vector<Step>& steps) {
     }
 }
 
-const std::string kFirst1 = "The thieves are coming! Find the soap and make the kitchen floor slippery";
-const std::string kFirst2 = "The thieves are hungry. Find the pepper before they reach the kitchen";
-const std::string kFirst3 = "Find the bucket of water and set it over the bedroom door";
+const std::string kFirst1 = "A thief is on the phone in the living room. Make the kitchen doorway slippery";
+const std::string kFirst2 = "We have to oven this meal first";
+const std::string kFirst3 = "Ok! Go and find something";
 const std::string kFirst4 = "Find the wire and electrify the sofa";
 const std::string kOven = "We have to oven this meal first";
 const std::string kGo = "Ok! Go and find something";

@@ -1,0 +1,101 @@
+// The bot plays the game as the README's play command does without a display: the prankhouse
+// binary, headless, levels 1 to 3 in one process. What it wins must be in the save data that the
+// next process reads.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/store/sqlite_store.h"
+#include "game/save/preferences.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// Runs prankhouse with `args` (nothing from outside the test goes into the command line).
+Outcome Prankhouse(const std::string& args) {
+    Outcome r;
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + PH_PRANKHOUSE +
+                            "' " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    r.status = pclose(p);
+    return r;
+}
+
+std::string TempDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string("prankhouse-") + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// The save data as a new process sees it.
+struct Saved {
+    int levelUnlock = 0;
+    int coins = 0;
+};
+Saved ReadSave(const std::string& dir) {
+    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(dir);
+    game::Preferences::SetStore(store.get());
+    game::Preferences::Instance().Load();
+    Saved s{game::Preferences::Instance().LevelUnlock(), game::Preferences::Instance().Coins()};
+    game::Preferences::SetStore(nullptr);
+    return s;
+}
+
+}  // namespace
+
+TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
+    const std::string dir = TempDir("demo");
+    // Seed 2: a run of the three levels that the bot wins (it does not win every patrol of levels 2 and 3).
+    const Outcome run = Prankhouse("--data-dir '" + dir + "' --seed 2");
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_NE(run.out.find("bot: level " + std::to_string(level) + " won"), std::string::npos) << run.out;
+    // Each timeline names the steps a player takes.
+    EXPECT_NE(run.out.find("action button pressed: trap set"), std::string::npos);
+    EXPECT_NE(run.out.find("picked the Firecracker"), std::string::npos);
+    EXPECT_NE(run.out.find("picked the Saw"), std::string::npos);
+    const Saved s = ReadSave(dir);
+    EXPECT_GE(s.levelUnlock, 4);
+    // Three wins at 10 to 20 diamonds each.
+    EXPECT_GE(s.coins, 30);
+    EXPECT_LE(s.coins, 60);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BotEndToEnd, OneLevelByNumberAddsToWhatTheLastProcessSaved) {
+    const std::string dir = TempDir("one");
+    const Outcome first = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_NE(first.out.find("bot: level 1 won"), std::string::npos) << first.out;
+    const Saved after1 = ReadSave(dir);
+    EXPECT_GE(after1.levelUnlock, 2);
+    EXPECT_GT(after1.coins, 0);
+    const Outcome second = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
+    ASSERT_EQ(second.status, 0) << second.out;
+    const Saved after2 = ReadSave(dir);
+    EXPECT_EQ(after2.levelUnlock, after1.levelUnlock);
+    EXPECT_GT(after2.coins, after1.coins);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
+    const Outcome run = Prankhouse("check-scenes");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(" 0 problem(s)"), std::string::npos) << run.out;
+}

@@ -1,0 +1,76 @@
+// A player standing in a thief's way in level 1 is caught: the level ends in the revive offer or
+// the game-over panel. The whole level scene runs as in the game, with physics and navigation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/memory_store.h"
+#include "engine/ui/ui_system.h"
+#include "game/game.h"
+#include "game/save/preferences.h"
+#include "game/thieves/theif_controller.h"
+
+namespace {
+
+eng::GameObject* At(eng::World& w, const std::string& path) {
+    const auto slash = path.find('/');
+    for (const auto& o : w.objects())
+        if (!o->parent() && o->name() == path.substr(0, slash) && !o->destroyed())
+            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+bool Active(eng::World& w, const std::string& path) {
+    eng::GameObject* o = At(w, path);
+    return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPanel) {
+    eng::MemoryStore store;
+    game::Preferences::SetStore(&store);
+    game::Preferences::Instance().SetLevel(1);
+    {
+        eng::World world;
+        eng::PhysicsWorld physics(world);
+        eng::NavSettings ns;
+        ns.useCache = false;
+        eng::NavSystem nav(world, ns);
+        eng::input::Input input(world);
+        eng::ui::UiSystem ui(world);
+        world.AddSystem(input, 0);
+        world.AddSystem(ui, 10);
+        world.random().Seed(5);
+        eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
+        world.scenes().AddSource(files);
+        ASSERT_TRUE(world.scenes().LoadScene(game::kLevelScene)) << world.scenes().lastError();
+        // Through the cutscene to play.
+        double t = 0.0;
+        while (!Active(world, "Timer") && t < 20.0) { world.Frame(1.f / 60.f); t += 1.0 / 60.0; }
+        ASSERT_TRUE(Active(world, "Thieves/Level1/Thief1"));
+        eng::GameObject* thief = At(world, "Thieves/Level1/Thief1");
+        eng::GameObject* player = At(world, "Player");
+        // Stand 1.5 m in front of the thief, in its view, and wait.
+        const eng::Vec3 f = thief->transform().forward();
+        const eng::Vec3 p = thief->transform().position() + eng::Vec3(f.x, 0.f, f.z) * 1.5f;
+        player->transform().SetPosition({p.x, 0.05f, p.z});
+        bool ended = false;
+        for (int i = 0; i < 60 * 15 && !ended; ++i) {
+            world.Frame(1.f / 60.f);
+            ended = Active(world, "Canvas/GameOver") || Active(world, "Canvas/RevivePanel");
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(Active(world, "Player"));
+        EXPECT_FALSE(Active(world, "Canvas/LevelComplete"));
+        world.RemoveSystem(input);
+        world.RemoveSystem(ui);
+        world.DestroyScene();
+    }
+    game::Preferences::SetStore(nullptr);
+}

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/templates/house.json: the two-storey house every level plays in.
+
+Furniture is built from boxes (a MeshRenderer and a BoxCollider each, navigationStatic so the
+navigation mesh and the player's capsule go round it). Run again after editing the tables below.
+Coordinates: metres, X east, Z north, Y up; the ground floor is at y 0, the upper floor at y 3.
+"""
+import json
+import os
+
+WALL = [0.88, 0.84, 0.76, 1]
+
+
+def box(name, pos, size, color, solid=True, mesh="Box"):
+    comps = {"MeshRenderer": {"mesh": mesh, "color": color, "isStatic": True}}
+    if solid:
+        comps["BoxCollider"] = {}
+    return {"name": name, "position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in size],
+            "components": comps}
+
+
+def piece(name, x, z, parts, y=0.0, rot=0):
+    """A piece of furniture at (x, y, z) turned `rot` degrees about Y; parts are boxes in its frame."""
+    return {"name": name, "position": [x, y, z], "rotation": [0, rot, 0],
+            "children": [box(n, p, s, c, solid) for (n, p, s, c, solid) in parts]}
+
+
+def sofa(name, x, z, rot=0, color=(0.3, 0.42, 0.55, 1)):
+    c = list(color)
+    d = [v * 0.8 for v in c[:3]] + [1]
+    return piece(name, x, z, [
+        ("Seat", [0, 0.22, 0], [2.0, 0.44, 0.9], c, True),
+        ("Back", [0, 0.6, -0.35], [2.0, 0.5, 0.2], d, True),
+        ("ArmL", [-0.92, 0.55, 0.0], [0.18, 0.3, 0.9], d, True),
+        ("ArmR", [0.92, 0.55, 0.0], [0.18, 0.3, 0.9], d, True),
+        ("Cushion", [0, 0.5, 0.05], [1.7, 0.1, 0.7], [min(1, v * 1.15) for v in c[:3]] + [1], False),
+    ], rot=rot)
+
+
+def table(name, x, z, w=1.4, d=0.8, color=(0.45, 0.3, 0.18, 1), rot=0, h=0.75):
+    c = list(color)
+    parts = [("Top", [0, h - 0.03, 0], [w, 0.06, d], c, True)]
+    for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        parts.append((f"Leg{i}", [sx * (w / 2 - 0.06), (h - 0.06) / 2, sz * (d / 2 - 0.06)], [0.06, h - 0.06, 0.06], c, False))
+    return piece(name, x, z, parts, rot=rot)
+
+
+def chair(name, x, z, rot=0, color=(0.5, 0.34, 0.2, 1), y=0.0):
+    c = list(color)
+    return piece(name, x, z, [
+        ("Seat", [0, 0.45, 0], [0.45, 0.05, 0.45], c, True),
+        ("Back", [0, 0.7, -0.2], [0.45, 0.5, 0.04], c, True),
+        ("Legs", [0, 0.21, 0], [0.4, 0.42, 0.4], [v * 0.8 for v in c[:3]] + [1], False),
+    ], rot=rot, y=y)
+
+
+def counter(name, x, z, w, rot=0):
+    return piece(name, x, z, [
+        ("Base", [0, 0.44, 0], [w, 0.88, 0.6], [0.92, 0.92, 0.9, 1], True),
+        ("Top", [0, 0.9, 0], [w + 0.02, 0.04, 0.62], [0.25, 0.25, 0.27, 1], False),
+    ], rot=rot)
+
+
+def shelf(name, x, z, rot=0, w=1.0, h=1.8):
+    wood = [0.55, 0.4, 0.28, 1]
+    parts = [("Frame", [0, h / 2, 0], [w, h, 0.35], wood, True)]
+    cols = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.85, 0.75, 0.3, 1], [0.25, 0.55, 0.3, 1]]
+    for i in range(3):
+        parts.append((f"Books{i}", [0, 0.35 + i * 0.55, 0.12], [w * 0.85, 0.28, 0.14], cols[i % 4], False))
+    return piece(name, x, z, parts, rot=rot)
+
+
+def bed(name, x, z, rot=0, y=0.0):
+    return piece(name, x, z, [
+        ("Frame", [0, 0.22, 0], [1.6, 0.44, 2.1], [0.45, 0.3, 0.2, 1], True),
+        ("Mattress", [0, 0.5, 0.05], [1.5, 0.14, 1.95], [0.95, 0.95, 0.92, 1], False),
+        ("Blanket", [0, 0.58, 0.35], [1.52, 0.04, 1.3], [0.35, 0.5, 0.75, 1], False),
+        ("Pillow", [0, 0.62, -0.75], [1.1, 0.12, 0.35], [1, 1, 1, 1], False),
+        ("Head", [0, 0.6, -1.02], [1.6, 1.2, 0.08], [0.45, 0.3, 0.2, 1], True),
+    ], rot=rot, y=y)
+
+
+def rug(name, x, z, w, d, color, y=0.0):
+    return {"name": name, "position": [x, y + 0.005, z], "scale": [w, 1, d],
+            "components": {"MeshRenderer": {"mesh": "Plane", "color": color, "isStatic": True}}}
+
+
+def lamp(name, x, z, y=0.0):
+    return piece(name, x, z, [
+        ("Pole", [0, 0.8, 0], [0.05, 1.6, 0.05], [0.2, 0.2, 0.2, 1], True),
+        ("Shade", [0, 1.6, 0], [0.4, 0.3, 0.4], [0.98, 0.92, 0.7, 1], False),
+    ], y=y)
+
+
+def plant(name, x, z, y=0.0):
+    return piece(name, x, z, [
+        ("Pot", [0, 0.2, 0], [0.35, 0.4, 0.35], [0.6, 0.35, 0.25, 1], True),
+        ("Leaves", [0, 0.75, 0], [0.6, 0.7, 0.6], [0.2, 0.5, 0.22, 1], False),
+    ], y=y)
+
+
+def stairs(name, x0, x1, z0, z1, rise, steps):
+    """Steps climbing north from z0 to z1 between x0 and x1, up to `rise`."""
+    parts = []
+    run = (z1 - z0) / steps
+    for i in range(steps):
+        h = rise * (i + 1) / steps
+        parts.append(box(f"Step{i}", [(x0 + x1) / 2, h / 2, z0 + run * (i + 0.5)], [x1 - x0, h, run],
+                         [0.6, 0.45, 0.3, 1] if i % 2 else [0.66, 0.5, 0.34, 1]))
+    return {"name": name, "children": parts}
+
+
+UP = 3.0  # upper floor height
+
+rooms = [
+    # Ground floor.
+    {"name": "Hall", "min": [0, 0], "max": [4, 6], "y": 0,
+     "doors": [{"side": "south", "at": 2.6, "width": 1.2, "name": "FrontDoor"},
+               {"side": "east", "at": 3.0, "width": 1.2, "name": "LivingDoor"},
+               {"side": "north", "at": 2.6, "width": 1.2, "name": "DiningDoor"}]},
+    {"name": "LivingRoom", "min": [4, 0], "max": [11, 7], "y": 0, "walls": ["north", "south", "east"],
+     "doors": [{"side": "north", "at": 3.5, "width": 1.4, "name": "KitchenDoorway"},
+               {"side": "east", "at": 3.5, "width": 1.4, "name": "GarageDoor"}]},
+    {"name": "Kitchen", "min": [4, 7], "max": [11, 12], "y": 0, "walls": ["north", "east"]},
+    {"name": "DiningRoom", "min": [0, 6], "max": [4, 12], "y": 0, "walls": ["north", "west", "east"],
+     "doors": [{"side": "east", "at": 3.0, "width": 1.2, "name": "KitchenDoor"}]},
+    {"name": "Garage", "min": [11, 0], "max": [17, 7], "y": 0, "walls": ["north", "south", "east"],
+     "doors": [{"side": "south", "at": 3.0, "width": 2.6, "name": "GarageGate"},
+               {"side": "north", "at": 1.0, "width": 1.0, "name": "LaundryDoor"}]},
+    {"name": "Laundry", "min": [11, 7], "max": [15, 12], "y": 0, "walls": ["north", "east"]},
+    # Upper floor over the living room, kitchen and dining room; the hall is open to the roof.
+    {"name": "Gallery", "min": [0, 0], "max": [4, 6], "y": UP, "walls": ["west", "south"], "floor": None},
+    {"name": "Bedroom", "min": [4, 0], "max": [11, 7], "y": UP,
+     "doors": [{"side": "west", "at": 5.3, "width": 1.0, "name": "BedroomDoor"},
+               {"side": "north", "at": 3.5, "width": 1.0, "name": "StudyDoor"}]},
+    {"name": "Study", "min": [4, 7], "max": [11, 12], "y": UP, "walls": ["north", "east"]},
+    {"name": "Bathroom", "min": [0, 6], "max": [4, 12], "y": UP, "walls": ["north", "west", "south"],
+     "doors": [{"side": "south", "at": 2.6, "width": 1.0, "name": "BathroomDoor"}]},
+]
+
+furniture = {
+    "Hall": [
+        rug("Runner", 2.6, 3.0, 1.2, 4.0, [0.55, 0.2, 0.18, 1]),
+        stairs("Stairs", 0.15, 1.35, 0.4, 5.0, UP, 15),
+        box("Landing", [2.0, UP - 0.05, 5.5], [3.8, 0.1, 1.0], [0.6, 0.45, 0.3, 1]),
+        box("Rail", [2.65, UP + 0.45, 5.0], [2.5, 0.9, 0.05], [0.4, 0.28, 0.2, 1]),
+        plant("Plant", 3.5, 0.6),
+        box("CoatRack", [3.7, 0.9, 4.2], [0.3, 1.8, 0.3], [0.4, 0.28, 0.2, 1]),
+    ],
+    "LivingRoom": [
+        rug("Rug", 7.5, 3.2, 3.2, 2.2, [0.7, 0.6, 0.42, 1]),
+        sofa("Sofa", 7.5, 1.0, rot=0),
+        table("CoffeeTable", 7.5, 2.6, w=1.1, d=0.6, h=0.42),
+        box("TvStand", [7.5, 0.25, 5.0], [1.8, 0.5, 0.45], [0.25, 0.2, 0.18, 1]),
+        box("Tv", [7.5, 0.85, 5.05], [1.4, 0.75, 0.06], [0.05, 0.05, 0.06, 1], solid=False),
+        shelf("Bookshelf", 10.6, 1.2, rot=-90),
+        lamp("Lamp", 4.5, 0.5),
+        plant("Plant", 10.5, 6.5),
+        sofa("Armchair", 4.7, 4.8, rot=90, color=(0.55, 0.3, 0.25, 1)),
+    ],
+    "Kitchen": [
+        counter("Counter", 7.5, 11.6, 5.6),
+        box("Oven", [9.0, 0.45, 11.6], [0.62, 0.9, 0.62], [0.75, 0.75, 0.78, 1]),
+        box("OvenDoor", [9.0, 0.4, 11.28], [0.5, 0.45, 0.03], [0.1, 0.1, 0.12, 1], solid=False),
+        box("Fridge", [10.6, 0.95, 11.5], [0.7, 1.9, 0.7], [0.9, 0.92, 0.94, 1]),
+        counter("Island", 7.5, 9.4, 1.8),
+        box("Sink", [6.0, 0.93, 11.6], [0.6, 0.03, 0.4], [0.7, 0.75, 0.8, 1], solid=False),
+    ],
+    "DiningRoom": [
+        table("DiningTable", 2.0, 9.5, w=1.0, d=1.8),
+        chair("ChairW1", 1.15, 9.0, rot=90),
+        chair("ChairW2", 1.15, 10.0, rot=90),
+        chair("ChairE1", 2.85, 9.0, rot=-90),
+        chair("ChairN", 2.0, 10.75, rot=180),
+        shelf("Cupboard", 0.4, 7.2, rot=90, h=1.6),
+        lamp("Lamp", 3.6, 11.6),
+    ],
+    "Garage": [
+        box("Car", [14.5, 0.65, 3.5], [2.0, 1.1, 4.2], [0.7, 0.15, 0.12, 1]),
+        box("CarTop", [14.5, 1.45, 3.3], [1.8, 0.55, 2.2], [0.55, 0.12, 0.1, 1]),
+        box("Bench", [11.8, 0.45, 5.8], [1.2, 0.9, 0.6], [0.5, 0.38, 0.25, 1]),
+        box("DrawerChest", [11.5, 0.5, 1.2], [0.6, 1.0, 0.9], [0.35, 0.4, 0.45, 1]),
+        box("ToolBoard", [13.6, 1.6, 6.85], [1.4, 1.0, 0.05], [0.62, 0.5, 0.35, 1], solid=False),
+        # The hinged door to the laundry (hinge at the gap's west post); it opens away from the
+        # side the player stands on. Doors move, so their colliders are not navigation geometry.
+        {"name": "Door", "tag": "Doors", "position": [11.5, 0, 7.0],
+         "components": {"BoxCollider": {"center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.06], "navigationStatic": False},
+                        "InteractiveObject": {"openPosition": [0, -100, 0], "openPosition2": [0, 100, 0],
+                                              "closedPosition": [0, 0, 0], "animationTime": 0.8, "movementType": 1}},
+         "children": [
+             {"name": "Panel", "position": [0.5, 1.05, 0], "scale": [1.0, 2.1, 0.05],
+              "components": {"MeshRenderer": {"color": [0.5, 0.33, 0.2, 1]}}},
+             {"name": "Knob", "position": [0.88, 1.0, -0.05], "scale": [0.07, 0.07, 0.07],
+              "components": {"MeshRenderer": {"mesh": "Sphere", "color": [0.85, 0.75, 0.3, 1]}}},
+             {"name": "Back", "tag": "B", "position": [0.5, 1.05, 0.045],
+              "components": {"BoxCollider": {"size": [1.0, 2.1, 0.02], "navigationStatic": False}}}]},
+        box("DoorLintel", [12.0, 2.55, 7.0], [1.0, 0.9, 0.2], WALL),
+    ],
+    "Laundry": [
+        box("Washer", [12.0, 0.45, 11.5], [0.65, 0.9, 0.65], [0.95, 0.95, 0.97, 1]),
+        box("Dryer", [12.8, 0.45, 11.5], [0.65, 0.9, 0.65], [0.92, 0.92, 0.95, 1]),
+        box("Basket", [14.3, 0.25, 11.4], [0.6, 0.5, 0.45], [0.7, 0.6, 0.4, 1]),
+    ],
+    "Bedroom": [
+        bed("Bed", 8.5, 5.7, rot=0, y=0),
+        box("Wardrobe", [10.6, 1.0, 2.0], [0.6, 2.0, 1.6], [0.5, 0.35, 0.25, 1]),
+        box("ToyBox", [5.0, 0.3, 1.0], [0.8, 0.6, 0.5], [0.3, 0.55, 0.8, 1]),
+        rug("Rug", 7.5, 3.5, 2.6, 1.8, [0.4, 0.55, 0.6, 1]),
+    ],
+    "Study": [
+        table("Desk", 8.0, 11.3, w=1.6, d=0.7),
+        chair("DeskChair", 8.0, 10.6, rot=0),
+        shelf("Bookshelf", 10.6, 9.5, rot=-90),
+        box("Safe", [5.0, 0.4, 11.5], [0.7, 0.8, 0.6], [0.25, 0.27, 0.3, 1]),
+        box("Painting", [7.5, 1.7, 7.12], [1.2, 0.8, 0.04], [0.3, 0.2, 0.45, 1], solid=False),
+    ],
+    "Bathroom": [
+        box("Tub", [2.0, 0.3, 11.3], [1.7, 0.6, 0.8], [0.96, 0.97, 0.98, 1]),
+        box("Basin", [0.5, 0.8, 8.0], [0.5, 0.1, 0.45], [0.96, 0.97, 0.98, 1]),
+        box("Toilet", [0.5, 0.25, 9.5], [0.45, 0.5, 0.6], [0.96, 0.97, 0.98, 1]),
+    ],
+}
+
+# Furniture positions above are in house coordinates; room children are relative to the room's
+# centre, at the room's floor height.
+by_name = {r["name"]: r for r in rooms}
+children = []
+for room, items in furniture.items():
+    r = by_name[room]
+    cx, cz = (r["min"][0] + r["max"][0]) / 2, (r["min"][1] + r["max"][1]) / 2
+    moved = []
+    for it in items:
+        it = json.loads(json.dumps(it))
+        p = it.get("position", [0, 0, 0])
+        it["position"] = [round(p[0] - cx, 3), p[1], round(p[2] - cz, 3)]
+        moved.append(it)
+    children.append({"name": room, "children": moved})
+
+floor_colors = {"Kitchen": [0.82, 0.82, 0.8, 1], "Bathroom": [0.75, 0.85, 0.9, 1], "Garage": [0.5, 0.5, 0.52, 1],
+                "Laundry": [0.78, 0.8, 0.82, 1]}
+for r in rooms:
+    if r["name"] in floor_colors and r.get("floor", "x") is not None:
+        r["floor"] = r["name"] + "Floor"
+
+templates = {
+    "HouseWall": {"components": {"MeshRenderer": {"color": WALL, "isStatic": True}, "BoxCollider": {}}},
+    "HouseFloor": {"children": [
+        {"name": "Slab", "position": [0, -0.05, 0], "scale": [1, 0.1, 1],
+         "components": {"MeshRenderer": {"color": [0.62, 0.48, 0.34, 1], "isStatic": True}, "BoxCollider": {}}}]},
+    "House": {
+        "comment": "Generated by tools/make_house.py",
+        "house": {"wall": "HouseWall", "floor": "HouseFloor", "height": UP, "thickness": 0.2, "rooms": rooms},
+        "children": children + [
+            {"name": "Garden", "children": [
+                {"name": "Lawn", "position": [8, -0.06, 6], "scale": [40, 0.1, 32],
+                 "components": {"MeshRenderer": {"color": [0.36, 0.55, 0.28, 1], "isStatic": True},
+                                "BoxCollider": {}}},
+                {"name": "Path", "position": [2.6, 0.0, -2.5], "scale": [1.4, 1, 5],
+                 "components": {"MeshRenderer": {"mesh": "Plane", "color": [0.7, 0.66, 0.6, 1], "isStatic": True}}},
+            ]}]},
+}
+for name, col in floor_colors.items():
+    templates[name + "Floor"] = {"template": "HouseFloor", "children": [
+        {"name": "Slab", "components": {"MeshRenderer": {"color": col}}}]}
+
+out = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "templates", "house.json")
+with open(out, "w") as f:
+    json.dump({"templates": templates}, f, indent=1)
+    f.write("\n")
+print("wrote", os.path.normpath(out))
