@@ -61,6 +61,7 @@ void Bot::Reset() {
     start_ = -1.0;
     cutsceneSeen_ = -1.0;
     skipped_ = false;
+    missionSeen_ = -1.0;
     hidden_ = false;
     retreatUntil_ = -1.0;
     waitingSince_ = -1.0;
@@ -305,6 +306,14 @@ void Bot::FrameBegin(eng::World& w) {
         outcome_ = Outcome::Lost;
         phase_ = Phase::Done;
         return;
+    }
+    // The mission briefing: read it for a moment, then press its button.
+    if (Active(w, "Canvas/Mission")) {
+        if (missionSeen_ < 0.0) missionSeen_ = w.time().unscaledTime;
+        if (w.time().unscaledTime - missionSeen_ > 1.0 && Press(w, "Canvas/Mission/Box/CloseButton")) {
+            Note("mission briefing read");
+            missionSeen_ = -1.0;
+        }
     }
     switch (phase_) {
         case Phase::Cutscene:

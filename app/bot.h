@@ -57,6 +57,7 @@ class Bot : public eng::System {
     double start_ = -1.0;
     double cutsceneSeen_ = -1.0;
     bool skipped_ = false;
+    double missionSeen_ = -1.0;
     int menuLevel_ = 0;
     std::string menuScene_;
     double menuSince_ = 0.0;
