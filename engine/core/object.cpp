@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -64,8 +65,22 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& worldPos) {
-    if (Transform* p = parent()) SetLocalPosition(p->InverseTransformPoint(worldPos));
-    else SetLocalPosition(worldPos);
+    Transform* p = parent();
+    if (!p) {
+        SetLocalPosition(worldPos);
+        return;
+    }
+    // Most parents are unscaled (a room, the thieves' group): undo their rotation and translation
+    // directly instead of inverting the whole matrix.
+    const Mat4& m = p->localToWorld();
+    const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    constexpr float kEps = 1e-6f;
+    if (std::abs(glm::dot(c0, c0) - 1.f) < kEps && std::abs(glm::dot(c1, c1) - 1.f) < kEps &&
+        std::abs(glm::dot(c2, c2) - 1.f) < kEps) {
+        SetLocalPosition(glm::conjugate(p->rotation()) * (worldPos - Vec3(m[3])));
+        return;
+    }
+    SetLocalPosition(p->InverseTransformPoint(worldPos));
 }
 
 void Transform::SetRotation(const Quat& worldRot) {
