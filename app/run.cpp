@@ -121,6 +121,8 @@ int RunGame(const Options& opts, bool windowed) {
         std::unique_ptr<Bot> watched;
         if (opts.bot) {
             watched = std::make_unique<Bot>(world);
+            // Without --level the window opens at the splash: the bot goes through the menus to level 1.
+            if (opts.level == 0) watched->SetMenuLevel(1);
             world.AddSystem(*watched, -5);
         }
         const bool ran = RunWindow(opts, world, rc);
