@@ -395,6 +395,7 @@ TEST(LevelScene, RoadOfALevelThroughItsButtons) {
     click("Canvas/Pause/ResumeButton");
     ToPlay(w, 2);
     w.Run(10.0);
+    w.At("Canvas/DevTools")->SetActive(true);
     click("Canvas/DevTools/WinButton");
     ASSERT_GT(w.RunUntil([&] { return w.Active("Canvas/LevelComplete"); }, 10.0), 0.0);
     EXPECT_EQ(w.prefs().Coins(), 5 + 20);
@@ -408,6 +409,7 @@ TEST(LevelScene, RoadOfALevelThroughItsButtons) {
 TEST(LevelScene, CaughtThroughTheSceneThenReplay) {
     LevelWorld w(Start{.level = 1});
     ToPlay(w, 1);
+    w.At("Canvas/DevTools")->SetActive(true);
     ASSERT_TRUE(w.Get<eng::ui::Button>("Canvas/DevTools/CaughtButton")->Click());
     ASSERT_GT(w.RunUntil([&] { return w.Active("Canvas/GameOver"); }, 10.0), 0.0);
     ASSERT_TRUE(w.Get<eng::ui::Button>("Canvas/GameOver/ReplayButton")->Click());
