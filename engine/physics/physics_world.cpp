@@ -185,33 +185,41 @@ namespace {
 
 btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 
-// Bodies whose bounds meet [min, max], from the broadphase trees, into `out`. Walks the trees
-// with our own stack so a query allocates nothing.
-void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
+// Calls `leaf(data)` for every leaf of `tree` whose (fattened) volume meets [min, max]. Walks the
+// tree with the world's own stack, so a query allocates nothing.
+template <class Leaf>
+void WalkTree(Impl& im, const btDbvt& tree, const Vec3& min, const Vec3& max, Leaf&& leaf) {
+    if (!tree.m_root) return;
     const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+    auto& stack = im.stack;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!Intersect(n->volume, box)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        leaf(n->data);
+    }
+}
+
+// Bodies whose bounds meet [min, max], from the broadphase trees, into `out`.
+void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     for (const btDbvt& tree : im.broadphase.m_sets) {
-        if (!tree.m_root) continue;
-        auto& stack = im.stack;
-        stack.clear();
-        stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
-            if (!Intersect(n->volume, box)) continue;
-            if (n->isinternal()) {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
-                continue;
-            }
+        WalkTree(im, tree, min, max, [&](void* data) {
             // The proxy holds the body's exact bounds (the tree's are fattened).
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(data);
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
             if (lo.x() <= max.x && hi.x() >= min.x && lo.y() <= max.y && hi.y() >= min.y && lo.z() <= max.z && hi.z() >= min.z) {
                 auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
                 if (b->col) out.push_back(b);
             }
-        }
+        });
     }
 }
 
@@ -234,26 +242,13 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
         }
         im.movingTreeStale = false;
     }
-    if (!im.movingTree.m_root) return;
-    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
-    auto& stack = im.stack;
-    stack.clear();
-    stack.push_back(im.movingTree.m_root);
-    while (!stack.empty()) {
-        const btDbvtNode* n = stack.back();
-        stack.pop_back();
-        if (!Intersect(n->volume, box)) continue;
-        if (n->isinternal()) {
-            stack.push_back(n->childs[0]);
-            stack.push_back(n->childs[1]);
-            continue;
-        }
-        auto* b = static_cast<Body*>(n->data);
+    WalkTree(im, im.movingTree, min, max, [&](void* data) {
+        auto* b = static_cast<Body*>(data);
         const WorldShape& w = b->ws;
         if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
             w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
             out.push_back(b);
-    }
+    });
 }
 
 // A moving body's new bounds into the broadphase. Its proxy keeps the exact bounds; the tree
@@ -332,23 +327,10 @@ void QueryInterest(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*
             if (meets(b)) out.push_back(b);
         return;
     }
-    if (!im.interestTree.m_root) return;
-    const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
-    auto& stack = im.stack;
-    stack.clear();
-    stack.push_back(im.interestTree.m_root);
-    while (!stack.empty()) {
-        const btDbvtNode* n = stack.back();
-        stack.pop_back();
-        if (!Intersect(n->volume, box)) continue;
-        if (n->isinternal()) {
-            stack.push_back(n->childs[0]);
-            stack.push_back(n->childs[1]);
-            continue;
-        }
-        auto* b = static_cast<Body*>(n->data);
+    WalkTree(im, im.interestTree, min, max, [&](void* data) {
+        auto* b = static_cast<Body*>(data);
         if (b->col && meets(b)) out.push_back(b);
-    }
+    });
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
