@@ -16,6 +16,8 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/timer_script.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/thieves/foot_step_ai_script.h"
 #include "tests/game/level/level_world.h"
 
 using game::GameManager;
@@ -416,4 +418,26 @@ TEST(LevelScene, CaughtThroughTheSceneThenReplay) {
     w.world.StepFrames(2);
     EXPECT_EQ(w.world.scenes().activeSceneName(), "Load");
     EXPECT_EQ(w.prefs().Level(), 1);
+}
+
+TEST(LevelScene, TheGuideButtonSendsTheFootprintsFromThePlayerToTheLevelsGoal) {
+    for (const auto& [level, goal] : {std::pair<int, const char*>{1, "Levels/Level1/ActionPlace"},
+                                      {3, "Levels/Level3/Saw"}}) {
+        LevelWorld w(Start{.level = level});
+        ASSERT_TRUE(w.loaded()) << w.error();
+        ToPlay(w, level);
+        auto* b = w.Get<eng::ui::Button>("Canvas/GamePlay/GuideButton");
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Click());
+        auto* guide = w.Get<game::FootStepAIScript>("Guide");
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(guide->targetObj, w.At(goal)) << level;
+        EXPECT_TRUE(w.Active("Guide/Trail"));
+        auto* agent = w.Get<eng::NavMeshAgent>("Guide");
+        ASSERT_NE(agent, nullptr);
+        EXPECT_TRUE(agent->enabled());
+        // This fixture runs no navigation; the walk itself is covered with a real navmesh in the
+        // guide's own tests. Here: it starts at the player and aims at the goal.
+        EXPECT_LT(eng::Distance(agent->destination(), w.At(goal)->transform().position()), 0.01f);
+    }
 }
