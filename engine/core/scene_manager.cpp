@@ -75,12 +75,9 @@ bool SceneManager::LoadScene(const std::string& name) {
         async_.erase(async_.begin() + static_cast<long>(i--));
     }
     if (held) {
-        if (world_.inFrame()) {
-            pendingName_ = name;
-            pending_ = std::move(held);
-        } else {
-            Activate(name, *held);
-        }
+        pendingName_ = name;
+        pending_ = std::move(held);
+        if (!world_.changesDeferred()) ApplyPending();
         return true;
     }
     SceneSource* src = FindSource(name);
@@ -96,13 +93,21 @@ bool SceneManager::LoadScene(const std::string& name) {
         log::Error("scene '{}' not loaded: {}", name, err);
         return false;
     }
-    if (world_.inFrame()) {
-        pendingName_ = name;
-        pending_ = std::move(prepared);
-    } else {
-        Activate(name, *prepared);
-    }
+    pendingName_ = name;
+    pending_ = std::move(prepared);
+    if (!world_.changesDeferred()) ApplyPending();
     return true;
+}
+
+void SceneManager::ApplyPending() {
+    if (activating_) return;  // the running activation takes it when it ends
+    activating_ = true;
+    while (pending_) {
+        auto scene = std::move(pending_);
+        std::string name = std::move(pendingName_);
+        Activate(name, *scene);
+    }
+    activating_ = false;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -119,15 +124,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     AsyncOperation* raw = op.get();
     op->worker_ = std::thread([raw, src, name] {
         std::string err;
-        auto prepared = src->Prepare(name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 1.f); }, err);
+        // 0.9 means "prepared": the preparation's own progress stays below it.
+        auto prepared = src->Prepare(name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 0.999f); }, err);
         std::lock_guard lock(raw->m_);
         if (!prepared) {
             raw->error_ = err;
             raw->failed_ = true;
         } else {
             raw->result_ = std::move(prepared);
-            raw->progress_ = 0.9f;
             raw->prepared_ = true;
+            raw->progress_ = 0.9f;
         }
     });
     async_.push_back(op);
@@ -147,11 +153,7 @@ void SceneManager::Activate(const std::string& name, PreparedScene& scene) {
 }
 
 void SceneManager::EndOfFrame() {
-    if (pending_) {
-        auto scene = std::move(pending_);
-        std::string name = std::move(pendingName_);
-        Activate(name, *scene);
-    }
+    ApplyPending();
     for (size_t i = 0; i < async_.size(); ++i) {
         auto op = async_[i];
         if (op->failed_) {
@@ -175,7 +177,9 @@ void SceneManager::EndOfFrame() {
         }
         async_.erase(async_.begin() + static_cast<long>(i--));
         if (scene) {
-            Activate(op->name_, *scene);
+            pendingName_ = op->name_;
+            pending_ = std::move(scene);
+            ApplyPending();
             op->progress_ = 1.f;
             op->done_ = true;
         }

@@ -35,7 +35,7 @@ public:
                                                    std::string& error) = 0;
 };
 
-// A background load. Progress runs 0..0.9 while preparing and stays at 0.9 until activation is
+// A background load. Progress runs below 0.9 while preparing, is 0.9 once prepared and stays there until activation is
 // allowed; it becomes 1 and isDone when the scene has been built.
 class AsyncOperation {
 public:
@@ -69,7 +69,8 @@ public:
     // A scene built by code (tests, demo scenes).
     void RegisterBuilder(const std::string& name, std::function<void(World&)> build);
 
-    // Loads `name` at the end of this frame (or at once, when called outside a frame).
+    // Loads `name` at the end of this frame (outside a frame: at once, or when the outermost
+    // walk ends, see World::changesDeferred).
     // Returns false at once when no source knows the name or preparing fails. A background load
     // of the same scene that is prepared and held is taken over (not prepared again; it reports
     // isDone); one still preparing is superseded and will never activate.
@@ -86,6 +87,8 @@ public:
 
     // World::Frame step 10; also polls background loads.
     void EndOfFrame();
+    // Builds a scene whose load was asked for while changes were deferred (called by the World).
+    void ApplyPending();
 
 private:
     SceneSource* FindSource(const std::string& name) const;
@@ -99,6 +102,7 @@ private:
     uint64_t loadCount_ = 0;
     std::string pendingName_;
     std::unique_ptr<PreparedScene> pending_;
+    bool activating_ = false;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
     std::vector<std::function<void(const std::string&)>> loaded_;
 };

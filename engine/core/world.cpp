@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -21,7 +22,8 @@ void Services::MissingService(const char* name) {
 struct World::HookScope {
     explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
     ~HookScope() {
-        if (--w_.hookDepth_ == 0 && !w_.inFrame_ && w_.buildDepth_ == 0 && w_.holdFlush_ == 0) w_.FlushDestroyed();
+        --w_.hookDepth_;
+        w_.CarryOutDeferred();
     }
     HookScope(const HookScope&) = delete;
     HookScope& operator=(const HookScope&) = delete;
@@ -72,6 +74,9 @@ void World::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
     auto list = std::move(building_);
     building_.clear();
+    // The walk below holds raw pointers to the new objects: an Awake that destroys its own object
+    // (a duplicate singleton) must not free it before the walk ends.
+    DeferScope hold(*this);
     // Mark all initialised first so activation walks see a consistent tree, then run hooks
     // parents-first in creation order.
     for (GameObject* o : list) o->initialized_ = true;
@@ -80,6 +85,17 @@ void World::EndBuild() {
         const bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
         if (o->activeSelf_ && parentActive && !o->activeInHierarchy_) OnActivated(*o);
     }
+}
+
+void World::ReleaseHold() {
+    --holdFlush_;
+    CarryOutDeferred();
+}
+
+void World::CarryOutDeferred() {
+    if (changesDeferred()) return;
+    FlushDestroyed();
+    if (!changesDeferred()) scenes_->ApplyPending();
 }
 
 void World::AdoptBuilt(World& staging) {
@@ -233,15 +249,14 @@ void World::Destroy(GameObject& obj) {
     // this object) while its parent's child list is being walked.
     ++holdFlush_;
     for (GameObject* ch : obj.children_) Destroy(*ch);
-    --holdFlush_;
-    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
+    ReleaseHold();
 }
 
 void World::Destroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(&c);
-    if (!inFrame_ && buildDepth_ == 0 && holdFlush_ == 0 && hookDepth_ == 0) FlushDestroyed();
+    CarryOutDeferred();
 }
 
 void World::DontDestroyOnLoad(GameObject& obj) {
@@ -258,6 +273,12 @@ void World::DontDestroyOnLoad(GameObject& obj) {
 
 void World::FlushDestroyed() {
     if (hookDepth_ > 0) return;  // the outermost HookScope flushes
+    if (inFrame_ || buildDepth_ > 0 || holdFlush_ > 0) {
+        // A caller skipped the hold check: freeing now would pull objects out from under a walk.
+        log::Error("World: destruction asked for during a walk (frame, build or DeferScope); kept queued");
+        assert(false && "destroy only through World::Destroy; the flush runs when the outermost walk ends");
+        return;
+    }
     ++hookDepth_;                 // hooks below may destroy more: this loop takes it, no recursion
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto comps = std::move(pendingComponentDestroy_);
@@ -345,6 +366,7 @@ void World::DestroyScene() {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->persistent_ && !o->parent_) roots.push_back(o.get());
+    // Called by the scene manager between walks; the hold only batches the subtree queueing.
     ++holdFlush_;
     for (GameObject* o : roots) Destroy(*o);
     --holdFlush_;

@@ -38,6 +38,12 @@
 // Changes during a walk: activation and enabling take effect at once (their hooks run at once),
 // but tick lists are never reshaped mid-walk: a component enabled during a walk is ticked from
 // the next walk on, a disabled one is skipped from that moment. Destruction is always deferred.
+//
+// Destruction and scene changes outside a frame (tests, tools, a button clicked by the bot between
+// frames) are carried out at the end of the outermost walk: a scene build (EndBuild), a hook, or a
+// World::DeferScope held by code that walks objects or listeners (Button::Click). Nothing is ever
+// freed while any of these runs; an attempt to do so is a bug in the engine and aborts a debug
+// build with a message (a release build keeps the objects queued until the walk ends).
 // =============================================================================================
 #include <memory>
 #include <string>
@@ -179,6 +185,22 @@ public:
     // Runs frames of `delta` until `seconds` of unscaled time have passed.
     void RunFor(double seconds, float delta = 1.f / 60.f);
     bool inFrame() const { return inFrame_; }
+    // True while destruction and scene changes must wait: in a frame, a scene build, a hook or a
+    // DeferScope. SceneManager queues a load asked for now and carries it out when this ends.
+    bool changesDeferred() const { return inFrame_ || buildDepth_ > 0 || hookDepth_ > 0 || holdFlush_ > 0; }
+
+    // Held by code that walks objects, components or listeners outside the frame loop: every
+    // Destroy and scene load asked for meanwhile is carried out when the outermost scope ends.
+    class DeferScope {
+    public:
+        explicit DeferScope(World& w) : w_(w) { ++w_.holdFlush_; }
+        ~DeferScope() { w_.ReleaseHold(); }
+        DeferScope(const DeferScope&) = delete;
+        DeferScope& operator=(const DeferScope&) = delete;
+
+    private:
+        World& w_;
+    };
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -228,6 +250,10 @@ private:
     void Walk(int list, void (Component::*fn)());
     void CompactTickLists();
     void FlushDestroyed();
+    // Ends one hold (DeferScope, a build, a hook scope): when none is left and no frame runs,
+    // carries out queued destructions, then a queued scene change.
+    void ReleaseHold();
+    void CarryOutDeferred();
     void DestroyNow(GameObject& o);
     void NoteMoved(GameObject& o);
     // Held while hooks run outside a frame: a Destroy from inside a hook (a duplicate singleton

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
@@ -17,6 +18,9 @@ bool Button::IsInteractable() const {
 bool Button::Click() {
     if (!IsInteractable()) return false;
     ++clicks_;
+    // A handler may destroy this button or load another scene at once (the replay button): the
+    // hold keeps every object alive until all handlers have run.
+    World::DeferScope hold(world());
     const std::string where = gameObject().Path();
     // Copies: a handler may change the lists.
     const std::vector<UiCall> calls = onClick;

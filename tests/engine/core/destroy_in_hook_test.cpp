@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -41,6 +42,35 @@ TEST(DestroyInHook, DestroyFromAwakeDuringSceneBuildAndFrame) {
     EXPECT_EQ(w.objectCount(), 1u);
     w.StepFrames(1);
     EXPECT_NE(w.Find("keep"), nullptr);
+}
+
+// Objects that destroy themselves while the build awakens them, among others: the build's walk
+// must not read freed objects (run under AddressSanitizer in CI). A load asked for from a hook
+// outside a frame is carried out when the hook has returned.
+class Loader : public eng::Component {
+public:
+    void Awake() override { world().scenes().LoadScene("second"); }
+};
+
+TEST(DestroyInHook, LoadsAndDestroysAskedForDuringABuildWaitForItsEnd) {
+    SelfDestroyer::awakes = SelfDestroyer::enables = SelfDestroyer::destroys = 0;
+    eng::World w;
+    w.scenes().RegisterBuilder("first", [](eng::World& world) {
+        for (int i = 0; i < 8; ++i) {
+            world.CreateObject("dup" + std::to_string(i)).AddComponent<SelfDestroyer>();
+            world.CreateObject("keep" + std::to_string(i));
+        }
+    });
+    w.scenes().RegisterBuilder("second", [](eng::World& world) { world.CreateObject("second"); });
+    ASSERT_TRUE(w.scenes().LoadScene("first"));
+    EXPECT_EQ(SelfDestroyer::destroys, 8);
+    EXPECT_EQ(w.objectCount(), 8u);
+    EXPECT_FALSE(w.changesDeferred());
+
+    w.CreateObject("loader").AddComponent<Loader>();
+    EXPECT_EQ(w.scenes().activeSceneName(), "second");
+    EXPECT_NE(w.Find("second"), nullptr);
+    EXPECT_EQ(w.Find("keep0"), nullptr);
 }
 
 }  // namespace

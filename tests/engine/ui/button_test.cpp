@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene_loader.h"
+#include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
 #include "ui_fixture.h"
 
@@ -189,6 +190,29 @@ TEST_F(ButtonClick, HitTestingFollowsDrawOrder) {
     input.Click(Screen({150, 150}));
     Frame();
     EXPECT_EQ(under.clickCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A handler that replaces the scene at once (a replay button clicked between frames, as the bot
+// does): the button must outlive its own handlers, and the new scene is built after them.
+TEST(ButtonClickOutsideAFrame, AHandlerThatLoadsASceneLeavesTheButtonAliveUntilAllHandlersRan) {
+    eng::World w;
+    w.scenes().RegisterBuilder("old", [](eng::World& world) {
+        world.CreateObject("ReplayButton").AddComponent<eng::ui::Button>();
+    });
+    w.scenes().RegisterBuilder("new", [](eng::World& world) { world.CreateObject("fresh"); });
+    ASSERT_TRUE(w.scenes().LoadScene("old"));
+    auto* b = w.Find("ReplayButton")->GetComponent<eng::ui::Button>();
+    std::vector<std::string> seen;
+    b->AddListener([&] { w.scenes().LoadScene("new"); });
+    b->AddListener([&] { seen.push_back(b->gameObject().name()); });
+    ASSERT_TRUE(b->Click());
+    EXPECT_EQ(seen, std::vector<std::string>{"ReplayButton"});
+    EXPECT_EQ(w.Find("ReplayButton"), nullptr);
+    EXPECT_NE(w.Find("fresh"), nullptr);
 }
 
 }  // namespace
