@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
@@ -108,8 +108,9 @@ bool Bot::Steer(const eng::Vec3& goal, float reach) {
     const double now = world_.time().time;
     if (trace_ && now >= nextTrace_) {
         nextTrace_ = now + 1.0;
-        std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) to (%.2f, %.2f) corners %zu/%zu yaw %.0f\n", now - start_, pos.x,
-                     pos.y, pos.z, goal.x, goal.z, corner_, corners_.size(), pc ? pc->yaw() : 0.f);
+        std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) to (%.2f, %.2f) corners %zu/%zu yaw %.0f\n",
+                     now - start_, pos.x, pos.y, pos.z, goal.x, goal.z, corner_, corners_.size(),
+                     pc ? pc->yaw() : 0.f);
     }
     if (Flat(goal, pathGoal_) > 0.05f || now >= nextPath_ || corner_ >= corners_.size()) {
         eng::NavPath path;
@@ -197,7 +198,8 @@ bool Bot::Evade(const std::string& root) {
                 const eng::Vec3 c = room->transform().position();
                 if (c.y < 0.5f && room->name() != "Garden") spots.push_back(c);
             }
-        for (const eng::Vec3& g : {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f)})
+        for (const eng::Vec3& g :
+             {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f)})
             spots.push_back(g);
         std::vector<eng::Vec3> thieves;
         for (eng::GameObject* t : world_.FindAllWithTag("Theif"))
@@ -223,7 +225,8 @@ bool Bot::Evade(const std::string& root) {
                     passing = std::fmin(passing, std::hypot(a.x + vx * u - t.x, a.z + vz * u - t.z));
                 }
             }
-            const float score = std::fmin(nearest, 8.f) + std::fmin(passing, 4.f) * 2.f - 0.05f * Flat(s, pos);
+            const float score =
+                std::fmin(nearest, 8.f) + std::fmin(passing, 4.f) * 2.f - 0.05f * Flat(s, pos);
             if (score > best) {
                 best = score;
                 retreat_ = s;
@@ -264,7 +267,9 @@ void Bot::Menus(eng::World& w) {
     }
     // A person looks at a screen for a moment before pressing.
     if (w.time().unscaledTime - menuSince_ < 1.0) return;
-    const std::string name = scene == "MainMenu" ? "PlayButton" : scene == "LevelSelection" ? "Level" + std::to_string(menuLevel_) : "";
+    const std::string name = scene == "MainMenu"         ? "PlayButton"
+                             : scene == "LevelSelection" ? "Level" + std::to_string(menuLevel_)
+                                                         : "";
     if (name.empty()) return;
     if (eng::ui::Button* b = FindButton(w, name); b && b->Click()) {
         std::printf("bot: %s: pressed %s\n", scene.c_str(), name.c_str());
@@ -319,7 +324,8 @@ void Bot::FrameBegin(eng::World& w) {
         case Phase::Cutscene:
             if (Active(w, "Canvas/CutsceneUI/SkipButton")) {
                 if (cutsceneSeen_ < 0.0) cutsceneSeen_ = w.time().time;
-                if (!skipped_ && w.time().time - cutsceneSeen_ > 1.5 && Press(w, "Canvas/CutsceneUI/SkipButton")) {
+                if (!skipped_ && w.time().time - cutsceneSeen_ > 1.5 &&
+                    Press(w, "Canvas/CutsceneUI/SkipButton")) {
                     skipped_ = true;
                     Note("cutscene skipped");
                 }
@@ -327,7 +333,8 @@ void Bot::FrameBegin(eng::World& w) {
             if (Active(w, "Timer") || Active(w, "Thieves/Level" + std::to_string(level) + "/Thief1")) {
                 Note("play begins");
                 auto* om = game::ObjectManager::_instance;
-                const bool needs = om && level >= 1 && level <= static_cast<int>(om->NamesOfObjectPicable.size()) &&
+                const bool needs = om && level >= 1 &&
+                                   level <= static_cast<int>(om->NamesOfObjectPicable.size()) &&
                                    !om->NamesOfObjectPicable[level - 1].empty();
                 phase_ = needs ? Phase::ToObject : Phase::ToPlace;
             }
@@ -379,7 +386,9 @@ std::string Bot::Report(int level) const {
         out += line;
     }
     std::snprintf(line, sizeof line, "bot: level %d %s\n", level,
-                  outcome_ == Outcome::Won ? "won" : outcome_ == Outcome::Lost ? "lost" : "unfinished");
+                  outcome_ == Outcome::Won    ? "won"
+                  : outcome_ == Outcome::Lost ? "lost"
+                                              : "unfinished");
     return out + line;
 }
 
@@ -396,11 +405,12 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
             bot.SetMenuLevel(level);
             if (i > 0) {
                 if (eng::GameObject* o = At(world, "Canvas/LevelComplete/MainMenuButton"))
-                    if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->Click()) std::printf("bot: Level: pressed MainMenuButton\n");
+                    if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->Click())
+                        std::printf("bot: Level: pressed MainMenuButton\n");
             }
             const double until = world.time().unscaledTime + 60.0;
-            while (!(world.scenes().activeSceneName() == game::kLevelScene && game::Preferences::Instance().Level() == level &&
-                     Active(world, "LevelManager")) &&
+            while (!(world.scenes().activeSceneName() == game::kLevelScene &&
+                     game::Preferences::Instance().Level() == level && Active(world, "LevelManager")) &&
                    world.time().unscaledTime < until) {
                 world.Frame(1.f / 60.f);
                 // The loading screen waits for a worker thread: give it real time.
@@ -408,7 +418,8 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             if (world.scenes().activeSceneName() != game::kLevelScene) {
-                std::printf("bot: level %d: the menus did not lead into it (at %s)\n", level, world.scenes().activeSceneName().c_str());
+                std::printf("bot: level %d: the menus did not lead into it (at %s)\n", level,
+                            world.scenes().activeSceneName().c_str());
                 ++failed;
                 break;
             }
@@ -418,7 +429,8 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
             world.scenes().LoadScene(game::kLevelScene);
         }
         const double end = world.time().unscaledTime + limitSeconds;
-        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end) world.Frame(1.f / 60.f);
+        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end)
+            world.Frame(1.f / 60.f);
         std::printf("%s", bot.Report(level).c_str());
         if (bot.outcome() != Bot::Outcome::Won) ++failed;
     }

@@ -18,7 +18,7 @@
 namespace app {
 
 class Bot : public eng::System {
-  public:
+public:
     enum class Outcome { Playing, Won, Lost };
 
     // PH_BOT_TRACE=1 in the environment: the bot's position and goal every second, on stderr.
@@ -37,7 +37,7 @@ class Bot : public eng::System {
     // The timeline as printable lines, with the outcome last.
     std::string Report(int level) const;
 
-  private:
+private:
     enum class Phase { Cutscene, ToObject, ToPlace, Hide, Done };
     void Note(const std::string& what);
     // Steers the player one frame towards `goal` along the navigation mesh; true once within
@@ -75,7 +75,7 @@ class Bot : public eng::System {
     eng::Vec3 pathGoal_{1e9f};
     std::vector<eng::Vec3> corners_;
     size_t corner_ = 0;
-    float lookSign_ = 0.f;   // +1 / -1 once the look input's direction is known
+    float lookSign_ = 0.f;  // +1 / -1 once the look input's direction is known
     float lastYaw_ = 0.f;
     float lastLook_ = 0.f;
     bool fleeing_ = false;
@@ -87,6 +87,7 @@ class Bot : public eng::System {
 // bot goes into each level through the main menu and the level selection (and back to the menu
 // from the level-complete panel); else each level's scene is loaded directly. 0 when every
 // level was won.
-int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds = 240.0, bool viaMenus = false);
+int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds = 240.0,
+                 bool viaMenus = false);
 
 }  // namespace app

@@ -18,7 +18,8 @@ namespace {
 using eng::Vec2;
 using eng::Vec4;
 
-eng::GameObject& Element(eng::World& w, const char* name, eng::GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+eng::GameObject& Element(eng::World& w, const char* name, eng::GameObject& parent, Vec2 anchor, Vec2 pos,
+                         Vec2 size) {
     auto& o = w.CreateObject(name, &parent);
     auto& rt = o.AddComponent<eng::ui::RectTransform>();
     rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
@@ -27,7 +28,8 @@ eng::GameObject& Element(eng::World& w, const char* name, eng::GameObject& paren
     return o;
 }
 
-eng::ui::Text& Label(eng::World& w, eng::GameObject& parent, const char* text, float size, eng::ui::TextAnchor align) {
+eng::ui::Text& Label(eng::World& w, eng::GameObject& parent, const char* text, float size,
+                     eng::ui::TextAnchor align) {
     auto& o = w.CreateObject("Label", &parent);
     auto& rt = o.AddComponent<eng::ui::RectTransform>();
     rt.anchorMin = {0.f, 0.f};
@@ -60,7 +62,8 @@ void BuildDemo(eng::World& w) {
 
     auto& title = Element(w, "Title", canvas, {0.f, 1.f}, {30.f, -30.f}, {620.f, 130.f});
     title.AddComponent<eng::ui::Image>().color = {0.08f, 0.10f, 0.16f, 0.72f};
-    Label(w, title, "<b>PRANK HOUSE</b>\n<color=#ffd24a>Level 1</color>  the living room", 40.f, eng::ui::TextAnchor::MiddleLeft);
+    Label(w, title, "<b>PRANK HOUSE</b>\n<color=#ffd24a>Level 1</color>  the living room", 40.f,
+          eng::ui::TextAnchor::MiddleLeft);
 
     auto& frame = Element(w, "MinimapFrame", canvas, {1.f, 1.f}, {-30.f, -30.f}, {420.f, 320.f});
     frame.AddComponent<eng::ui::Image>().color = {1.f, 1.f, 1.f, 0.9f};
@@ -69,8 +72,8 @@ void BuildDemo(eng::World& w) {
 
     auto& hint = Element(w, "Hint", canvas, {0.5f, 0.f}, {0.f, 40.f}, {1100.f, 90.f});
     hint.AddComponent<eng::ui::Image>().color = {0.f, 0.f, 0.f, 0.55f};
-    Label(w, hint, "Find the <color=#7fd3ff>water bucket</color>, set the trap, and <b>don't get caught!</b>", 38.f,
-          eng::ui::TextAnchor::MiddleCenter);
+    Label(w, hint, "Find the <color=#7fd3ff>water bucket</color>, set the trap, and <b>don't get caught!</b>",
+          38.f, eng::ui::TextAnchor::MiddleCenter);
 
     auto& button = Element(w, "ActionButton", canvas, {1.f, 0.f}, {-40.f, 40.f}, {300.f, 110.f});
     button.AddComponent<eng::ui::Image>().color = {0.95f, 0.55f, 0.15f, 1.f};
@@ -80,6 +83,8 @@ void BuildDemo(eng::World& w) {
 
 }  // namespace
 
-void RegisterDemoScene(eng::World& world) { world.scenes().RegisterBuilder(kDemoScene, BuildDemo); }
+void RegisterDemoScene(eng::World& world) {
+    world.scenes().RegisterBuilder(kDemoScene, BuildDemo);
+}
 
 }  // namespace app

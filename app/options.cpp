@@ -54,7 +54,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--level") {
             const char* v = value("a level number");
             if (!v) return std::nullopt;
-            if (!ParseInt(v, 1, 1000, n)) { error = std::string("--level: not a level number: ") + v; return std::nullopt; }
+            if (!ParseInt(v, 1, 1000, n)) {
+                error = std::string("--level: not a level number: ") + v;
+                return std::nullopt;
+            }
             o.level = static_cast<int>(n);
         } else if (a == "--windowed") {
             const char* v = value("a size like 1280x720");
@@ -62,7 +65,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             std::string_view s = v;
             auto x = s.find('x');
             long long w = 0, h = 0;
-            if (x == std::string_view::npos || !ParseInt(s.substr(0, x), 64, 16384, w) || !ParseInt(s.substr(x + 1), 64, 16384, h)) {
+            if (x == std::string_view::npos || !ParseInt(s.substr(0, x), 64, 16384, w) ||
+                !ParseInt(s.substr(x + 1), 64, 16384, h)) {
                 error = std::string("--windowed: expected WxH like 1280x720, got ") + v;
                 return std::nullopt;
             }
@@ -81,7 +85,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seed") {
             const char* v = value("a number");
             if (!v) return std::nullopt;
-            if (!ParseInt(v, 0, (1LL << 62), n)) { error = std::string("--seed: not a number: ") + v; return std::nullopt; }
+            if (!ParseInt(v, 0, (1LL << 62), n)) {
+                error = std::string("--seed: not a number: ") + v;
+                return std::nullopt;
+            }
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--screenshot") {
             const char* v = value("a file name");
@@ -90,14 +97,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return std::nullopt;
-            if (!ParseInt(v, 1, 100000000, n)) { error = std::string("--frames: not a frame count: ") + v; return std::nullopt; }
+            if (!ParseInt(v, 1, 100000000, n)) {
+                error = std::string("--frames: not a frame count: ") + v;
+                return std::nullopt;
+            }
             o.frames = static_cast<int>(n);
         } else if (a == "--ads") {
             const char* v = value("a mode");
             if (!v) return std::nullopt;
             eng::ads::LocalAdSettings check;
             std::string why;
-            if (!eng::ads::ParseAdMode(v, check, why)) { error = "--ads: " + why; return std::nullopt; }
+            if (!eng::ads::ParseAdMode(v, check, why)) {
+                error = "--ads: " + why;
+                return std::nullopt;
+            }
             o.ads = v;
         } else if (a == "check-scenes" && o.command.empty()) {
             o.command = "check-scenes";

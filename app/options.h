@@ -5,18 +5,18 @@
 namespace app {
 
 struct Options {
-    int level = 0;                 // --level N (0: the stored level)
+    int level = 0;  // --level N (0: the stored level)
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool headless = false;
     bool bot = false;
     bool help = false;
-    std::string dataDir;           // --data-dir DIR (default: the XDG data folder)
+    std::string dataDir;  // --data-dir DIR (default: the XDG data folder)
     std::optional<unsigned long long> seed;
-    std::string screenshot;        // --screenshot FILE
-    int frames = 0;                // --frames N (0: run until closed)
-    std::string command;           // "", "check-scenes"
-    std::string ads;               // --ads MODE (local ad network fill mode)
+    std::string screenshot;  // --screenshot FILE
+    int frames = 0;          // --frames N (0: run until closed)
+    std::string command;     // "", "check-scenes"
+    std::string ads;         // --ads MODE (local ad network fill mode)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

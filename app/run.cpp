@@ -7,29 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
+#include "app/demo_scene.h"
+#include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_device.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
-#include "engine/ui/ui_system.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
-#include "app/bot.h"
-#include "app/demo_scene.h"
-#include "app/window_loop.h"
 
 namespace app {
 
@@ -43,7 +43,8 @@ bool HaveDisplay() {
 eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
     eng::ads::LocalAdSettings s;
     std::string error;
-    if (!opts.ads.empty() && !eng::ads::ParseAdMode(opts.ads, s, error)) eng::log::Warn("{}; ads fill normally", error);
+    if (!opts.ads.empty() && !eng::ads::ParseAdMode(opts.ads, s, error))
+        eng::log::Warn("{}; ads fill normally", error);
     return s;
 }
 
@@ -53,8 +54,10 @@ namespace {
 // at once, so headless runs and the bot stay deterministic and offline.
 std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
     std::unique_ptr<eng::net::Transport> transport;
-    if (network) transport = std::make_unique<eng::net::CurlTransport>();
-    else transport = std::make_unique<eng::net::NullTransport>();
+    if (network)
+        transport = std::make_unique<eng::net::CurlTransport>();
+    else
+        transport = std::make_unique<eng::net::NullTransport>();
     auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
     d->SetAssetRoot(eng::scene::AssetsDir());
     return d;
@@ -79,8 +82,10 @@ int RunGame(const Options& opts, bool windowed) {
     // Headless runs repeat exactly: without --seed they use one fixed seed (one the bot's demo
     // through levels 1 to 3 is known to win with; the end-to-end test plays the same).
     constexpr unsigned long long kHeadlessSeed = 2;
-    if (opts.seed) world.random().Seed(*opts.seed);
-    else if (!windowed) world.random().Seed(kHeadlessSeed);
+    if (opts.seed)
+        world.random().Seed(*opts.seed);
+    else if (!windowed)
+        world.random().Seed(kHeadlessSeed);
     // Devices: the action layer (the window adds its SDL devices), the UI tree, sound (the
     // SDL_mixer device in a window, muted if none opens; the null device headless).
     eng::input::Input input(world);
@@ -92,19 +97,27 @@ int RunGame(const Options& opts, bool windowed) {
     struct Unhook {
         eng::World& w;
         std::vector<eng::System*> systems;
-        ~Unhook() { for (auto* s : systems) w.RemoveSystem(*s); }
+        ~Unhook() {
+            for (auto* s : systems) w.RemoveSystem(*s);
+        }
     } unhook{world, {&input, &ui, &audio}};
     // The local ad network; headless nobody is there to press close, so overlays close themselves.
     eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
-    auto autoClose = [&](bool on) { auto s = ads.settings(); s.autoClose = on; ads.SetSettings(s); };
+    auto autoClose = [&](bool on) {
+        auto s = ads.settings();
+        s.autoClose = on;
+        ads.SetSettings(s);
+    };
     autoClose(!windowed);
     ads.Install(world);
     // Its overlay and banner: a persistent UI tree, drawn and clicked wherever the UI is.
     eng::ads::LocalAdView::Create(world, ads);
     // Addresses open in the desktop's browser in a window run; headless they are only recorded.
     std::unique_ptr<eng::platform::Platform> platform;
-    if (windowed) platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
-    else platform = std::make_unique<eng::platform::NullPlatform>();
+    if (windowed)
+        platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
+    else
+        platform = std::make_unique<eng::platform::NullPlatform>();
     world.services().Set<eng::platform::Platform>(platform.get());
     eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
     world.scenes().AddSource(scenes);
@@ -148,7 +161,8 @@ int RunGame(const Options& opts, bool windowed) {
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();
     world.StepFrames(frames, 1.f / 60.f);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("headless: %d frames (%.1f s of game time) in %.1f ms\n", frames, world.time().time, ms);
     return 0;
 }

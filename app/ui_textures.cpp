@@ -26,7 +26,9 @@ uint32_t Upload(int w, int h, const uint8_t* rgba, uint32_t existing) {
     return id;
 }
 
-ImTextureID AsId(uint64_t gl) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl)); }
+ImTextureID AsId(uint64_t gl) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl));
+}
 
 }  // namespace
 
@@ -43,8 +45,10 @@ const UiTextureCache::Tex* UiTextureCache::Picture(const std::string& file) {
     std::string err;
     auto t = eng::Texture::Load(eng::AssetPath(file), err);
     Tex tex;
-    if (t) tex = {Upload(t->width, t->height, t->pixels.data(), 0), t->width, t->height, 0};
-    else eng::log::Warn("ui: {}", err);
+    if (t)
+        tex = {Upload(t->width, t->height, t->pixels.data(), 0), t->width, t->height, 0};
+    else
+        eng::log::Warn("ui: {}", err);
     auto& slot = pictures_[file] = tex;
     return slot.id ? &slot : nullptr;
 }

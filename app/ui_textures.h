@@ -26,7 +26,11 @@ public:
     eng::ui::UiTextures Lookups(eng::World& world);
 
 private:
-    struct Tex { uint32_t id = 0; int w = 0, h = 0; uint64_t revision = 0; };
+    struct Tex {
+        uint32_t id = 0;
+        int w = 0, h = 0;
+        uint64_t revision = 0;
+    };
     const Tex* Picture(const std::string& file);
     const Tex* Pixels(const eng::ui::RawImage& img);
 

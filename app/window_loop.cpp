@@ -4,10 +4,10 @@
 #include "app/ui_textures.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,13 +23,13 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
-#include "engine/ui/imgui/ui_imgui.h"
-#include "engine/ui/ui_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/imgui/ui_imgui.h"
+#include "engine/ui/ui_system.h"
 
 namespace app {
 
@@ -74,15 +74,20 @@ struct FrameTimes {
 void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes& ft, bool vsync) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("Developer", nullptr, flags)) {
         const float med = ft.Percentile(0.5f), p99 = ft.Percentile(0.99f);
-        ImGui::Text("frame  %.2f ms median, %.2f ms p99 (%.0f fps)", med, p99, med > 0.f ? 1000.f / med : 0.f);
-        ImGui::Text("objects %zu   scene \"%s\"", world.objectCount(), world.scenes().activeSceneName().c_str());
-        ImGui::Text("draws %d   triangles %d   static batches %d", st.drawCalls, st.triangles, st.staticBatches);
+        ImGui::Text("frame  %.2f ms median, %.2f ms p99 (%.0f fps)", med, p99,
+                    med > 0.f ? 1000.f / med : 0.f);
+        ImGui::Text("objects %zu   scene \"%s\"", world.objectCount(),
+                    world.scenes().activeSceneName().c_str());
+        ImGui::Text("draws %d   triangles %d   static batches %d", st.drawCalls, st.triangles,
+                    st.staticBatches);
         ImGui::Text("cameras %d   particles %d", st.cameras, st.particles);
-        ImGui::Text("time %.1f s   scale %.2f   vsync %s", world.time().time, world.time().timeScale, vsync ? "on" : "off");
+        ImGui::Text("time %.1f s   scale %.2f   vsync %s", world.time().time, world.time().timeScale,
+                    vsync ? "on" : "off");
     }
     ImGui::End();
 }
@@ -103,8 +108,10 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         // the game's own copy first, else the system's
         const std::string own = eng::AssetPath("fonts");
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(own) / "DejaVuSans.ttf", ec)) fonts.Load(io.Fonts, own);
-        else fonts.Load(io.Fonts);
+        if (std::filesystem::exists(std::filesystem::path(own) / "DejaVuSans.ttf", ec))
+            fonts.Load(io.Fonts, own);
+        else
+            fonts.Load(io.Fonts);
         io.FontDefault = fonts.Pick(16.f, false);
     }
     auto textures = std::make_unique<UiTextureCache>();
@@ -167,19 +174,29 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (sdlInput) sdlInput->HandleEvent(e);
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized = true;
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) minimized = false;
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F3) overlay = !overlay;
-                else if (e.key.keysym.sym == SDLK_F12) pendingShot = ScreenshotName();
-                break;
-            default: break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        focused = false;
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        focused = true;
+                    else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        minimized = true;
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                             e.window.event == SDL_WINDOWEVENT_SHOWN)
+                        minimized = false;
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F3)
+                        overlay = !overlay;
+                    else if (e.key.keysym.sym == SDLK_F12)
+                        pendingShot = ScreenshotName();
+                    break;
+                default:
+                    break;
             }
         }
         if (!running) break;
@@ -215,7 +232,9 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         // The game's UI goes on the background list, under ImGui's own windows (the overlay).
-        if (ui) eng::ui::DrawUi(ui->BuildDrawList(), ImGui::GetBackgroundDrawList(), fonts, textures->Lookups(world));
+        if (ui)
+            eng::ui::DrawUi(ui->BuildDrawList(), ImGui::GetBackgroundDrawList(), fonts,
+                            textures->Lookups(world));
         // The virtual joystick over the game's UI while a finger holds it.
         if (sdlInput) eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());
         if (overlay) DrawOverlay(world, renderer->stats(), times, window->vsync());
@@ -232,21 +251,26 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
             pendingShot.clear();
         }
         const bool done = opts.frames > 0 && frame >= opts.frames;
-        if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot)) exitCode = 1;
+        if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot))
+            exitCode = 1;
         window->Swap();
         if (firstFrame) {
-            auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-            eng::log::Info("first frame drawn {:.0f} ms after the window was asked for (window {:.0f}, renderer {:.0f}, "
-                           "ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and swap {:.0f})",
-                           ms(t0, Clock::now()), ms(t0, tWindow), ms(tWindow, tRenderer), ms(tRenderer, frameStart),
-                           ms(frameStart, renderStart), ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
+            auto ms = [](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double, std::milli>(b - a).count();
+            };
+            eng::log::Info(
+                "first frame drawn {:.0f} ms after the window was asked for (window {:.0f}, renderer {:.0f}, "
+                "ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and swap {:.0f})",
+                ms(t0, Clock::now()), ms(t0, tWindow), ms(tWindow, tRenderer), ms(tRenderer, frameStart),
+                ms(frameStart, renderStart), ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
             firstFrame = false;
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
                   std::chrono::duration<float, std::milli>(renderStart - frameStart).count());
         if (done) break;
         if (!fixedStep) {
-            const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(capSeconds));
+            const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(capSeconds));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }

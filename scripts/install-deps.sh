@@ -10,7 +10,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libtweeny-dev
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 

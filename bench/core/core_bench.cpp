@@ -29,8 +29,10 @@ void BM_Frame10kObjects1kTicking(benchmark::State& state) {
     eng::World w;
     for (int i = 0; i < 10000; ++i) {
         auto& o = w.CreateObject("o");
-        if (i % 10 == 0) o.AddComponent<Ticker>();
-        else o.AddComponent<Idle>();
+        if (i % 10 == 0)
+            o.AddComponent<Ticker>();
+        else
+            o.AddComponent<Idle>();
     }
     w.Frame(1.f / 60.f);
     for (auto _ : state) w.Frame(1.f / 60.f);

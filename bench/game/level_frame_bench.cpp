@@ -62,7 +62,8 @@ struct LevelWorld {
             world.BeginBuild();
             auto& t = world.CreateObject("Thief", &parent);
             t.SetTag("Theif");
-            t.transform().SetPosition({-10.f + static_cast<float>(i % 20), 0.f, -10.f + static_cast<float>(i / 20 % 20)});
+            t.transform().SetPosition(
+                {-10.f + static_cast<float>(i % 20), 0.f, -10.f + static_cast<float>(i / 20 % 20)});
             auto& agent = t.AddComponent<eng::NavMeshAgent>();
             agent.speed = 1.2f;
             t.AddComponent<eng::Animator>();
@@ -98,11 +99,19 @@ void BM_LevelFrame(benchmark::State& state) {
     for (auto _ : state) w.world.Frame(1.f / 60.f);
     state.counters["thieves"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_LevelFrame)->Arg(2)->Arg(20)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("median", [](const std::vector<double>& v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    })->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(2)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("median",
+                        [](const std::vector<double>& v) {
+                            std::vector<double> s = v;
+                            std::sort(s.begin(), s.end());
+                            return s[s.size() / 2];
+                        })
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -37,16 +37,16 @@ struct House {
         };
         for (int r = 0; r < rooms && made < colliders; ++r) {
             const float x = (r % side) * 5.f, z = (r / side) * 5.f;
-            box({x + 2.5f, -0.5f, z + 2.5f}, {5, 1, 5}, false);          // floor
-            box({x, 1.5f, z + 1.f}, {0.2f, 3, 2}, false);                // walls with door gaps
+            box({x + 2.5f, -0.5f, z + 2.5f}, {5, 1, 5}, false);  // floor
+            box({x, 1.5f, z + 1.f}, {0.2f, 3, 2}, false);        // walls with door gaps
             box({x, 1.5f, z + 4.f}, {0.2f, 3, 2}, false);
             box({x + 1.f, 1.5f, z}, {2, 3, 0.2f}, false);
             box({x + 4.f, 1.5f, z}, {2, 3, 0.2f}, false);
             box({x + 3.5f, 0.4f, z + 3.5f}, {1.2f, 0.8f, 0.6f}, false);  // furniture
             box({x + 1.5f, 0.25f, z + 3.8f}, {0.6f, 0.5f, 0.6f}, false);
             box({x + 2.5f, 1.5f, z + 1.f}, {0.6f, 3, 0.6f}, false);
-            box({x, 1.f, z + 2.5f}, {1, 2, 1.2f}, true);                 // door volume
-            box({x + 2.5f, 1.f, z + 2.5f}, {1, 2, 1}, true);             // waypoint
+            box({x, 1.f, z + 2.5f}, {1, 2, 1.2f}, true);      // door volume
+            box({x + 2.5f, 1.f, z + 2.5f}, {1, 2, 1}, true);  // waypoint
         }
         for (int i = 0; i < movers_; ++i) {
             auto& o = world.CreateObject("thief");
@@ -97,7 +97,8 @@ void BM_Raycast(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const float a = static_cast<float>(i++ % 64) * 0.098f;
-        benchmark::DoNotOptimize(h.physics.Raycast({7.5f, 1.6f, 7.5f}, {std::cos(a), -0.1f, std::sin(a)}, 5.f, hit));
+        benchmark::DoNotOptimize(
+            h.physics.Raycast({7.5f, 1.6f, 7.5f}, {std::cos(a), -0.1f, std::sin(a)}, 5.f, hit));
     }
 }
 BENCHMARK(BM_Raycast);

@@ -1,5 +1,5 @@
-// Frame time of the sample house at 1280x720 (and 640x360, to tell fill from fixed costs) under Mesa's software renderer (llvmpipe), as the
-// window would draw it, and the cold start to the first drawn frame.
+// Frame time of the sample house at 1280x720 (and 640x360, to tell fill from fixed costs) under Mesa's
+// software renderer (llvmpipe), as the window would draw it, and the cold start to the first drawn frame.
 //
 // Runs on SDL's offscreen driver with LIBGL_ALWAYS_SOFTWARE=1. llvmpipe uses LP_NUM_THREADS
 // threads; unless set, this sets 2 (the smallest machine the game must run on).

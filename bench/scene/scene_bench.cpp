@@ -34,7 +34,10 @@ std::string LargestShippedScene(const std::string& dir, uintmax_t& bytes) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        if (e.file_size() > bytes) { bytes = e.file_size(); best = e.path().stem().string(); }
+        if (e.file_size() > bytes) {
+            bytes = e.file_size();
+            best = e.path().stem().string();
+        }
     }
     return best;
 }
@@ -62,16 +65,16 @@ std::string SyntheticScene(int rooms) {
     }, "objects": [{"name": "House", "house": {"wall": "Wall", "door": "Door", "floor": "Floor", "rooms": [)";
     for (int r = 0; r < rooms; ++r) {
         const int x = (r % 10) * 6, z = (r / 10) * 6;
-        s += (r ? "," : "") + std::string(R"({"name": "Room)") + std::to_string(r) + R"(", "min": [)" + std::to_string(x) + ", " +
-             std::to_string(z) + "], \"max\": [" + std::to_string(x + 5) + ", " + std::to_string(z + 5) +
-             R"(], "doors": [{"side": "north", "at": 2.5}]})";
+        s += (r ? "," : "") + std::string(R"({"name": "Room)") + std::to_string(r) + R"(", "min": [)" +
+             std::to_string(x) + ", " + std::to_string(z) + "], \"max\": [" + std::to_string(x + 5) + ", " +
+             std::to_string(z + 5) + R"(], "doors": [{"side": "north", "at": 2.5}]})";
     }
     s += "]}, \"children\": [";
     for (int r = 0; r < rooms; ++r) {
         s += (r ? "," : "") + std::string(R"({"name": "Room)") + std::to_string(r) + R"(", "children": [)";
         for (int p = 0; p < 20; ++p)
-            s += (p ? "," : "") + std::string(R"({"template": "Prop", "name": "Prop)") + std::to_string(p) + R"(", "position": [)" +
-                 std::to_string(p % 5) + ", 0, " + std::to_string(p / 5) + "]}";
+            s += (p ? "," : "") + std::string(R"({"template": "Prop", "name": "Prop)") + std::to_string(p) +
+                 R"(", "position": [)" + std::to_string(p % 5) + ", 0, " + std::to_string(p / 5) + "]}";
         s += "]}";
     }
     s += "]}]}";
@@ -83,7 +86,8 @@ void BM_LoadSyntheticHouse(benchmark::State& state) {
     size_t objects = 0;
     for (auto _ : state) {
         std::vector<eng::scene::Problem> problems;
-        auto s = eng::scene::PrepareSceneText(text, "synthetic.json", eng::scene::AssetsDir() + "/scenes", {}, problems);
+        auto s = eng::scene::PrepareSceneText(text, "synthetic.json", eng::scene::AssetsDir() + "/scenes", {},
+                                              problems);
         if (!s) {
             state.SkipWithError(eng::scene::Summary(problems).c_str());
             return;

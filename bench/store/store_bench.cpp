@@ -18,7 +18,8 @@ namespace {
 
 fs::path BenchDir() {
     const char* d = std::getenv("PH_BENCH_DIR");
-    fs::path p = fs::path(d && *d ? d : fs::temp_directory_path().string()) / ("ph_store_bench_" + std::to_string(::getpid()));
+    fs::path p = fs::path(d && *d ? d : fs::temp_directory_path().string()) /
+                 ("ph_store_bench_" + std::to_string(::getpid()));
     fs::create_directories(p);
     return p;
 }
@@ -31,7 +32,8 @@ void BM_SqliteDurableSet(benchmark::State& state) {
         store->SetInt("coins", ++v);
         store->Flush();
     }
-    state.counters["durable_sets_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["durable_sets_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     store.reset();
     fs::remove_all(dir);
 }
@@ -45,7 +47,8 @@ void BM_PreferencesSetCoins(benchmark::State& state) {
     auto& p = game::Preferences::Instance();
     int v = 0;
     for (auto _ : state) p.SetCoins(++v);
-    state.counters["saves_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["saves_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     game::Preferences::SetStore(nullptr);
     store.reset();
     fs::remove_all(dir);

@@ -48,8 +48,12 @@ void BM_DoorTweens(benchmark::State& state, bool colliders) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_DoorTweensOnly(benchmark::State& s) { BM_DoorTweens(s, false); }
-void BM_DoorTweensWithColliders(benchmark::State& s) { BM_DoorTweens(s, true); }
+void BM_DoorTweensOnly(benchmark::State& s) {
+    BM_DoorTweens(s, false);
+}
+void BM_DoorTweensWithColliders(benchmark::State& s) {
+    BM_DoorTweens(s, true);
+}
 
 }  // namespace
 

@@ -8,11 +8,14 @@
 namespace {
 
 std::string MakeFeed(int games) {
-    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\"" + std::to_string(games) + "\"/>\n";
+    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\"" +
+                    std::to_string(games) + "\"/>\n";
     for (int i = 1; i <= games; ++i) {
         const std::string n = std::to_string(i);
-        s += "  <game id=\"" + n + "\"><promoText>Game " + n + "</promoText><thumbURL>https://cdn.example.org/t" + n +
-             ".png</thumbURL><Link>https://store.example.org/details?id=org.example.game" + n + "</Link></game>\n";
+        s += "  <game id=\"" + n + "\"><promoText>Game " + n +
+             "</promoText><thumbURL>https://cdn.example.org/t" + n +
+             ".png</thumbURL><Link>https://store.example.org/details?id=org.example.game" + n +
+             "</Link></game>\n";
     }
     return s + "</games>\n";
 }

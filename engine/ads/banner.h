@@ -28,7 +28,7 @@ struct InitializationStatus {
 };
 
 class BannerView {
-  public:
+public:
     virtual ~BannerView() = default;
     // Starts loading; a banner that fails to load simply does not appear.
     virtual void LoadAd(const AdRequest& request) = 0;
@@ -40,7 +40,7 @@ class BannerView {
 };
 
 class InterstitialAd {
-  public:
+public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
@@ -50,7 +50,7 @@ class InterstitialAd {
 };
 
 class BannerSdk {
-  public:
+public:
     virtual ~BannerSdk() = default;
     // Starts the SDK; `onComplete` runs once, at a later frame, on the main thread.
     virtual void Initialize(std::function<void(const InitializationStatus&)> onComplete) = 0;

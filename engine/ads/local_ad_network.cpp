@@ -85,7 +85,7 @@ struct LocalAdNetwork::LoadingAdState {
 };
 
 class LocalBannerView final : public BannerView {
-  public:
+public:
     LocalBannerView(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::BannerState> s)
         : net_(n), s_(std::move(s)) {}
     ~LocalBannerView() override { s_->destroyed = true; }
@@ -96,13 +96,13 @@ class LocalBannerView final : public BannerView {
     void Hide() override { s_->shown = false; }
     void Destroy() override { s_->destroyed = true; }
 
-  private:
+private:
     LocalAdNetwork& net_;
     std::shared_ptr<LocalAdNetwork::BannerState> s_;
 };
 
 class LocalInterstitialAd final : public InterstitialAd {
-  public:
+public:
     LocalInterstitialAd(LocalAdNetwork& n, std::shared_ptr<LocalAdNetwork::LoadingAdState> s)
         : net_(n), s_(std::move(s)) {}
     ~LocalInterstitialAd() override { s_->destroyed = true; }
@@ -118,7 +118,7 @@ class LocalInterstitialAd final : public InterstitialAd {
     }
     void Destroy() override { s_->destroyed = true; }
 
-  private:
+private:
     LocalAdNetwork& net_;
     std::shared_ptr<LocalAdNetwork::LoadingAdState> s_;
 };

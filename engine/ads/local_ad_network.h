@@ -85,7 +85,7 @@ struct BannerStrip {
 };
 
 class LocalAdNetwork final : public MediationSdk, public BannerSdk, public SplashSdk, public System {
-  public:
+public:
     explicit LocalAdNetwork(LocalAdSettings settings = {});
     ~LocalAdNetwork() override;
 
@@ -141,7 +141,7 @@ class LocalAdNetwork final : public MediationSdk, public BannerSdk, public Splas
     struct BannerState;
     struct LoadingAdState;
 
-  private:
+private:
     struct Unit {
         bool loading = false;
         bool ready = false;

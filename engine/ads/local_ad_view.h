@@ -29,7 +29,7 @@ class LocalAdNetwork;
 inline constexpr int kAdCanvasOrder = 30000;
 
 class LocalAdView : public Component {
-  public:
+public:
     // Creates the persistent root object "LocalAds" with the canvas and this view.
     static LocalAdView& Create(World& world, LocalAdNetwork& network);
 
@@ -46,7 +46,7 @@ class LocalAdView : public Component {
     // Banner strips currently shown.
     std::vector<GameObject*> bannerObjects() const;
 
-  private:
+private:
     void Build();
     void SyncOverlay();
     void SyncBanners();

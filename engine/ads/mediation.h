@@ -46,7 +46,7 @@ struct MediationEvents {
 };
 
 class MediationSdk {
-  public:
+public:
     virtual ~MediationSdk() = default;
 
     // The account key; must be set before Initialize. Never logged.
@@ -65,7 +65,7 @@ class MediationSdk {
 
     MediationEvents& events() { return events_; }
 
-  protected:
+protected:
     MediationEvents events_;
 };
 

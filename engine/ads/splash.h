@@ -6,7 +6,7 @@ namespace eng::ads {
 struct SplashConfig {};
 
 class SplashSdk {
-  public:
+public:
     virtual ~SplashSdk() = default;
     // Shows the splash on the first request of a run that can be served; every later request
     // returns at once and shows nothing. Safe to call every frame.

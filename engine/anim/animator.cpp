@@ -37,13 +37,17 @@ std::string_view Animator::activePose() const {
     return {};
 }
 
-double Animator::sinceChange() const { return world().time().time - changedAt_; }
+double Animator::sinceChange() const {
+    return world().time().time - changedAt_;
+}
 
 void Animator::Play(std::string_view clipName) {
     playing_ = clipName.empty() ? clip : std::string(clipName);
     clipStart_ = world().time().time;
 }
 
-double Animator::clipTime() const { return world().time().time - clipStart_; }
+double Animator::clipTime() const {
+    return world().time().time - clipStart_;
+}
 
 }  // namespace eng

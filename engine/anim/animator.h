@@ -43,7 +43,10 @@ public:
     }
 
 private:
-    struct Param { std::string name; bool value; };
+    struct Param {
+        std::string name;
+        bool value;
+    };
     std::vector<Param> params_;
     double changedAt_ = 0.0;
     double clipStart_ = 0.0;

@@ -47,7 +47,7 @@ struct FieldCodec<AudioClip> {
 
 // The process-wide catalogue of clip samples, filled on first use with the synthesized sounds.
 class ClipLibrary {
-  public:
+public:
     static ClipLibrary& Get();
     // nullptr for an unknown name.
     std::shared_ptr<const AudioSamples> Find(std::string_view name);
@@ -57,7 +57,7 @@ class ClipLibrary {
     int LoadWavFolder(const std::string& assetsDir);
     std::vector<std::string> Names();
 
-  private:
+private:
     ClipLibrary();
     std::unordered_map<std::string, std::shared_ptr<const AudioSamples>> clips_;
 };

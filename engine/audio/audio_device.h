@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioDevice {
-  public:
+public:
     virtual ~AudioDevice() = default;
     // Starts a voice. volume 0..1. Returns 0 when nothing can play.
     virtual uint32_t Play(const std::shared_ptr<const AudioSamples>& s, float volume, bool loop) = 0;

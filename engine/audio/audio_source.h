@@ -18,7 +18,7 @@
 namespace eng {
 
 class AudioSource : public Component {
-  public:
+public:
     AudioClip clip;
     float volume = 1.f;
     bool loop = false;
@@ -43,7 +43,7 @@ class AudioSource : public Component {
             .Field("playOnAwake", &AudioSource::playOnAwake);
     }
 
-  private:
+private:
     uint32_t voice_ = 0;
     uint64_t plays_ = 0;
     bool awakePlayed_ = false;

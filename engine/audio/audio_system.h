@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioSystem : public System {
-  public:
+public:
     // Registers itself as the world's AudioSystem service. nullptr device: the null device.
     AudioSystem(World& world, std::unique_ptr<AudioDevice> device = nullptr);
     ~AudioSystem() override;
@@ -28,7 +28,7 @@ class AudioSystem : public System {
     void FrameBegin(World& w) override;
     void Update(World& w) override;
 
-  private:
+private:
     void SyncPause();
     World& world_;
     std::unique_ptr<AudioDevice> device_;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kChannels = 32;
 
 class MixerAudioDevice : public AudioDevice {
-  public:
+public:
     MixerAudioDevice(int freq, Uint16 format, int channels, bool audible)
         : freq_(freq), format_(format), channels_(channels), audible_(audible), owner_(kChannels, 0) {
         Mix_AllocateChannels(kChannels);
@@ -59,7 +59,7 @@ class MixerAudioDevice : public AudioDevice {
     }
     bool audible() const override { return audible_; }
 
-  private:
+private:
     static int VolumeOf(float v) { return int(glm::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
 
     // The channel still playing voice `v` (a finished channel may have been reused).

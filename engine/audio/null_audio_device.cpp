@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 
 class NullAudioDevice : public AudioDevice {
-  public:
+public:
     uint32_t Play(const std::shared_ptr<const AudioSamples>& s, float, bool loop) override {
         if (!s || s->pcm.empty()) return 0;
         const uint32_t id = next_++;
@@ -30,7 +30,7 @@ class NullAudioDevice : public AudioDevice {
     }
     bool audible() const override { return false; }
 
-  private:
+private:
     struct Voice {
         double length;
         double position;

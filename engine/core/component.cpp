@@ -7,8 +7,12 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::tag() const { return owner_->tag(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::tag() const {
+    return owner_->tag();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !pendingDestroy_ && owner_->activeInHierarchy();
@@ -18,8 +22,10 @@ void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (!owner_->initialized_ || !owner_->activeInHierarchy_ || pendingDestroy_) return;
-    if (e) world_->EnableComponent(*this);
-    else world_->DisableComponent(*this);
+    if (e)
+        world_->EnableComponent(*this);
+    else
+        world_->DisableComponent(*this);
 }
 
 void Component::StartSequence(std::string_view name, Sequence seq) {
@@ -37,7 +43,9 @@ void Component::StopSequence(std::string_view name) {
         if (s->name == name) world_->scheduler().Kill(s);
 }
 
-void Component::StopAllSequences() { world_->scheduler().KillAll(*this); }
+void Component::StopAllSequences() {
+    world_->scheduler().KillAll(*this);
+}
 
 bool Component::IsSequenceRunning(std::string_view name) const {
     for (const SequenceState* s : sequences_)
@@ -45,14 +53,16 @@ bool Component::IsSequenceRunning(std::string_view name) const {
     return false;
 }
 
-void Component::Invoke(std::string_view operation, float delaySeconds) { InvokeRepeating(operation, delaySeconds, -1.f); }
+void Component::Invoke(std::string_view operation, float delaySeconds) {
+    InvokeRepeating(operation, delaySeconds, -1.f);
+}
 
 void Component::InvokeRepeating(std::string_view operation, float firstDelay, float period) {
     if (pendingDestroy_) return;
     const OperationInfo* op = type_->FindOperation(operation);
     if (!op) {
-        log::Error("'{}' has no operation '{}' to invoke (register it with Op in {}::Reflect)", owner_->Path(), operation,
-                   type_->name);
+        log::Error("'{}' has no operation '{}' to invoke (register it with Op in {}::Reflect)",
+                   owner_->Path(), operation, type_->name);
         return;
     }
     world_->scheduler().AddInvoke(*this, operation, op, firstDelay, period);
@@ -64,7 +74,9 @@ void Component::CancelInvoke(std::string_view operation) {
         if (s->operation == operation) world_->scheduler().KillInvoke(s);
 }
 
-void Component::CancelInvoke() { world_->scheduler().KillAllInvokes(*this); }
+void Component::CancelInvoke() {
+    world_->scheduler().KillAllInvokes(*this);
+}
 
 bool Component::IsInvoking(std::string_view operation) const {
     for (const InvokeState* s : invokes_)

@@ -25,7 +25,7 @@ namespace eng {
 namespace detail {
 // The part of an event that its subscriptions reach to remove themselves.
 class EventCore {
-  public:
+public:
     virtual ~EventCore() = default;
     virtual void Remove(uint64_t id) = 0;
     virtual bool Has(uint64_t id) const = 0;
@@ -34,7 +34,7 @@ class EventCore {
 
 // Owns one handler's place in an event. Move-only; empty when default-constructed.
 class Subscription {
-  public:
+public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::EventCore> core, uint64_t id) : core_(std::move(core)), id_(id) {}
     Subscription(Subscription&& o) noexcept : core_(std::move(o.core_)), id_(std::exchange(o.id_, 0)) {}
@@ -64,14 +64,14 @@ class Subscription {
         return c && c->Has(id_);
     }
 
-  private:
+private:
     std::weak_ptr<detail::EventCore> core_;
     uint64_t id_ = 0;
 };
 
 template <class... Args>
 class Event {
-  public:
+public:
     using Handler = std::function<void(Args...)>;
 
     Event() : core_(std::make_shared<Core>()) {}
@@ -112,7 +112,7 @@ class Event {
         if (core_->depth == 0) core_->Compact();
     }
 
-  private:
+private:
     struct Slot {
         uint64_t id = 0;  // 0: removed
         Handler fn;

@@ -5,8 +5,8 @@ class World;
 class GameObject;
 class Transform;
 class Component;
-class Collider;     // engine/physics: a collider component; trigger and contact hooks receive it
-struct Collision;   // engine/physics: what a collision-enter hook receives
+class Collider;    // engine/physics: a collider component; trigger and contact hooks receive it
+struct Collision;  // engine/physics: what a collision-enter hook receives
 class SceneManager;
 struct TypeInfo;
 }  // namespace eng

@@ -12,7 +12,7 @@ namespace {
 // map to their copies, anything else to the living object with that id. Paths (scene style) are
 // accepted as well and looked up from the root objects.
 class CloneContext : public FieldContext {
-  public:
+public:
     CloneContext(const World& w, const std::unordered_map<uint64_t, GameObject*>& copies,
                  const std::unordered_map<const Component*, Component*>& componentCopies)
         : world_(w), copies_(copies), componentCopies_(componentCopies) {}
@@ -54,7 +54,7 @@ class CloneContext : public FieldContext {
         return nullptr;
     }
 
-  private:
+private:
     GameObject* FindById(uint64_t id) {
         if (byId_.empty())
             for (const auto& o : world_.objects()) byId_[o->id()] = o.get();

@@ -9,12 +9,20 @@ namespace eng::log {
 void Init(const std::string& filePath, spdlog::level::level_enum level = spdlog::level::info);
 
 template <typename... Args>
-void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::info(fmt, std::forward<Args>(args)...); }
+void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::info(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Warn(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::warn(fmt, std::forward<Args>(args)...); }
+void Warn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::warn(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::error(fmt, std::forward<Args>(args)...); }
+void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::error(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::debug(fmt, std::forward<Args>(args)...); }
+void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::debug(fmt, std::forward<Args>(args)...);
+}
 
 }  // namespace eng::log

@@ -19,14 +19,22 @@ inline constexpr Vec3 kUp{0.f, 1.f, 0.f};
 inline constexpr Vec3 kForward{0.f, 0.f, 1.f};
 inline constexpr Vec3 kRight{1.f, 0.f, 0.f};
 
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 
 // Unsigned angle between two directions in degrees, 0..180. Zero vectors give 0.
 float Angle(const Vec3& from, const Vec3& to);
 
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * glm::clamp(t, 0.f, 1.f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * glm::clamp(t, 0.f, 1.f); }
-inline Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, glm::clamp(t, 0.f, 1.f)); }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * glm::clamp(t, 0.f, 1.f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * glm::clamp(t, 0.f, 1.f);
+}
+inline Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, glm::clamp(t, 0.f, 1.f));
+}
 
 // Rotation whose forward (+Z) points along `forward` with `up` as close to up as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);

@@ -47,12 +47,27 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-void Transform::SetLocalPosition(const Vec3& p) { localPos_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); MarkDirty(); }
-void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
-void Transform::SetLocalPose(const Vec3& p, const Quat& q) { localPos_ = p; localRot_ = glm::normalize(q); MarkDirty(); }
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
+    localPos_ = p;
+    localRot_ = glm::normalize(q);
+    MarkDirty();
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 Quat Transform::rotation() const {
     if (dirty_) Recompute();
@@ -84,8 +99,10 @@ void Transform::SetPosition(const Vec3& worldPos) {
 }
 
 void Transform::SetRotation(const Quat& worldRot) {
-    if (Transform* p = parent()) SetLocalRotation(glm::inverse(p->rotation()) * worldRot);
-    else SetLocalRotation(worldRot);
+    if (Transform* p = parent())
+        SetLocalRotation(glm::inverse(p->rotation()) * worldRot);
+    else
+        SetLocalRotation(worldRot);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& worldPos, const Quat& worldRot) {
@@ -101,7 +118,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 
 // ---- GameObject -----------------------------------------------------------------------------------
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -142,7 +160,8 @@ bool GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform_.SetRotation(wr);
         if (parent_) {
             const Vec3 ps = parent_->transform_.lossyScale();
-            transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
+            transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                      ps.z != 0 ? ws.z / ps.z : ws.z});
         } else {
             transform_.SetLocalScale(ws);
         }
@@ -158,7 +177,10 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (GameObject* c : cur->children_)
-            if (c->name_ == part && !c->pendingDestroy_) { next = c; break; }
+            if (c->name_ == part && !c->pendingDestroy_) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
         if (slash == std::string_view::npos) break;

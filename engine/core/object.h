@@ -153,7 +153,7 @@ private:
     bool initialized_ = false;        // hooks may run (false while a scene is being built)
     bool pendingDestroy_ = false;
     bool persistent_ = false;
-    bool movedQueued_ = false;        // on the world's moved list
+    bool movedQueued_ = false;  // on the world's moved list
     uint32_t transformWatchers_ = 0;
     size_t worldIndex_ = 0;
     Transform transform_;
@@ -171,7 +171,8 @@ namespace eng {
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T&>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
+    return static_cast<T&>(
+        AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
 }
 template <class T>
 T* GameObject::GetComponent() const {

@@ -63,9 +63,15 @@ namespace {
 thread_local int refsByIdDepth = 0;
 }  // namespace
 
-ScopedRefsById::ScopedRefsById() { ++refsByIdDepth; }
-ScopedRefsById::~ScopedRefsById() { --refsByIdDepth; }
-bool ScopedRefsById::active() { return refsByIdDepth > 0; }
+ScopedRefsById::ScopedRefsById() {
+    ++refsByIdDepth;
+}
+ScopedRefsById::~ScopedRefsById() {
+    --refsByIdDepth;
+}
+bool ScopedRefsById::active() {
+    return refsByIdDepth > 0;
+}
 
 nlohmann::json ObjectRefJson(const GameObject* o) {
     if (!o) return nullptr;
@@ -90,9 +96,12 @@ GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::st
     return o;
 }
 
-Component* FindComponentOfType(GameObject& o, const TypeInfo& t) { return o.GetComponentOfType(t); }
+Component* FindComponentOfType(GameObject& o, const TypeInfo& t) {
+    return o.GetComponentOfType(t);
+}
 
-Component* FieldContext::ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) {
+Component* FieldContext::ResolveComponent(const nlohmann::json& ref, const TypeInfo& type,
+                                          std::string& error) {
     GameObject* o = ResolveObjectRef(ref, *this, error);
     if (!o) return nullptr;
     Component* c = FindComponentOfType(*o, type);
@@ -103,13 +112,23 @@ Component* FieldContext::ResolveComponent(const nlohmann::json& ref, const TypeI
     return c;
 }
 
-bool ReadRecord(const TypeInfo& info, void* rec, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
-    if (!j.is_object()) { err = "expected an object with the fields of " + info.name; return false; }
+bool ReadRecord(const TypeInfo& info, void* rec, const nlohmann::json& j, FieldContext& ctx,
+                std::string& err) {
+    if (!j.is_object()) {
+        err = "expected an object with the fields of " + info.name;
+        return false;
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
-        if (!f) { err = "unknown field '" + it.key() + "' of " + info.name; return false; }
+        if (!f) {
+            err = "unknown field '" + it.key() + "' of " + info.name;
+            return false;
+        }
         std::string e;
-        if (!f->set(rec, it.value(), ctx, e)) { err = it.key() + ": " + e; return false; }
+        if (!f->set(rec, it.value(), ctx, e)) {
+            err = it.key() + ": " + e;
+            return false;
+        }
     }
     return true;
 }

@@ -110,20 +110,29 @@ TypeInfo& TypeInfoOf();
 
 // ---- value codecs ------------------------------------------------------------------------------
 namespace detail {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
-concept HasReflect = requires { &T::Reflect; };
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+concept HasReflect = requires {
+    &T::Reflect;
+};
 }  // namespace detail
 
 template <class T, class Enable = void>
 struct FieldCodec;  // specialised below for every supported field type
 
-template <> struct FieldCodec<bool> {
+template <>
+struct FieldCodec<bool> {
     static constexpr const char* kName = "bool";
     static bool Read(const nlohmann::json& j, bool& out, FieldContext&, std::string& err) {
-        if (!j.is_boolean()) { err = "expected true or false"; return false; }
-        out = j.get<bool>(); return true;
+        if (!j.is_boolean()) {
+            err = "expected true or false";
+            return false;
+        }
+        out = j.get<bool>();
+        return true;
     }
     static nlohmann::json Write(const bool& v) { return v; }
 };
@@ -131,18 +140,23 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr const char* kName = "int";
     static bool Read(const nlohmann::json& j, T& out, FieldContext&, std::string& err) {
-        if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
+        if (!j.is_number_integer()) {
+            err = "expected a whole number";
+            return false;
+        }
         // Out of the field's range is an error, not a silent wrap-around.
         const bool fits = j.is_number_unsigned()
                               ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
                               : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                                    (std::is_unsigned_v<T> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+                                    (std::is_unsigned_v<T> ||
+                                     j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
         if (!fits) {
             err = "whole number out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
                   std::to_string(std::numeric_limits<T>::max()) + ")";
             return false;
         }
-        out = j.get<T>(); return true;
+        out = j.get<T>();
+        return true;
     }
     static nlohmann::json Write(const T& v) { return v; }
 };
@@ -150,8 +164,12 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr const char* kName = "enum";
     static bool Read(const nlohmann::json& j, T& out, FieldContext&, std::string& err) {
-        if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
-        out = static_cast<T>(j.get<int>()); return true;
+        if (!j.is_number_integer()) {
+            err = "expected a whole number";
+            return false;
+        }
+        out = static_cast<T>(j.get<int>());
+        return true;
     }
     static nlohmann::json Write(const T& v) { return static_cast<int>(v); }
 };
@@ -159,16 +177,25 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* kName = "float";
     static bool Read(const nlohmann::json& j, T& out, FieldContext&, std::string& err) {
-        if (!j.is_number()) { err = "expected a number"; return false; }
-        out = j.get<T>(); return true;
+        if (!j.is_number()) {
+            err = "expected a number";
+            return false;
+        }
+        out = j.get<T>();
+        return true;
     }
     static nlohmann::json Write(const T& v) { return v; }
 };
-template <> struct FieldCodec<std::string> {
+template <>
+struct FieldCodec<std::string> {
     static constexpr const char* kName = "string";
     static bool Read(const nlohmann::json& j, std::string& out, FieldContext&, std::string& err) {
-        if (!j.is_string()) { err = "expected a string"; return false; }
-        out = j.get<std::string>(); return true;
+        if (!j.is_string()) {
+            err = "expected a string";
+            return false;
+        }
+        out = j.get<std::string>();
+        return true;
     }
     static nlohmann::json Write(const std::string& v) { return v; }
 };
@@ -176,40 +203,65 @@ template <int N>
 struct VecCodec {
     template <class V>
     static bool Read(const nlohmann::json& j, V& out, std::string& err) {
-        if (!j.is_array() || j.size() != N) { err = "expected an array of " + std::to_string(N) + " numbers"; return false; }
+        if (!j.is_array() || j.size() != N) {
+            err = "expected an array of " + std::to_string(N) + " numbers";
+            return false;
+        }
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) { err = "expected an array of " + std::to_string(N) + " numbers"; return false; }
+            if (!j[i].is_number()) {
+                err = "expected an array of " + std::to_string(N) + " numbers";
+                return false;
+            }
             out[i] = j[i].get<float>();
         }
         return true;
     }
 };
-template <> struct FieldCodec<Vec2> {
+template <>
+struct FieldCodec<Vec2> {
     static constexpr const char* kName = "vec2";
-    static bool Read(const nlohmann::json& j, Vec2& o, FieldContext&, std::string& e) { return VecCodec<2>::Read(j, o, e); }
+    static bool Read(const nlohmann::json& j, Vec2& o, FieldContext&, std::string& e) {
+        return VecCodec<2>::Read(j, o, e);
+    }
     static nlohmann::json Write(const Vec2& v) { return {v.x, v.y}; }
 };
-template <> struct FieldCodec<Vec3> {
+template <>
+struct FieldCodec<Vec3> {
     static constexpr const char* kName = "vec3";
-    static bool Read(const nlohmann::json& j, Vec3& o, FieldContext&, std::string& e) { return VecCodec<3>::Read(j, o, e); }
+    static bool Read(const nlohmann::json& j, Vec3& o, FieldContext&, std::string& e) {
+        return VecCodec<3>::Read(j, o, e);
+    }
     static nlohmann::json Write(const Vec3& v) { return {v.x, v.y, v.z}; }
 };
 // Colours are vec4 (r, g, b, a in 0..1); three numbers mean opaque.
-template <> struct FieldCodec<Vec4> {
+template <>
+struct FieldCodec<Vec4> {
     static constexpr const char* kName = "vec4";
     static bool Read(const nlohmann::json& j, Vec4& o, FieldContext&, std::string& e) {
-        if (j.is_array() && j.size() == 3) { Vec3 v; if (!VecCodec<3>::Read(j, v, e)) return false; o = Vec4(v, 1.f); return true; }
+        if (j.is_array() && j.size() == 3) {
+            Vec3 v;
+            if (!VecCodec<3>::Read(j, v, e)) return false;
+            o = Vec4(v, 1.f);
+            return true;
+        }
         return VecCodec<4>::Read(j, o, e);
     }
     static nlohmann::json Write(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
 };
 // Rotations are written as Euler angles in degrees [x, y, z].
-template <> struct FieldCodec<Quat> {
+template <>
+struct FieldCodec<Quat> {
     static constexpr const char* kName = "rotation";
     static bool Read(const nlohmann::json& j, Quat& o, FieldContext&, std::string& e) {
-        Vec3 d; if (!VecCodec<3>::Read(j, d, e)) return false; o = EulerDegrees(d); return true;
+        Vec3 d;
+        if (!VecCodec<3>::Read(j, d, e)) return false;
+        o = EulerDegrees(d);
+        return true;
     }
-    static nlohmann::json Write(const Quat& q) { Vec3 d = ToEulerDegrees(q); return {d.x, d.y, d.z}; }
+    static nlohmann::json Write(const Quat& q) {
+        Vec3 d = ToEulerDegrees(q);
+        return {d.x, d.y, d.z};
+    }
 };
 
 // References are written as the object's path. While a ScopedRefsById lives on this thread they
@@ -229,13 +281,18 @@ GameObject* ResolveObjectRef(const nlohmann::json& j, FieldContext& ctx, std::st
 Component* FindComponentOfType(GameObject& o, const TypeInfo& t);
 nlohmann::json ComponentRefJson(const Component* c);
 
-template <> struct FieldCodec<GameObject*> {
+template <>
+struct FieldCodec<GameObject*> {
     static constexpr const char* kName = "object";
     static bool Read(const nlohmann::json& j, GameObject*& out, FieldContext& ctx, std::string& err) {
-        if (j.is_null()) { out = nullptr; return true; }
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
         GameObject* o = ResolveObjectRef(j, ctx, err);
         if (!o) return false;
-        out = o; return true;
+        out = o;
+        return true;
     }
     static nlohmann::json Write(GameObject* const& v) { return ObjectRefJson(v); }
 };
@@ -245,10 +302,14 @@ template <class C>
 struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr const char* kName = "component";
     static bool Read(const nlohmann::json& j, C*& out, FieldContext& ctx, std::string& err) {
-        if (j.is_null()) { out = nullptr; return true; }
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
         Component* c = ctx.ResolveComponent(j, TypeInfoOf<C>(), err);
         if (!c) return false;
-        out = static_cast<C*>(c); return true;
+        out = static_cast<C*>(c);
+        return true;
     }
     static nlohmann::json Write(C* const& v) { return ComponentRefJson(v); }
 };
@@ -256,15 +317,22 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* kName = "array";
     static bool Read(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, std::string& err) {
-        if (!j.is_array()) { err = "expected an array"; return false; }
+        if (!j.is_array()) {
+            err = "expected an array";
+            return false;
+        }
         std::vector<T> tmp;
         tmp.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             T v{};
-            if (!FieldCodec<T>::Read(j[i], v, ctx, err)) { err = "[" + std::to_string(i) + "]: " + err; return false; }
+            if (!FieldCodec<T>::Read(j[i], v, ctx, err)) {
+                err = "[" + std::to_string(i) + "]: " + err;
+                return false;
+            }
             tmp.push_back(std::move(v));
         }
-        out = std::move(tmp); return true;
+        out = std::move(tmp);
+        return true;
     }
     static nlohmann::json Write(const std::vector<T>& v) {
         nlohmann::json a = nlohmann::json::array();
@@ -274,15 +342,18 @@ struct FieldCodec<std::vector<T>> {
 };
 // Plain records with their own Reflect: written as a JSON object of their fields by name.
 // Unnamed fields keep their defaults; an unknown field name is an error.
-bool ReadRecord(const TypeInfo& info, void* rec, const nlohmann::json& j, FieldContext& ctx, std::string& err);
+bool ReadRecord(const TypeInfo& info, void* rec, const nlohmann::json& j, FieldContext& ctx,
+                std::string& err);
 nlohmann::json WriteRecord(const TypeInfo& info, const void* rec);
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Component, R> && detail::HasReflect<R>>> {
+struct FieldCodec<
+    R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Component, R> && detail::HasReflect<R>>> {
     static constexpr const char* kName = "record";
     static bool Read(const nlohmann::json& j, R& out, FieldContext& ctx, std::string& err) {
         R tmp = out;
         if (!ReadRecord(TypeInfoOf<R>(), &tmp, j, ctx, err)) return false;
-        out = std::move(tmp); return true;
+        out = std::move(tmp);
+        return true;
     }
     static nlohmann::json Write(const R& v) { return WriteRecord(TypeInfoOf<R>(), &v); }
 };
@@ -301,7 +372,9 @@ public:
         f.set = [member](void* obj, const nlohmann::json& v, FieldContext& ctx, std::string& err) {
             return FieldCodec<M>::Read(v, Self(obj)->*member, ctx, err);
         };
-        f.get = [member](const void* obj) { return FieldCodec<M>::Write(Self(const_cast<void*>(obj))->*member); };
+        f.get = [member](const void* obj) {
+            return FieldCodec<M>::Write(Self(const_cast<void*>(obj))->*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -325,14 +398,19 @@ public:
 
 private:
     static T* Self(void* obj) {
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(obj));
-        else return static_cast<T*>(obj);
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(obj));
+        else
+            return static_cast<T*>(obj);
     }
     template <class M>
     static std::string TypeNameOf() {
-        if constexpr (detail::IsVector<M>::value) return TypeNameOf<typename M::value_type>() + "[]";
-        else if constexpr (std::is_class_v<M> && detail::HasReflect<M>) return TypeInfoOf<M>().name;
-        else return FieldCodec<M>::kName;
+        if constexpr (detail::IsVector<M>::value)
+            return TypeNameOf<typename M::value_type>() + "[]";
+        else if constexpr (std::is_class_v<M> && detail::HasReflect<M>)
+            return TypeInfoOf<M>().name;
+        else
+            return FieldCodec<M>::kName;
     }
     TypeInfo& info_;
 };
@@ -377,7 +455,9 @@ struct TypeRegistrar {
 // at namespace scope (outside any namespace). The game is linked as an object library so these
 // registrations are never dropped by the linker.
 #define PH_REGISTER_COMPONENT(Type) PH_REGISTER_COMPONENT_AS(Type, #Type)
-#define PH_REGISTER_COMPONENT_AS(Type, Name) \
-    static const ::eng::TypeRegistrar<Type> PH_CONCAT(ph_type_registrar_, __COUNTER__) { Name }
+#define PH_REGISTER_COMPONENT_AS(Type, Name)                                             \
+    static const ::eng::TypeRegistrar<Type> PH_CONCAT(ph_type_registrar_, __COUNTER__) { \
+        Name                                                                             \
+    }
 #define PH_CONCAT_(a, b) a##b
 #define PH_CONCAT(a, b) PH_CONCAT_(a, b)

@@ -23,7 +23,8 @@ class BuilderSource final : public SceneSource {
 public:
     std::map<std::string, std::function<void(World&)>> builders;
     bool Has(const std::string& name) const override { return builders.count(name) > 0; }
-    std::unique_ptr<PreparedScene> Prepare(const std::string& name, const std::function<void(float)>& progress,
+    std::unique_ptr<PreparedScene> Prepare(const std::string& name,
+                                           const std::function<void(float)>& progress,
                                            std::string& error) override {
         auto it = builders.find(name);
         if (it == builders.end()) {
@@ -87,7 +88,8 @@ bool SceneManager::LoadScene(const std::string& name) {
         return false;
     }
     std::string err;
-    auto prepared = src->Prepare(name, [](float) {}, err);
+    auto prepared = src->Prepare(
+        name, [](float) {}, err);
     if (!prepared) {
         lastError_ = err;
         log::Error("scene '{}' not loaded: {}", name, err);
@@ -125,7 +127,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     op->worker_ = std::thread([raw, src, name] {
         std::string err;
         // 0.9 means "prepared": the preparation's own progress stays below it.
-        auto prepared = src->Prepare(name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 0.999f); }, err);
+        auto prepared = src->Prepare(
+            name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 0.999f); }, err);
         std::lock_guard lock(raw->m_);
         if (!prepared) {
             raw->error_ = err;

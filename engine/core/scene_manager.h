@@ -31,12 +31,13 @@ public:
     virtual bool Has(const std::string& name) const = 0;
     // May run on a worker thread. `progress` takes values in 0..1. Returns nullptr and fills
     // `error` (one line naming file, object and field) when the scene cannot be built.
-    virtual std::unique_ptr<PreparedScene> Prepare(const std::string& name, const std::function<void(float)>& progress,
+    virtual std::unique_ptr<PreparedScene> Prepare(const std::string& name,
+                                                   const std::function<void(float)>& progress,
                                                    std::string& error) = 0;
 };
 
-// A background load. Progress runs below 0.9 while preparing, is 0.9 once prepared and stays there until activation is
-// allowed; it becomes 1 and isDone when the scene has been built.
+// A background load. Progress runs below 0.9 while preparing, is 0.9 once prepared and stays there until
+// activation is allowed; it becomes 1 and isDone when the scene has been built.
 class AsyncOperation {
 public:
     float progress() const { return progress_.load(); }

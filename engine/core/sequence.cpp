@@ -38,10 +38,17 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) noexcept {
     s->clock = clock;
     s->minFrame = w.time().frameCount + 1;
     switch (clock) {
-        case WaitClock::Scaled: s->wakeAt = w.time().time + seconds; break;
-        case WaitClock::Unscaled: s->wakeAt = w.time().unscaledTime + seconds; break;
-        case WaitClock::Until: s->until = until; break;
-        case WaitClock::Frame: break;
+        case WaitClock::Scaled:
+            s->wakeAt = w.time().time + seconds;
+            break;
+        case WaitClock::Unscaled:
+            s->wakeAt = w.time().unscaledTime + seconds;
+            break;
+        case WaitClock::Until:
+            s->until = until;
+            break;
+        case WaitClock::Frame:
+            break;
     }
 }
 
@@ -105,8 +112,8 @@ void SequenceScheduler::KillAll(Component& owner) {
     for (SequenceState* s : list) Finish(s);
 }
 
-void SequenceScheduler::AddInvoke(Component& owner, std::string_view operation, const OperationInfo* op, float delay,
-                                  float period) {
+void SequenceScheduler::AddInvoke(Component& owner, std::string_view operation, const OperationInfo* op,
+                                  float delay, float period) {
     auto* s = new InvokeState();
     s->owner = &owner;
     s->operation = std::string(operation);
@@ -141,7 +148,8 @@ size_t SequenceScheduler::sequenceCount() const {
 }
 
 size_t SequenceScheduler::invokeCount() const {
-    return static_cast<size_t>(std::count_if(invokes_.begin(), invokes_.end(), [](auto* s) { return !s->dead; }));
+    return static_cast<size_t>(
+        std::count_if(invokes_.begin(), invokes_.end(), [](auto* s) { return !s->dead; }));
 }
 
 void SequenceScheduler::Tick() {
@@ -154,10 +162,18 @@ void SequenceScheduler::Tick() {
         if (s->dead || frame < s->minFrame) continue;
         bool ready = false;
         switch (s->clock) {
-            case WaitClock::Frame: ready = true; break;
-            case WaitClock::Scaled: ready = t.time >= s->wakeAt - 1e-9; break;
-            case WaitClock::Unscaled: ready = t.unscaledTime >= s->wakeAt - 1e-9; break;
-            case WaitClock::Until: ready = !s->until || s->until(); break;
+            case WaitClock::Frame:
+                ready = true;
+                break;
+            case WaitClock::Scaled:
+                ready = t.time >= s->wakeAt - 1e-9;
+                break;
+            case WaitClock::Unscaled:
+                ready = t.unscaledTime >= s->wakeAt - 1e-9;
+                break;
+            case WaitClock::Until:
+                ready = !s->until || s->until();
+                break;
         }
         if (!ready) continue;
         s->until = nullptr;
@@ -177,11 +193,17 @@ void SequenceScheduler::Tick() {
         s->op->call(*owner);
     }
     std::erase_if(seqs_, [](SequenceState* s) {
-        if (s->dead && !s->running && !s->owner) { delete s; return true; }
+        if (s->dead && !s->running && !s->owner) {
+            delete s;
+            return true;
+        }
         return false;
     });
     std::erase_if(invokes_, [](InvokeState* s) {
-        if (s->dead) { delete s; return true; }
+        if (s->dead) {
+            delete s;
+            return true;
+        }
         return false;
     });
 }

@@ -33,7 +33,9 @@ class Sequence {
 public:
     struct promise_type {
         SequenceState* state = nullptr;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -47,7 +49,11 @@ public:
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
     ~Sequence();
-    Handle Release() { Handle h = h_; h_ = {}; return h; }
+    Handle Release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
 
 private:
     explicit Sequence(Handle h) : h_(h) {}
@@ -60,8 +66,8 @@ struct SequenceState {
     std::string name;
     Sequence::Handle handle{};
     WaitClock clock = WaitClock::Frame;
-    double wakeAt = 0.0;       // seconds on `clock` (Scaled/Unscaled)
-    uint64_t minFrame = 0;     // never resumes before this frame
+    double wakeAt = 0.0;    // seconds on `clock` (Scaled/Unscaled)
+    uint64_t minFrame = 0;  // never resumes before this frame
     std::function<bool()> until;
     bool running = false;
     bool dead = false;
@@ -78,12 +84,20 @@ struct WaitAwaiter {
 };
 
 // Waits `s` seconds of scaled game time (at least one frame).
-inline WaitAwaiter Seconds(double s) { return {WaitClock::Scaled, s, {}}; }
+inline WaitAwaiter Seconds(double s) {
+    return {WaitClock::Scaled, s, {}};
+}
 // Waits `s` seconds of unscaled time, running on at time scale 0 (at least one frame).
-inline WaitAwaiter RealSeconds(double s) { return {WaitClock::Unscaled, s, {}}; }
+inline WaitAwaiter RealSeconds(double s) {
+    return {WaitClock::Unscaled, s, {}};
+}
 // Waits until the next frame.
-inline WaitAwaiter NextFrame() { return {WaitClock::Frame, 0.0, {}}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitClock::Frame, 0.0, {}};
+}
 // Waits until `pred` is true, checked once a frame from the next frame on.
-inline WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitClock::Until, 0.0, std::move(pred)}; }
+inline WaitAwaiter WaitUntil(std::function<bool()> pred) {
+    return {WaitClock::Until, 0.0, std::move(pred)};
+}
 
 }  // namespace eng

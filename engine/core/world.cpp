@@ -56,8 +56,10 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
-    if (buildDepth_ > 0) building_.push_back(&o);
-    else Initialize(o);
+    if (buildDepth_ > 0)
+        building_.push_back(&o);
+    else
+        Initialize(o);
     return o;
 }
 
@@ -68,7 +70,9 @@ void World::Initialize(GameObject& o) {
     if (o.activeSelf_ && parentActive) OnActivated(o);
 }
 
-void World::BeginBuild() { ++buildDepth_; }
+void World::BeginBuild() {
+    ++buildDepth_;
+}
 
 void World::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
@@ -100,7 +104,8 @@ void World::CarryOutDeferred() {
 
 void World::AdoptBuilt(World& staging) {
     if (buildDepth_ == 0 || staging.buildDepth_ == 0 || staging.building_.size() != staging.objects_.size()) {
-        log::Error("AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
+        log::Error(
+            "AdoptBuilt: both worlds must be building and the staging world must hold only built objects");
         return;
     }
     objects_.reserve(objects_.size() + staging.objects_.size());
@@ -121,8 +126,10 @@ void World::AdoptBuilt(World& staging) {
 void World::UpdateHierarchyActive(GameObject& o) {
     const bool shouldBe = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (shouldBe == o.activeInHierarchy_) return;
-    if (shouldBe) OnActivated(o);
-    else OnDeactivated(o);
+    if (shouldBe)
+        OnActivated(o);
+    else
+        OnDeactivated(o);
 }
 
 void World::OnActivated(GameObject& o) {
@@ -141,7 +148,8 @@ void World::OnActivated(GameObject& o) {
     if (!o.activeInHierarchy_) return;  // a hook deactivated it again
     auto children = o.children_;
     for (GameObject* ch : children)
-        if (ch->parent_ == &o && ch->initialized_ && ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->pendingDestroy_)
+        if (ch->parent_ == &o && ch->initialized_ && ch->activeSelf_ && !ch->activeInHierarchy_ &&
+            !ch->pendingDestroy_)
             OnActivated(*ch);
 }
 
@@ -279,7 +287,7 @@ void World::FlushDestroyed() {
         assert(false && "destroy only through World::Destroy; the flush runs when the outermost walk ends");
         return;
     }
-    ++hookDepth_;                 // hooks below may destroy more: this loop takes it, no recursion
+    ++hookDepth_;  // hooks below may destroy more: this loop takes it, no recursion
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -329,7 +337,9 @@ void World::FlushDestroyed() {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::find(sib.begin(), sib.end(), o));
             }
-            for (auto& c : o->components_) std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+            for (auto& c : o->components_)
+                std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
         }
         for (GameObject* o : objs) DestroyNow(*o);
     }
@@ -396,7 +406,8 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
 
 void World::AddSystem(System& s, int order) {
     RemoveSystem(s);
-    auto it = std::upper_bound(systems_.begin(), systems_.end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
+    auto it = std::upper_bound(systems_.begin(), systems_.end(), order,
+                               [](int o, const SystemEntry& e) { return o < e.order; });
     systems_.insert(it, {&s, order});
 }
 

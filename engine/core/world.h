@@ -77,7 +77,9 @@ public:
 class Services {
 public:
     template <class T>
-    void Set(T* s) { map_[std::type_index(typeid(T))] = s; }
+    void Set(T* s) {
+        map_[std::type_index(typeid(T))] = s;
+    }
     template <class T>
     T* Get() const {
         auto it = map_.find(std::type_index(typeid(T)));
@@ -114,7 +116,8 @@ public:
     void Start(Component& owner, std::string_view name, Sequence seq);
     void Kill(SequenceState* s);
     void KillAll(Component& owner);
-    void AddInvoke(Component& owner, std::string_view operation, const OperationInfo* op, float delay, float period);
+    void AddInvoke(Component& owner, std::string_view operation, const OperationInfo* op, float delay,
+                   float period);
     void KillInvoke(InvokeState* s);
     void KillAllInvokes(Component& owner);
     void Tick();
@@ -238,8 +241,8 @@ private:
     friend class Transform;
 
     void Initialize(GameObject& o);
-    void OnActivated(GameObject& o);      // activeInHierarchy became true
-    void OnDeactivated(GameObject& o);    // activeInHierarchy became false
+    void OnActivated(GameObject& o);    // activeInHierarchy became true
+    void OnDeactivated(GameObject& o);  // activeInHierarchy became false
     void UpdateHierarchyActive(GameObject& o);
     void ComponentAdded(Component& c);
     void EnableComponent(Component& c);
@@ -282,7 +285,10 @@ private:
     Services services_;
     SequenceScheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
-    struct SystemEntry { System* s; int order; };
+    struct SystemEntry {
+        System* s;
+        int order;
+    };
     std::vector<SystemEntry> systems_;
 };
 

@@ -19,13 +19,16 @@ void Aim(Transform& joint, const Vec3& tip, const Vec3& goal, float weight) {
     const float c = std::clamp(glm::dot(from, to), -1.f, 1.f);
     if (c > 0.99999f) return;
     Vec3 axis = glm::cross(from, to);
-    if (glm::length(axis) < 1e-6f) axis = glm::abs(from.x) < 0.9f ? glm::cross(from, kRight) : glm::cross(from, kUp);
+    if (glm::length(axis) < 1e-6f)
+        axis = glm::abs(from.x) < 0.9f ? glm::cross(from, kRight) : glm::cross(from, kUp);
     const Quat turn = glm::angleAxis(std::acos(c) * weight, glm::normalize(axis));
     joint.SetRotation(glm::normalize(turn * joint.rotation()));
 }
 }  // namespace
 
-void IkSolver::LateUpdate() { Solve(); }
+void IkSolver::LateUpdate() {
+    Solve();
+}
 
 void IkSolver::Solve() {
     if (!middle || !end || !target) return;

@@ -47,13 +47,13 @@ class Input;
 // A device. Poll runs at FrameBegin before the frame's state is latched; it reports through
 // Input's write side (AddMove, AddLook, Hold, Press, Pointer*).
 class Backend {
-  public:
+public:
     virtual ~Backend() = default;
     virtual void Poll(Input& in, float unscaledDelta) = 0;
 };
 
 class Input : public System {
-  public:
+public:
     // Registers itself as the world's Input service.
     explicit Input(World& world);
     ~Input() override;
@@ -100,7 +100,7 @@ class Input : public System {
 
     void FrameBegin(World& w) override;
 
-  private:
+private:
     struct ButtonState {
         bool held = false;
         bool wasHeld = false;

@@ -21,7 +21,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace eng::input {
 
 class SdlInput : public Backend {
-  public:
+public:
     float mouseDegreesPerPixel = 0.15f;
     float stickDegreesPerSecond = 150.f;
     float stickDeadZone = 0.2f;
@@ -42,7 +42,7 @@ class SdlInput : public Backend {
     bool HandleEvent(const SDL_Event& e);
     void Poll(Input& in, float unscaledDelta) override;
 
-  private:
+private:
     void UpdateRelativeMode();
     Input& input_;
     TouchControls touch_;

@@ -16,7 +16,7 @@
 namespace eng::input {
 
 class TouchControls : public Backend {
-  public:
+public:
     Vec2 joystickZone{0.45f, 0.4f};
     float joystickRadius = 0.09f;
     float lookDegreesPerScreenHeight = 180.f;
@@ -35,7 +35,7 @@ class TouchControls : public Backend {
     Vec2 joystickKnob() const { return stickKnob_; }
     float joystickRadiusPixels() const { return joystickRadius * screen_.y; }
 
-  private:
+private:
     enum class Role { Ui, Joystick, Look };
     struct Finger {
         int64_t id;

@@ -38,7 +38,7 @@ struct NavTriangles {
 // Anything that yields the static geometry of a level: walkable floors and obstacles alike
 // (Recast decides what is walkable by slope and clearance).
 class NavGeometrySource {
-  public:
+public:
     virtual ~NavGeometrySource() = default;
     // Appends this source's triangles to `out` (world coordinates).
     virtual void CollectTriangles(NavTriangles& out) const = 0;
@@ -53,7 +53,7 @@ struct NavBox {
 
 // A plain list of boxes (tests, code-built levels).
 class NavBoxGeometry : public NavGeometrySource {
-  public:
+public:
     std::vector<NavBox> boxes;
 
     NavBoxGeometry& Add(const Vec3& center, const Vec3& halfExtents,
@@ -70,7 +70,7 @@ class NavBoxGeometry : public NavGeometrySource {
 
 // Several sources as one (a level's boxes plus its colliders, say). Sources are not owned.
 class NavCombinedGeometry : public NavGeometrySource {
-  public:
+public:
     std::vector<const NavGeometrySource*> sources;
     void CollectTriangles(NavTriangles& out) const override {
         for (const auto* s : sources)

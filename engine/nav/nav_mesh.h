@@ -51,7 +51,7 @@ struct NavBuildReport {
 };
 
 class NavMesh {
-  public:
+public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -83,7 +83,7 @@ class NavMesh {
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* detourQuery() const { return query_; }
 
-  private:
+private:
     void Reset();
     bool Adopt(unsigned char* data, int size, std::string& error);  // takes `data` (dtAlloc'ed)
 

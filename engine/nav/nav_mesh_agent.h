@@ -18,7 +18,7 @@ namespace eng {
 class NavSystem;
 
 class NavMeshAgent : public Component {
-  public:
+public:
     // Designer fields. They may be changed at any time; the crowd picks changes up each frame.
     float speed = 3.5f;          // top walking speed, m/s, >= 0; 0 holds the agent where it stands
     float angularSpeed = 120.f;  // turning speed towards the walking direction, degrees/s; <= 0 turns at once
@@ -70,7 +70,7 @@ class NavMeshAgent : public Component {
             .Field("updateRotation", &NavMeshAgent::updateRotation);
     }
 
-  private:
+private:
     friend class NavSystem;
     NavSystem* system_ = nullptr;  // set while registered (enabled and a NavSystem is installed)
     int slot_ = -1;                // crowd agent index while on the mesh

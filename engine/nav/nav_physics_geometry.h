@@ -12,12 +12,12 @@ namespace eng {
 class PhysicsWorld;
 
 class NavPhysicsGeometry : public NavGeometrySource {
-  public:
+public:
     explicit NavPhysicsGeometry(const PhysicsWorld& physics, uint32_t layerMask = 0xffffffffu)
         : physics_(&physics), layerMask_(layerMask) {}
     void CollectTriangles(NavTriangles& out) const override;
 
-  private:
+private:
     const PhysicsWorld* physics_;
     uint32_t layerMask_;
 };

@@ -8,11 +8,11 @@ namespace eng {
 class World;
 
 class NavSceneGeometry : public NavGeometrySource {
-  public:
+public:
     explicit NavSceneGeometry(const World& world) : world_(&world) {}
     void CollectTriangles(NavTriangles& out) const override;
 
-  private:
+private:
     const World* world_;
 };
 

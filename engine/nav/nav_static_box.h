@@ -7,7 +7,7 @@
 namespace eng {
 
 class NavStaticBox : public Component {
-  public:
+public:
     // Designer fields.
     Vec3 size{1.f};    // box size in the object's local axes, metres (scaled by the object's scale)
     Vec3 center{0.f};  // box centre in the object's local space, metres

@@ -62,7 +62,7 @@ struct NavSettings {
 };
 
 class NavSystem : public System {
-  public:
+public:
     // Order among the world's systems: after physics and input, before rendering.
     static constexpr int kOrder = 200;
 
@@ -105,7 +105,7 @@ class NavSystem : public System {
 
     struct Crowd;
 
-  private:
+private:
     friend class NavMeshAgent;
     void EnsureMesh();
     // Logs once per agent whose own solid collider counts as static geometry (it cuts the mesh).
@@ -130,7 +130,7 @@ class NavSystem : public System {
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
     float sinceStep_ = 0.f;
     uint64_t physicsEpoch_ = 0;  // the physics world's staticGeometryEpoch when last checked
-                               // seconds since the crowd last stepped
+                                 // seconds since the crowd last stepped
 };
 
 }  // namespace eng

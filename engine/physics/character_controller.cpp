@@ -172,8 +172,8 @@ uint32_t CharacterController::MoveOnce(Vec3& pos, const Vec3& delta) {
 }
 
 uint32_t CharacterController::Move(const Vec3& displacement) {
-    if (!gameObject().activeInHierarchy() || !std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
-        !std::isfinite(displacement.z))
+    if (!gameObject().activeInHierarchy() || !std::isfinite(displacement.x) ||
+        !std::isfinite(displacement.y) || !std::isfinite(displacement.z))
         return kNone;
     Vec3 pos = transform().position();
     const float len = glm::length(displacement);
@@ -235,4 +235,3 @@ void CharacterController::FixedUpdate() {
 }
 
 }  // namespace eng
-

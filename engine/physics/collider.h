@@ -19,7 +19,9 @@
 namespace eng {
 
 class PhysicsWorld;
-namespace physics_detail { struct Body; }
+namespace physics_detail {
+struct Body;
+}
 
 // A collider's shape in world space. Boxes are oriented boxes; capsules and spheres are "round":
 // the points within `radius` of the segment a-b (a sphere has a == b).

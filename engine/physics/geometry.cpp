@@ -37,7 +37,8 @@ Vec3 ClosestPointOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
     return a + ab * std::clamp(glm::dot(p - a, ab) / l2, 0.f, 1.f);
 }
 
-void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                           Vec3& c2) {
     const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
     float s = 0.f, t = 0.f;
@@ -97,7 +98,8 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
                 const float lo = std::min(p[i], p[i] + d[i]), hi = std::max(p[i], p[i] + d[i]);
                 // nearest point of [lo, hi] to [-h, h]
                 ls[i] = hi < -h[i] ? hi : lo > h[i] ? lo : std::clamp(0.f, lo, hi);
-                if (lo <= h[i] && hi >= -h[i]) ls[i] = std::clamp(ls[i], std::max(lo, -h[i]), std::min(hi, h[i]));
+                if (lo <= h[i] && hi >= -h[i])
+                    ls[i] = std::clamp(ls[i], std::max(lo, -h[i]), std::min(hi, h[i]));
             }
             lb[i] = std::clamp(ls[i], -h[i], h[i]);
         }
@@ -185,8 +187,14 @@ Separation RoundBox(const WorldShape& x, const WorldShape& y) {
         const float lo = std::min(la[i], lb[i]), hi = std::max(la[i], lb[i]);
         const float up = y.half[i] - lo + x.radius;    // travel along +axis
         const float down = hi + y.half[i] + x.radius;  // travel along -axis
-        if (up < bestDepth) { bestDepth = up; s.normal = y.axis[i]; }
-        if (down < bestDepth) { bestDepth = down; s.normal = -y.axis[i]; }
+        if (up < bestDepth) {
+            bestDepth = up;
+            s.normal = y.axis[i];
+        }
+        if (down < bestDepth) {
+            bestDepth = down;
+            s.normal = -y.axis[i];
+        }
     }
     s.distance = -bestDepth;
     s.point = onSeg;
@@ -280,10 +288,14 @@ bool RayRound(const Vec3& o, const Vec3& d, const WorldShape& s, float& t) {
     float t0, t1;
     const bool h0 = RaySphere(o, d, s.a, r, t0);
     const bool h1 = RaySphere(o, d, s.b, r, t1);
-    if (h0 && h1) t = std::min(t0, t1);
-    else if (h0) t = t0;
-    else if (h1) t = t1;
-    else return false;
+    if (h0 && h1)
+        t = std::min(t0, t1);
+    else if (h0)
+        t = t0;
+    else if (h1)
+        t = t1;
+    else
+        return false;
     return true;
 }
 

@@ -7,7 +7,8 @@
 namespace eng::geom {
 
 // Closest points between segments p1-q1 and p2-q2.
-void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2);
+void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                           Vec3& c2);
 // Closest point of the segment a-b to the box, and the box's point closest to it. Exact.
 // Returns the squared distance (0 when the segment enters the box).
 float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec3& onSegment, Vec3& onBox);

@@ -27,9 +27,9 @@ struct Body : btCollisionObject {
     btCollisionObject& bt = *this;
     std::unique_ptr<btCollisionShape> shape;
     WorldShape ws;
-    uint32_t serial = 0;       // changes whenever the body is taken or freed
-    bool moving = false;       // has moved since it was registered (or always, for controllers)
-    uint64_t activeStep = 0;   // the step whose active list holds it
+    uint32_t serial = 0;      // changes whenever the body is taken or freed
+    bool moving = false;      // has moved since it was registered (or always, for controllers)
+    uint64_t activeStep = 0;  // the step whose active list holds it
     size_t activeIndex = 0;
     uint64_t pendingStep = 0;  // the step whose pending list holds it
     size_t index = 0;          // in Impl::bodies
@@ -44,7 +44,7 @@ struct Body : btCollisionObject {
     };
     std::vector<Near> nearStatic;  // static bodies meeting [cacheMin, cacheMax]
     Vec3 cacheMin{0.f}, cacheMax{0.f};
-    uint64_t cacheEpoch = 0;       // Impl::staticEpoch when nearStatic was gathered
+    uint64_t cacheEpoch = 0;  // Impl::staticEpoch when nearStatic was gathered
     // Bodies some pair partner might want to hear (see Interesting): their leaf in
     // Impl::interestTree and their place in Impl::interest.
     btDbvtNode* interestLeaf = nullptr;
@@ -79,7 +79,8 @@ public:
     Body*& Slot(const GameObject* o) {
         if ((count_ + 1) * 2 > slots_.size()) Grow();
         size_t i = Home(o);
-        for (; slots_[i].key && slots_[i].key != o; i = (i + 1) & mask_) {}
+        for (; slots_[i].key && slots_[i].key != o; i = (i + 1) & mask_) {
+        }
         if (!slots_[i].key) {
             slots_[i].key = o;
             slots_[i].body = nullptr;
@@ -110,7 +111,8 @@ private:
         Body* body = nullptr;
     };
     size_t Home(const GameObject* o) const {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
+               mask_;
     }
     void Grow() {
         std::vector<Entry> old = std::move(slots_);
@@ -183,7 +185,9 @@ struct Impl {
 
 namespace {
 
-btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btVector3 Bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
 
 // Calls `leaf(data)` for every leaf of `tree` whose (fattened) volume meets [min, max]. Walks the
 // tree with the world's own stack, so a query allocates nothing.
@@ -215,7 +219,8 @@ void Query(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) 
             const auto* proxy = static_cast<const btBroadphaseProxy*>(data);
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
-            if (lo.x() <= max.x && hi.x() >= min.x && lo.y() <= max.y && hi.y() >= min.y && lo.z() <= max.z && hi.z() >= min.z) {
+            if (lo.x() <= max.x && hi.x() >= min.x && lo.y() <= max.y && hi.y() >= min.y && lo.z() <= max.z &&
+                hi.z() >= min.z) {
                 auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
                 if (b->col) out.push_back(b);
             }
@@ -230,8 +235,8 @@ constexpr btScalar kMoveMargin = 0.4f;
 void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
     if (im.movers.size() <= Impl::kScanMovers) {
         for (const auto& m : im.movers)
-            if (m.min.x <= max.x && m.max.x >= min.x && m.min.y <= max.y && m.max.y >= min.y && m.min.z <= max.z &&
-                m.max.z >= min.z)
+            if (m.min.x <= max.x && m.max.x >= min.x && m.min.y <= max.y && m.max.y >= min.y &&
+                m.min.z <= max.z && m.max.z >= min.z)
                 out.push_back(m.body);
         return;
     }
@@ -245,8 +250,8 @@ void QueryMoving(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>&
     WalkTree(im, im.movingTree, min, max, [&](void* data) {
         auto* b = static_cast<Body*>(data);
         const WorldShape& w = b->ws;
-        if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y && w.aabbMax.y >= min.y &&
-            w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
+        if (b->col && w.aabbMin.x <= max.x && w.aabbMax.x >= min.x && w.aabbMin.y <= max.y &&
+            w.aabbMax.y >= min.y && w.aabbMin.z <= max.z && w.aabbMax.z >= min.z)
             out.push_back(b);
     });
 }
@@ -284,7 +289,9 @@ void MoverMoved(Impl& im, Body& b) {
 }
 
 // A body worth finding for a partner that is no trigger and hears no collisions.
-bool Interesting(const Body& b) { return b.col->isTrigger || (b.obj->componentHooks() & kHookCollision); }
+bool Interesting(const Body& b) {
+    return b.col->isTrigger || (b.obj->componentHooks() & kHookCollision);
+}
 
 // Whether pair (a, b) is heard by anyone: a trigger pair by a trigger hook on either object, a
 // solid pair by a collision hook on either.
@@ -312,8 +319,10 @@ void SetInterest(Impl& im, Body& b, bool want) {
 void InterestMoved(Impl& im, Body& b, bool useMargin) {
     if (!b.interestLeaf) return;
     btDbvtVolume v = btDbvtVolume::FromMM(Bt(b.ws.aabbMin), Bt(b.ws.aabbMax));
-    if (useMargin) im.interestTree.update(b.interestLeaf, v, kMoveMargin);
-    else im.interestTree.update(b.interestLeaf, v);
+    if (useMargin)
+        im.interestTree.update(b.interestLeaf, v, kMoveMargin);
+    else
+        im.interestTree.update(b.interestLeaf, v);
 }
 
 void QueryInterest(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*>& out) {
@@ -333,7 +342,9 @@ void QueryInterest(Impl& im, const Vec3& min, const Vec3& max, std::vector<Body*
     });
 }
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A pose that is not a number (a broken animation, a division by zero upstream) must not reach
 // the broadphase tree: the body keeps its last good shape, or parks far away if it has none.
@@ -370,7 +381,8 @@ void UpdateBroadphase(Impl& im, Body& b) {
     tr.setOrigin(Bt(b.ws.kind == WorldShape::kBox ? b.ws.center : 0.5f * (b.ws.a + b.ws.b)));
     if (b.ws.kind == WorldShape::kBox) {
         const Vec3* ax = b.ws.axis;
-        tr.setBasis(btMatrix3x3(ax[0].x, ax[1].x, ax[2].x, ax[0].y, ax[1].y, ax[2].y, ax[0].z, ax[1].z, ax[2].z));
+        tr.setBasis(
+            btMatrix3x3(ax[0].x, ax[1].x, ax[2].x, ax[0].y, ax[1].y, ax[2].y, ax[0].z, ax[1].z, ax[2].z));
     } else {
         const Vec3 d = b.ws.b - b.ws.a;
         const float len = glm::length(d);
@@ -448,10 +460,18 @@ PhysicsWorld::~PhysicsWorld() {
     world_.ClearMovedObjects();
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
-uint64_t PhysicsWorld::stepCount() const { return impl_->step; }
-uint64_t PhysicsWorld::groundEpoch() const { return impl_->groundEpoch; }
-uint64_t PhysicsWorld::staticGeometryEpoch() const { return impl_->staticGeometryEpoch; }
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->bodies.size();
+}
+uint64_t PhysicsWorld::stepCount() const {
+    return impl_->step;
+}
+uint64_t PhysicsWorld::groundEpoch() const {
+    return impl_->groundEpoch;
+}
+uint64_t PhysicsWorld::staticGeometryEpoch() const {
+    return impl_->staticGeometryEpoch;
+}
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
@@ -479,8 +499,10 @@ void PhysicsWorld::Register(Collider& c) {
     im.cw.addCollisionObject(&b->bt);
     ++im.insertsSinceRebuild;
     UpdateBroadphase(im, *b);
-    if (c.alwaysMoving() || c.moved_) MakeMoving(im, *b);
-    else ++im.staticEpoch;
+    if (c.alwaysMoving() || c.moved_)
+        MakeMoving(im, *b);
+    else
+        ++im.staticEpoch;
     if (!b->moving && !c.isTrigger) ++im.staticGeometryEpoch;
     b->interestLeaf = nullptr;
     SetInterest(im, *b, Interesting(*b));
@@ -518,8 +540,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     b->shape.reset();
     if (Body* head = im.byObject.Find(b->obj)) {
         if (head == b) {
-            if (b->nextOnObject) im.byObject.Slot(b->obj) = b->nextOnObject;
-            else im.byObject.Erase(b->obj);
+            if (b->nextOnObject)
+                im.byObject.Slot(b->obj) = b->nextOnObject;
+            else
+                im.byObject.Erase(b->obj);
         } else {
             for (Body* p = head; p; p = p->nextOnObject)
                 if (p->nextOnObject == b) {
@@ -654,8 +678,8 @@ void PhysicsWorld::FixedStep(World& w, float) {
                     if (!g->moving) A->nearStatic.push_back({g, g->ws.aabbMin, g->ws.aabbMax});
             }
             for (const Body::Near& nb : A->nearStatic)
-                if (nb.body->col && !nb.body->moving && nb.min.x <= qmax.x && nb.max.x >= qmin.x && nb.min.y <= qmax.y &&
-                    nb.max.y >= qmin.y && nb.min.z <= qmax.z && nb.max.z >= qmin.z)
+                if (nb.body->col && !nb.body->moving && nb.min.x <= qmax.x && nb.max.x >= qmin.x &&
+                    nb.min.y <= qmax.y && nb.max.y >= qmin.y && nb.min.z <= qmax.z && nb.max.z >= qmin.z)
                     im.candidates.push_back(nb.body);
             QueryMoving(im, qmin, qmax, im.candidates);
         }
@@ -682,12 +706,18 @@ void PhysicsWorld::FixedStep(World& w, float) {
                     const bool wasTrigger = c->trigger;
                     EraseContact(A, B);
                     EraseContact(B, A);
-                    if (wasTrigger) im.events.push_back({Event::kExit, {A, A->serial}, {B, B->serial}, s.point, s.normal});
+                    if (wasTrigger)
+                        im.events.push_back(
+                            {Event::kExit, {A, A->serial}, {B, B->serial}, s.point, s.normal});
                 }
             } else if (touching) {
                 A->contacts.push_back({B, step, trigger});
                 B->contacts.push_back({A, step, trigger});
-                im.events.push_back({trigger ? Event::kEnter : Event::kCollide, {A, A->serial}, {B, B->serial}, s.point, s.normal});
+                im.events.push_back({trigger ? Event::kEnter : Event::kCollide,
+                                     {A, A->serial},
+                                     {B, B->serial},
+                                     s.point,
+                                     s.normal});
             }
         }
     }
@@ -704,7 +734,9 @@ void PhysicsWorld::FixedStep(World& w, float) {
             EraseContact(c.other, A);
             A->contacts[k] = A->contacts.back();
             A->contacts.pop_back();
-            if (c.trigger) im.events.push_back({Event::kExit, {A, A->serial}, {c.other, c.other->serial}, Vec3(0.f), Vec3(0.f)});
+            if (c.trigger)
+                im.events.push_back(
+                    {Event::kExit, {A, A->serial}, {c.other, c.other->serial}, Vec3(0.f), Vec3(0.f)});
         }
     }
 
@@ -770,7 +802,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                            uint32_t layerMask, QueryTriggers triggers) const {
     hit = RaycastHit{};
     const float len = glm::length(direction);
-    if (!(len > 1e-9f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance) || !std::isfinite(len)) return false;
+    if (!(len > 1e-9f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance) || !std::isfinite(len))
+        return false;
     RayCollector cb;
     cb.origin = origin;
     cb.dir = direction / len;
@@ -779,7 +812,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     cb.triggers = triggers == QueryTriggers::Collide;
     cb.hit = &hit;
     const btVector3 d = Bt(cb.dir);
-    for (int i = 0; i < 3; ++i) cb.m_rayDirectionInverse[i] = d[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+    for (int i = 0; i < 3; ++i)
+        cb.m_rayDirectionInverse[i] = d[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
     cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0.0;
     cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0.0;
     cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0.0;
@@ -792,7 +826,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 std::vector<Triangle> PhysicsWorld::StaticGeometry(uint32_t layerMask) const {
     std::vector<Triangle> out;
     for (const Body* b : impl_->bodies) {
-        if (b->moving || b->col->isTrigger || !b->col->navigationStatic || !(b->obj->layer() & layerMask)) continue;
+        if (b->moving || b->col->isTrigger || !b->col->navigationStatic || !(b->obj->layer() & layerMask))
+            continue;
         if (b->ws.kind == WorldShape::kBox) {
             BoxTriangles(b->ws, out);
         } else {
@@ -812,7 +847,9 @@ void PhysicsWorld::SetBounds(const Vec3& min, const Vec3& max) {
     impl_->boundsMax = glm::max(min, max);
 }
 
-void PhysicsWorld::ClearBounds() { impl_->boundsSet = false; }
+void PhysicsWorld::ClearBounds() {
+    impl_->boundsSet = false;
+}
 
 bool PhysicsWorld::bounds(Vec3& min, Vec3& max) const {
     const Impl& im = *impl_;
@@ -842,7 +879,8 @@ bool PhysicsWorld::bounds(Vec3& min, Vec3& max) const {
     return true;
 }
 
-size_t PhysicsWorld::CollectPenetrations(const Collider& self, const Vec3& a, const Vec3& b, float radius) const {
+size_t PhysicsWorld::CollectPenetrations(const Collider& self, const Vec3& a, const Vec3& b,
+                                         float radius) const {
     Impl& im = *impl_;
     pushes_.clear();
     WorldShape cap;

@@ -56,12 +56,15 @@
 
 namespace eng {
 
-namespace physics_detail { struct Impl; struct Body; }
+namespace physics_detail {
+struct Impl;
+struct Body;
+}  // namespace physics_detail
 class CharacterController;
 
 class PhysicsWorld : public System {
 public:
-    static constexpr int kSystemOrder = 100;       // among the world's systems
+    static constexpr int kSystemOrder = 100;        // among the world's systems
     static constexpr float kContactOffset = 0.02f;  // metres: solid pairs closer than this touch
 
     explicit PhysicsWorld(World& world, int order = kSystemOrder);
@@ -119,7 +122,10 @@ public:
     void ForEachPenetration(const Collider& self, const Vec3& a, const Vec3& b, float radius, Fn&& fn) const;
 
 private:
-    struct Push { Vec3 normal; float depth; };
+    struct Push {
+        Vec3 normal;
+        float depth;
+    };
     // Fills pushes_ for the capsule; returns their number.
     size_t CollectPenetrations(const Collider& self, const Vec3& a, const Vec3& b, float radius) const;
 
@@ -129,7 +135,8 @@ private:
 };
 
 template <class Fn>
-void PhysicsWorld::ForEachPenetration(const Collider& self, const Vec3& a, const Vec3& b, float radius, Fn&& fn) const {
+void PhysicsWorld::ForEachPenetration(const Collider& self, const Vec3& a, const Vec3& b, float radius,
+                                      Fn&& fn) const {
     const size_t n = CollectPenetrations(self, a, b, radius);
     for (size_t i = 0; i < n; ++i) fn(pushes_[i].normal, pushes_[i].depth);
 }

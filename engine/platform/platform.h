@@ -29,7 +29,7 @@ std::string CheckOpenableUrl(std::string_view url, std::string_view storeScheme)
 std::string PrintableUrl(std::string_view url);
 
 class Platform {
-  public:
+public:
     explicit Platform(PlatformInfo info = {}) : info_(std::move(info)) {}
     virtual ~Platform() = default;
 
@@ -43,40 +43,40 @@ class Platform {
     // Addresses OpenURL refused so far.
     int refusedCount() const { return refused_; }
 
-  protected:
+protected:
     // Called with checked addresses only.
     virtual bool OpenChecked(const std::string& url) = 0;
 
-  private:
+private:
     PlatformInfo info_;
     int refused_ = 0;
 };
 
 // Records what it would have opened; for tests and headless runs.
 class NullPlatform final : public Platform {
-  public:
+public:
     explicit NullPlatform(PlatformInfo info = {}) : Platform(std::move(info)) {}
     const std::vector<std::string>& opened() const { return opened_; }
 
-  protected:
+protected:
     bool OpenChecked(const std::string& url) override;
 
-  private:
+private:
     std::vector<std::string> opened_;
 };
 
 // The desktop: SDL_OpenURL in a window build (useSdl), else a fork/exec of `xdg-open URL` with an
 // argument array (never a shell). The child is not waited for; it is reaped on later calls.
 class DesktopPlatform final : public Platform {
-  public:
+public:
     explicit DesktopPlatform(PlatformInfo info = {}, bool useSdl = false)
         : Platform(std::move(info)), useSdl_(useSdl) {}
     ~DesktopPlatform() override;
 
-  protected:
+protected:
     bool OpenChecked(const std::string& url) override;
 
-  private:
+private:
     void Reap();
     bool useSdl_;
     std::vector<int> children_;

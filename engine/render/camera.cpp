@@ -61,7 +61,8 @@ RenderTarget* Camera::FindTarget(World& w, std::string_view name) {
 }
 
 void Camera::Awake() {
-    if (!target_ && targetWidth > 0 && targetHeight > 0) target_ = RenderTarget::Make(targetWidth, targetHeight);
+    if (!target_ && targetWidth > 0 && targetHeight > 0)
+        target_ = RenderTarget::Make(targetWidth, targetHeight);
 }
 
 void Camera::OnEnable() {

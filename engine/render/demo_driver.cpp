@@ -18,9 +18,11 @@ void DemoDriver::Update() {
     const float dt = world().time().deltaTime;
     time_ += dt;
     if (swayDegrees > 0.f) {
-        const float a = glm::radians(swayDegrees) * std::sin(time_ * 6.2831853f / (swayPeriod > 0.1f ? swayPeriod : 0.1f));
+        const float a = glm::radians(swayDegrees) *
+                        std::sin(time_ * 6.2831853f / (swayPeriod > 0.1f ? swayPeriod : 0.1f));
         const Vec3 rel = start_ - lookAt;
-        const Vec3 r{rel.x * std::cos(a) - rel.z * std::sin(a), rel.y, rel.x * std::sin(a) + rel.z * std::cos(a)};
+        const Vec3 r{rel.x * std::cos(a) - rel.z * std::sin(a), rel.y,
+                     rel.x * std::sin(a) + rel.z * std::cos(a)};
         transform().SetPosition(lookAt + r);
         transform().LookAt(lookAt);
         return;

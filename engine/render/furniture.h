@@ -25,7 +25,9 @@ public:
 
     void Awake() override;
 
-    static void Reflect(TypeBuilder<Furniture>& t) { t.Field("kind", &Furniture::kind).Field("color", &Furniture::color); }
+    static void Reflect(TypeBuilder<Furniture>& t) {
+        t.Field("kind", &Furniture::kind).Field("color", &Furniture::color);
+    }
 
 private:
     GameObject* model_ = nullptr;

@@ -3,8 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -145,7 +145,10 @@ GLuint Link(const char* defines, const char* vs, const char* fs, std::string& er
     GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
-    if (!f) { glDeleteShader(v); return 0; }
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -170,17 +173,24 @@ struct GlRenderer::Impl {
     // Two variants of the mesh program: 0 colour only, 1 textured.
     struct MeshProgram {
         GLuint id = 0;
-        GLint model, normalMat, viewProj, uvXform, tex, unlit, tint, toLight, lightColor, sky, ground, fogColor, fog;
+        GLint model, normalMat, viewProj, uvXform, tex, unlit, tint, toLight, lightColor, sky, ground,
+            fogColor, fog;
         bool frameSet = false;  // this camera's uniforms are loaded
     };
     std::array<MeshProgram, 2> progs{};
     int current = -1;
     GLuint spriteProg = 0;
     // this camera's shared uniforms
-    struct FrameLight { Vec3 toLight, color, sky, ground, fogColor; Vec2 fog; } light{};
+    struct FrameLight {
+        Vec3 toLight, color, sky, ground, fogColor;
+        Vec2 fog;
+    } light{};
     GLint spriteViewProj = -1, spriteSolid = -1;
 
-    struct GpuMesh { GLuint vao = 0, vbo = 0, ebo = 0; GLsizei count = 0; };
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
     std::array<GpuMesh, 6> primitives{};
 
     struct Batch {
@@ -192,7 +202,11 @@ struct GlRenderer::Impl {
     };
     std::vector<Batch> batches;
     uint64_t builtVersion = 0;
-    struct StaticEntry { MeshRenderer* r; Mat4 m; uint64_t rev; };
+    struct StaticEntry {
+        MeshRenderer* r;
+        Mat4 m;
+        uint64_t rev;
+    };
     std::vector<StaticEntry> staticCache;
 
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -205,7 +219,10 @@ struct GlRenderer::Impl {
     bool warnedTarget = false;
     // Unique per renderer instance: GL names of textures and targets made by another (dead)
     // context are not ours.
-    uint64_t generation = [] { static uint64_t next = 0; return ++next; }();
+    uint64_t generation = [] {
+        static uint64_t next = 0;
+        return ++next;
+    }();
 
     // frame state
     Vec3 camPos{0.f};
@@ -279,10 +296,12 @@ struct GlRenderer::Impl {
             glBindVertexArray(g.vao);
             glGenBuffers(1, &g.vbo);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.vertices.size() * sizeof(Vertex)), md.vertices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.vertices.size() * sizeof(Vertex)),
+                         md.vertices.data(), GL_STATIC_DRAW);
             glGenBuffers(1, &g.ebo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.indices.size() * 4), md.indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.indices.size() * 4),
+                         md.indices.data(), GL_STATIC_DRAW);
             SetupMeshAttribs(false);
             g.count = static_cast<GLsizei>(md.indices.size());
         }
@@ -319,18 +338,21 @@ struct GlRenderer::Impl {
             t.gpuOwner = generation;
         }
         if (t.gpuId && t.gpuRevision == t.revision) return t.gpuId;
-        if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
+        if (t.width <= 0 || t.height <= 0 ||
+            t.pixels.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
             return whiteTex;
         if (!t.gpuId) glGenTextures(1, &t.gpuId);
         glBindTexture(GL_TEXTURE_2D, t.gpuId);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.pixels.data());
         const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (t.smooth) {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -341,7 +363,8 @@ struct GlRenderer::Impl {
     }
 
     // Appends `r`'s mesh in world space with `color` baked in (and world UVs when it asks).
-    static void AppendWorld(std::vector<MeshVertex>& verts, std::vector<uint32_t>& idx, MeshRenderer& r, const Vec4& color) {
+    static void AppendWorld(std::vector<MeshVertex>& verts, std::vector<uint32_t>& idx, MeshRenderer& r,
+                            const Vec4& color) {
         const Mat4& m = r.transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
         const MeshData& md = PrimitiveMesh(r.primitive());
@@ -354,9 +377,12 @@ struct GlRenderer::Impl {
             if (r.uvTile > 0.f) {
                 const Vec3 an = glm::abs(o.normal);
                 const Vec3 p = o.pos / r.uvTile;
-                if (an.y >= an.x && an.y >= an.z) o.uv = {p.x, p.z};
-                else if (an.x >= an.z) o.uv = {p.z, p.y};
-                else o.uv = {p.x, p.y};
+                if (an.y >= an.x && an.y >= an.z)
+                    o.uv = {p.x, p.z};
+                else if (an.x >= an.z)
+                    o.uv = {p.z, p.y};
+                else
+                    o.uv = {p.x, p.y};
             }
             o.color = color;
             verts.push_back(o);
@@ -364,9 +390,7 @@ struct GlRenderer::Impl {
         for (uint32_t i : md.indices) idx.push_back(base + i);
     }
 
-    static bool Batchable(MeshRenderer* r) {
-        return r->isStatic && !r->material()->transparent();
-    }
+    static bool Batchable(MeshRenderer* r) { return r->isStatic && !r->material()->transparent(); }
 
     // True when the set of static renderers, their poses or their looks changed since the last build.
     bool StaticDirty(RenderScene& rs) {
@@ -393,7 +417,8 @@ struct GlRenderer::Impl {
             const Vec3 sc = r->transform().lossyScale();
             order.push_back({sc.x * sc.y * sc.z + sc.x * sc.z, r});
         }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [size, r] : order) {
             const auto& mat = r->material();
             const bool textured = mat->mainTexture() != nullptr;
@@ -410,16 +435,20 @@ struct GlRenderer::Impl {
             staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
         }
         // textured batches (floors) before the colour batch, which ends with the ground
-        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return (a.material != nullptr) > (b.material != nullptr); });
+        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+            return (a.material != nullptr) > (b.material != nullptr);
+        });
         for (auto& b : batches) {
             glGenVertexArrays(1, &b.mesh.vao);
             glBindVertexArray(b.mesh.vao);
             glGenBuffers(1, &b.mesh.vbo);
             glBindBuffer(GL_ARRAY_BUFFER, b.mesh.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.verts.size() * sizeof(MeshVertex)), b.verts.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.verts.size() * sizeof(MeshVertex)),
+                         b.verts.data(), GL_STATIC_DRAW);
             glGenBuffers(1, &b.mesh.ebo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.mesh.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.idx.size() * 4), b.idx.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.idx.size() * 4), b.idx.data(),
+                         GL_STATIC_DRAW);
             SetupMeshAttribs(true);
             b.mesh.count = static_cast<GLsizei>(b.idx.size());
             b.verts.clear();
@@ -434,12 +463,20 @@ struct GlRenderer::Impl {
     void SetLight(RenderScene& rs) {
         Light* l = nullptr;
         for (Light* x : rs.lights.items)
-            if (x->isActiveAndEnabled()) { l = x; break; }
-        FrameLight f{glm::normalize(Vec3(0.35f, 0.8f, -0.45f)), {1.f, 0.96f, 0.88f}, {0.5f, 0.55f, 0.65f}, {0.35f, 0.32f, 0.28f},
-                     {0.7f, 0.76f, 0.84f}, {25.f, 80.f}};
+            if (x->isActiveAndEnabled()) {
+                l = x;
+                break;
+            }
+        FrameLight f{glm::normalize(Vec3(0.35f, 0.8f, -0.45f)),
+                     {1.f, 0.96f, 0.88f},
+                     {0.5f, 0.55f, 0.65f},
+                     {0.35f, 0.32f, 0.28f},
+                     {0.7f, 0.76f, 0.84f},
+                     {25.f, 80.f}};
         if (l) {
-            f = {-l->direction(), l->color * std::max(0.f, l->intensity), l->ambientSky, l->ambientGround, l->fogColor,
-                 {l->fogStart, l->fogEnd}};
+            f = {-l->direction(), l->color * std::max(0.f, l->intensity),
+                 l->ambientSky,   l->ambientGround,
+                 l->fogColor,     {l->fogStart, l->fogEnd}};
         }
         // start and 1 / length; a zero scale turns fog off
         f.fog = f.fog.y > f.fog.x ? Vec2(f.fog.x, 1.f / (f.fog.y - f.fog.x)) : Vec2(0.f, 0.f);
@@ -512,7 +549,8 @@ struct GlRenderer::Impl {
         glUniform1i(spriteSolid, solid ? 1 : 0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)), sprites.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),
+                     sprites.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(sprites.size() / 3);
@@ -521,7 +559,8 @@ struct GlRenderer::Impl {
 
     void DrawCamera(RenderScene& rs, Camera& cam, int width, int height) {
         const Vec4 vp = cam.viewport;
-        const int x = static_cast<int>(vp.x * static_cast<float>(width)), y = static_cast<int>(vp.y * static_cast<float>(height));
+        const int x = static_cast<int>(vp.x * static_cast<float>(width)),
+                  y = static_cast<int>(vp.y * static_cast<float>(height));
         const int w = std::max(1, static_cast<int>(vp.z * static_cast<float>(width)));
         const int h = std::max(1, static_cast<int>(vp.w * static_cast<float>(height)));
         glViewport(x, y, w, h);
@@ -580,9 +619,11 @@ struct GlRenderer::Impl {
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
             glBindVertexArray(dynVao);
             glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts[k].size() * sizeof(MeshVertex)), dynVerts[k].data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVerts[k].size() * sizeof(MeshVertex)),
+                         dynVerts[k].data(), GL_STREAM_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIdx[k].size() * 4), dynIdx[k].data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIdx[k].size() * 4),
+                         dynIdx[k].data(), GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dynIdx[k].size()), GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             stats.triangles += static_cast<int>(dynIdx[k].size() / 3);
@@ -594,7 +635,8 @@ struct GlRenderer::Impl {
         for (const Batch& b : batches) {
             Material plain;
             plain.SetUnlit(b.unlit);
-            MeshProgram& p = b.material ? SetMaterial(*b.material, b.material->color()) : SetMaterial(plain, Vec4(1.f));
+            MeshProgram& p =
+                b.material ? SetMaterial(*b.material, b.material->color()) : SetMaterial(plain, Vec4(1.f));
             glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
             glBindVertexArray(b.mesh.vao);
@@ -609,7 +651,10 @@ struct GlRenderer::Impl {
         // blob shadows under characters
         bool blobs = true;
         for (Light* l : rs.lights.items)
-            if (l->isActiveAndEnabled()) { blobs = l->blobShadows; break; }
+            if (l->isActiveAndEnabled()) {
+                blobs = l->blobShadows;
+                break;
+            }
         if (blobs) {
             for (Humanoid* hmn : rs.humanoids.items) {
                 const Transform& t = hmn->transform();
@@ -624,7 +669,8 @@ struct GlRenderer::Impl {
         if (!transparent.empty()) {
             current = -1;
             glEnable(GL_CULL_FACE);
-            std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::sort(transparent.begin(), transparent.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
             for (auto& [d, r] : transparent) DrawRenderer(r);
             glDisable(GL_CULL_FACE);
         }
@@ -685,7 +731,8 @@ struct GlRenderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo_);
             glGenTextures(1, &t.colorTex_);
             glBindTexture(GL_TEXTURE_2D, t.colorTex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -694,9 +741,12 @@ struct GlRenderer::Impl {
             glGenRenderbuffers(1, &t.depthRb_);
             glBindRenderbuffer(GL_RENDERBUFFER, t.depthRb_);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width(), t.height());
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthRb_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depthRb_);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                if (!warnedTarget) log::Error("render target {}x{} is incomplete; its camera is skipped", t.width(), t.height());
+                if (!warnedTarget)
+                    log::Error("render target {}x{} is incomplete; its camera is skipped", t.width(),
+                               t.height());
                 warnedTarget = true;
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 return false;
@@ -721,7 +771,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
     return r;
 }
 
-const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+const RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 void GlRenderer::Render(World& world, int width, int height) {
     Impl& im = *impl_;
@@ -786,7 +838,8 @@ std::vector<uint8_t> ReadBound(int w, int h) {
     std::vector<uint8_t> out(px.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::copy_n(px.data() + static_cast<size_t>(h - 1 - y) * row, row, out.data() + static_cast<size_t>(y) * row);
+        std::copy_n(px.data() + static_cast<size_t>(h - 1 - y) * row, row,
+                    out.data() + static_cast<size_t>(y) * row);
     for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return out;
 }

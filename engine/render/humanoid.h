@@ -21,10 +21,21 @@
 
 namespace eng {
 
-
 enum class HumanPose {
-    Idle, Walk, Run, Fall, SlipFall, Shout, Electric, Happy, Pointing, Fear, Talk, PhoneTalk,
-    TalkBothHands, Action
+    Idle,
+    Walk,
+    Run,
+    Fall,
+    SlipFall,
+    Shout,
+    Electric,
+    Happy,
+    Pointing,
+    Fear,
+    Talk,
+    PhoneTalk,
+    TalkBothHands,
+    Action
 };
 HumanPose HumanPoseFromName(std::string_view name);
 const char* HumanPoseName(HumanPose p);
@@ -40,7 +51,20 @@ public:
     bool longHair = false;
     Animator* animator = nullptr;
 
-    enum Joint { kHips, kTorso, kHead, kArmL, kForearmL, kArmR, kForearmR, kLegL, kShinL, kLegR, kShinR, kJointCount };
+    enum Joint {
+        kHips,
+        kTorso,
+        kHead,
+        kArmL,
+        kForearmL,
+        kArmR,
+        kForearmR,
+        kLegL,
+        kShinL,
+        kLegR,
+        kShinR,
+        kJointCount
+    };
 
     HumanPose pose() const { return pose_; }
     // The joint objects (null before Awake). Their local rotations are the current pose.

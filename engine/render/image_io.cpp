@@ -7,8 +7,10 @@
 
 namespace eng {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no image to write to '" + path + "'";
         return false;
     }
@@ -36,7 +38,8 @@ bool ReadPng(const std::string& path, Image& out, std::string& error) {
 
 ImageDiff CompareImages(const Image& a, const Image& b, int threshold) {
     ImageDiff d;
-    d.sameSize = a.width == b.width && a.height == b.height && a.rgba.size() == b.rgba.size() && !a.rgba.empty();
+    d.sameSize =
+        a.width == b.width && a.height == b.height && a.rgba.size() == b.rgba.size() && !a.rgba.empty();
     if (!d.sameSize) return d;
     const size_t n = a.rgba.size() / 4;
     uint64_t sum = 0;
@@ -44,7 +47,8 @@ ImageDiff CompareImages(const Image& a, const Image& b, int threshold) {
     for (size_t i = 0; i < n; ++i) {
         int worst = 0;
         for (int c = 0; c < 3; ++c) {
-            const int diff = std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
+            const int diff =
+                std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
             sum += static_cast<uint64_t>(diff);
             if (diff > worst) worst = diff;
         }

@@ -18,10 +18,16 @@ public:
 
     // RGBA in 0..1; alpha is used only when transparent(). Default white.
     const Vec4& color() const { return color_; }
-    void SetColor(const Vec4& c) { color_ = c; ++revision_; }
+    void SetColor(const Vec4& c) {
+        color_ = c;
+        ++revision_;
+    }
     // The main texture, multiplied by the colour. Null: colour only.
     const std::shared_ptr<Texture>& mainTexture() const { return mainTexture_; }
-    void SetMainTexture(std::shared_ptr<Texture> t) { mainTexture_ = std::move(t); ++revision_; }
+    void SetMainTexture(std::shared_ptr<Texture> t) {
+        mainTexture_ = std::move(t);
+        ++revision_;
+    }
     // UV offset and tiling of the main texture; default (0,0) and (1,1).
     const Vec2& mainTextureOffset() const { return offset_; }
     void SetMainTextureOffset(const Vec2& o) { offset_ = o; }
@@ -33,10 +39,16 @@ public:
     Vec2 GetTextureOffset(std::string_view property) const;
     // Blended with alpha and drawn after opaque surfaces, back to front. Default false.
     bool transparent() const { return transparent_; }
-    void SetTransparent(bool t) { transparent_ = t; ++revision_; }
+    void SetTransparent(bool t) {
+        transparent_ = t;
+        ++revision_;
+    }
     // Ignores the light (screens, glowing things). Default false.
     bool unlit() const { return unlit_; }
-    void SetUnlit(bool u) { unlit_ = u; ++revision_; }
+    void SetUnlit(bool u) {
+        unlit_ = u;
+        ++revision_;
+    }
     // Grows with every change that alters baked geometry (colour, texture, flags), not offsets.
     uint64_t revision() const { return revision_; }
 

@@ -18,8 +18,10 @@ void AddQuad(MeshData& m, const Vec3& c, const Vec3& u, const Vec3& v, const Vec
     m.vertices.push_back({c - u + v, n, {0.f, 0.f}});
     // Winding so the face is counter-clockwise seen from +n.
     const bool ccw = glm::dot(glm::cross(u, v), n) > 0.f;
-    if (ccw) m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    else m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    if (ccw)
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 MeshData MakeBox() {
@@ -90,7 +92,9 @@ MeshData MakeCylinder(int seg) {
         for (int j = 0; j <= seg; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(seg);
             const float th = u * 2.f * kPi;
-            m.vertices.push_back({{std::sin(th) * r, y, std::cos(th) * r}, {std::sin(th), 0.f, std::cos(th)}, {u, static_cast<float>(k)}});
+            m.vertices.push_back({{std::sin(th) * r, y, std::cos(th) * r},
+                                  {std::sin(th), 0.f, std::cos(th)},
+                                  {u, static_cast<float>(k)}});
         }
     }
     for (int j = 0; j < seg; ++j) {
@@ -104,12 +108,16 @@ MeshData MakeCylinder(int seg) {
         m.vertices.push_back({{0.f, y, 0.f}, n, {0.5f, 0.5f}});
         for (int j = 0; j <= seg; ++j) {
             const float th = static_cast<float>(j) / static_cast<float>(seg) * 2.f * kPi;
-            m.vertices.push_back({{std::sin(th) * r, y, std::cos(th) * r}, n, {0.5f + std::sin(th) * 0.5f, 0.5f + std::cos(th) * 0.5f}});
+            m.vertices.push_back({{std::sin(th) * r, y, std::cos(th) * r},
+                                  n,
+                                  {0.5f + std::sin(th) * 0.5f, 0.5f + std::cos(th) * 0.5f}});
         }
         for (int j = 0; j < seg; ++j) {
             const uint32_t a = centre + 1 + static_cast<uint32_t>(j);
-            if (k == 0) m.indices.insert(m.indices.end(), {centre, a, a + 1});
-            else m.indices.insert(m.indices.end(), {centre, a + 1, a});
+            if (k == 0)
+                m.indices.insert(m.indices.end(), {centre, a, a + 1});
+            else
+                m.indices.insert(m.indices.end(), {centre, a + 1, a});
         }
     }
     return m;
@@ -125,12 +133,18 @@ const MeshData& PrimitiveMesh(PrimitiveType type) {
     static const MeshData cylinder = MakeCylinder(14);
     static const MeshData quad = MakeQuad();
     switch (type) {
-    case PrimitiveType::Box: return box;
-    case PrimitiveType::Plane: return plane;
-    case PrimitiveType::Sphere: return sphere;
-    case PrimitiveType::Capsule: return capsule;
-    case PrimitiveType::Cylinder: return cylinder;
-    case PrimitiveType::Quad: return quad;
+        case PrimitiveType::Box:
+            return box;
+        case PrimitiveType::Plane:
+            return plane;
+        case PrimitiveType::Sphere:
+            return sphere;
+        case PrimitiveType::Capsule:
+            return capsule;
+        case PrimitiveType::Cylinder:
+            return cylinder;
+        case PrimitiveType::Quad:
+            return quad;
     }
     return box;
 }
@@ -149,12 +163,18 @@ std::optional<PrimitiveType> ParsePrimitive(std::string_view name) {
 
 const char* PrimitiveName(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::Box: return "Box";
-    case PrimitiveType::Plane: return "Plane";
-    case PrimitiveType::Sphere: return "Sphere";
-    case PrimitiveType::Capsule: return "Capsule";
-    case PrimitiveType::Cylinder: return "Cylinder";
-    case PrimitiveType::Quad: return "Quad";
+        case PrimitiveType::Box:
+            return "Box";
+        case PrimitiveType::Plane:
+            return "Plane";
+        case PrimitiveType::Sphere:
+            return "Sphere";
+        case PrimitiveType::Capsule:
+            return "Capsule";
+        case PrimitiveType::Cylinder:
+            return "Cylinder";
+        case PrimitiveType::Quad:
+            return "Quad";
     }
     return "Box";
 }

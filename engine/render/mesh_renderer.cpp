@@ -47,12 +47,15 @@ void MeshRenderer::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 uint64_t MeshRenderer::revision() const {
-    return localRevision_ * 1000003u + (material_ ? material_->revision() : 0u) + static_cast<uint64_t>(primitive_);
+    return localRevision_ * 1000003u + (material_ ? material_->revision() : 0u) +
+           static_cast<uint64_t>(primitive_);
 }
 
 void MeshRenderer::Awake() {
-    if (auto p = ParsePrimitive(mesh)) primitive_ = *p;
-    else log::Warn("MeshRenderer on '{}': unknown mesh '{}', drawing a Box", gameObject().Path(), mesh);
+    if (auto p = ParsePrimitive(mesh))
+        primitive_ = *p;
+    else
+        log::Warn("MeshRenderer on '{}': unknown mesh '{}', drawing a Box", gameObject().Path(), mesh);
 }
 
 void MeshRenderer::OnEnable() {

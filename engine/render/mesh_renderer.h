@@ -38,7 +38,10 @@ public:
     const std::shared_ptr<Material>& material();
     void SetMaterial(std::shared_ptr<Material> m);
     PrimitiveType primitive() const { return primitive_; }
-    void SetPrimitive(PrimitiveType p) { primitive_ = p; mesh = PrimitiveName(p); }
+    void SetPrimitive(PrimitiveType p) {
+        primitive_ = p;
+        mesh = PrimitiveName(p);
+    }
 
     // Bumped when a static renderer's look or mesh changes so batches notice.
     uint64_t revision() const;

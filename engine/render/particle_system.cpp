@@ -14,17 +14,49 @@ namespace eng {
 void ParticleSystem::ApplyPreset(const std::string& name) {
     footprints_ = false;
     if (name == "Splash") {
-        loop = false; duration = 0.35f; burst = 40; rate = 60.f; lifetime = 0.9f; startSpeed = 3.2f; spread = 0.45f;
-        gravity = 9.8f; startSize = 0.16f; endSize = 0.07f; startColor = {0.70f, 0.85f, 1.f, 0.9f};
-        endColor = {0.85f, 0.93f, 1.f, 0.f}; additive = false; maxParticles = 160;
+        loop = false;
+        duration = 0.35f;
+        burst = 40;
+        rate = 60.f;
+        lifetime = 0.9f;
+        startSpeed = 3.2f;
+        spread = 0.45f;
+        gravity = 9.8f;
+        startSize = 0.16f;
+        endSize = 0.07f;
+        startColor = {0.70f, 0.85f, 1.f, 0.9f};
+        endColor = {0.85f, 0.93f, 1.f, 0.f};
+        additive = false;
+        maxParticles = 160;
     } else if (name == "Blast") {
-        loop = false; duration = 0.25f; burst = 70; rate = 120.f; lifetime = 1.2f; startSpeed = 4.5f; spread = 1.f;
-        gravity = -0.6f; startSize = 0.55f; endSize = 1.4f; startColor = {1.f, 0.50f, 0.08f, 1.f};
-        endColor = {0.22f, 0.20f, 0.19f, 0.f}; additive = false; maxParticles = 220;
+        loop = false;
+        duration = 0.25f;
+        burst = 70;
+        rate = 120.f;
+        lifetime = 1.2f;
+        startSpeed = 4.5f;
+        spread = 1.f;
+        gravity = -0.6f;
+        startSize = 0.55f;
+        endSize = 1.4f;
+        startColor = {1.f, 0.50f, 0.08f, 1.f};
+        endColor = {0.22f, 0.20f, 0.19f, 0.f};
+        additive = false;
+        maxParticles = 220;
     } else if (name == "Footprints") {
-        loop = true; burst = 0; rate = 0.f; lifetime = 6.f; startSpeed = 0.f; gravity = 0.f; startSize = 0.32f;
-        endSize = 0.32f; startColor = {0.25f, 0.55f, 1.f, 0.85f}; endColor = {0.25f, 0.55f, 1.f, 0.f};
-        additive = false; stepDistance = 0.45f; maxParticles = 64;
+        loop = true;
+        burst = 0;
+        rate = 0.f;
+        lifetime = 6.f;
+        startSpeed = 0.f;
+        gravity = 0.f;
+        startSize = 0.32f;
+        endSize = 0.32f;
+        startColor = {0.25f, 0.55f, 1.f, 0.85f};
+        endColor = {0.25f, 0.55f, 1.f, 0.f};
+        additive = false;
+        stepDistance = 0.45f;
+        maxParticles = 64;
         footprints_ = true;
     } else if (!name.empty()) {
         log::Warn("ParticleSystem on '{}': unknown preset '{}'", gameObject().Path(), name);
@@ -55,7 +87,9 @@ void ParticleSystem::Play() {
     if (!footprints_) Emit(burst);
 }
 
-void ParticleSystem::Stop() { emitting_ = false; }
+void ParticleSystem::Stop() {
+    emitting_ = false;
+}
 
 float ParticleSystem::Rand01() {
     rng_ ^= rng_ << 13;
@@ -74,7 +108,8 @@ void ParticleSystem::Emit(int count) {
         const float polar = glm::clamp(spread, 0.f, 1.f) * 1.5707963f * std::sqrt(Rand01());
         Vec3 side = glm::abs(up.y) < 0.9f ? glm::normalize(glm::cross(up, kUp)) : kRight;
         Vec3 side2 = glm::cross(up, side);
-        const Vec3 dir = up * std::cos(polar) + (side * std::cos(az) + side2 * std::sin(az)) * std::sin(polar);
+        const Vec3 dir =
+            up * std::cos(polar) + (side * std::cos(az) + side2 * std::sin(az)) * std::sin(polar);
         Particle p;
         p.position = origin + dir * 0.05f;
         p.velocity = dir * startSpeed * (0.6f + 0.4f * Rand01());
@@ -95,7 +130,8 @@ void ParticleSystem::Update() {
             p.position += p.velocity * dt;
         }
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     if (!emitting_) return;
     elapsed_ += dt;
@@ -105,7 +141,8 @@ void ParticleSystem::Update() {
         pos.y += 0.015f;
         if (!havePrint_ || Distance(pos, lastPrint_) >= stepDistance) {
             const Vec3 fwd = t.forward();
-            const Vec3 right = glm::normalize(glm::cross(kUp, Vec3(fwd.x, 0.f, fwd.z) + Vec3(1e-6f, 0.f, 0.f)));
+            const Vec3 right =
+                glm::normalize(glm::cross(kUp, Vec3(fwd.x, 0.f, fwd.z) + Vec3(1e-6f, 0.f, 0.f)));
             if (static_cast<int>(particles_.size()) >= maxParticles) particles_.erase(particles_.begin());
             Particle p;
             p.position = pos + right * (leftFoot_ ? -0.12f : 0.12f);

@@ -100,7 +100,7 @@ private:
     std::vector<Particle> particles_;
     bool emitting_ = false;
     bool footprints_ = false;
-    float emitted_ = 0.f;       // fractional particles owed at `rate`
+    float emitted_ = 0.f;  // fractional particles owed at `rate`
     float elapsed_ = 0.f;
     Vec3 lastPrint_{0.f};
     bool leftFoot_ = false;

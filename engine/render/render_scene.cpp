@@ -4,6 +4,8 @@
 
 namespace eng {
 
-RenderScene* RenderScene::Of(World& w) { return w.services().Get<RenderScene>(); }
+RenderScene* RenderScene::Of(World& w) {
+    return w.services().Get<RenderScene>();
+}
 
 }  // namespace eng

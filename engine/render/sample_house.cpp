@@ -17,8 +17,9 @@ namespace {
 
 using models::Place;
 
-GameObject& Person(World& w, GameObject* parent, const std::string& name, const Vec3& pos, float yaw, const char* pose,
-                   const Vec4& shirt, const Vec4& pants, const Vec4& hair, bool longHair = false) {
+GameObject& Person(World& w, GameObject* parent, const std::string& name, const Vec3& pos, float yaw,
+                   const char* pose, const Vec4& shirt, const Vec4& pants, const Vec4& hair,
+                   bool longHair = false) {
     GameObject& o = w.CreateObject(name, parent);
     o.transform().SetLocalPose(pos, EulerDegrees({0.f, yaw, 0.f}));
     auto& a = o.AddComponent<Animator>();
@@ -44,9 +45,11 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
     light.fogEnd = 90.f;
 
     // Grounds around the house.
-    GameObject& lawn = models::Part(w, house, "Lawn", "Box", {7.f, -0.06f, 5.f}, {60.f, 0.1f, 50.f}, {0.40f, 0.58f, 0.30f, 1.f});
+    GameObject& lawn = models::Part(w, house, "Lawn", "Box", {7.f, -0.06f, 5.f}, {60.f, 0.1f, 50.f},
+                                    {0.40f, 0.58f, 0.30f, 1.f});
     (void)lawn;
-    models::Part(w, house, "Path", "Box", {3.5f, -0.005f, -3.f}, {1.4f, 0.02f, 6.f}, {0.75f, 0.70f, 0.62f, 1.f});
+    models::Part(w, house, "Path", "Box", {3.5f, -0.005f, -3.f}, {1.4f, 0.02f, 6.f},
+                 {0.75f, 0.70f, 0.62f, 1.f});
 
     // Floors: living room (wood), kitchen (tiles), bedroom (carpet), hall (wood).
     models::Floor(w, &house, {3.5f, 0.f, 3.f}, {7.f, 6.f}, "wood", "LivingFloor");
@@ -59,29 +62,41 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
     const Vec4 living{0.93f, 0.86f, 0.72f, 1.f};
     const Vec4 kitchen{0.78f, 0.88f, 0.84f, 1.f};
     const float H = 2.7f;
-    models::Wall(w, &house, {0.f, 0.f, 0.f}, {14.f, 0.f, 0.f}, H * 0.45f, 0.2f, outer, 3.5f, 1.0f, 2.2f, "WallFront");
+    models::Wall(w, &house, {0.f, 0.f, 0.f}, {14.f, 0.f, 0.f}, H * 0.45f, 0.2f, outer, 3.5f, 1.0f, 2.2f,
+                 "WallFront");
     models::Wall(w, &house, {0.f, 0.f, 10.f}, {14.f, 0.f, 10.f}, H, 0.2f, outer, 0.f, 0.f, 0.f, "WallBack");
     models::Wall(w, &house, {0.f, 0.f, 0.f}, {0.f, 0.f, 10.f}, H, 0.2f, living, 0.f, 0.f, 0.f, "WallLeft");
-    models::Wall(w, &house, {14.f, 0.f, 0.f}, {14.f, 0.f, 10.f}, H, 0.2f, kitchen, 0.f, 0.f, 0.f, "WallRight");
-    models::Wall(w, &house, {7.f, 0.f, 0.f}, {7.f, 0.f, 6.f}, H, 0.15f, living, 3.f, 1.0f, 2.15f, "WallLivingKitchen");
-    models::Wall(w, &house, {0.f, 0.f, 6.f}, {7.f, 0.f, 6.f}, H, 0.15f, Vec4(0.80f, 0.84f, 0.93f, 1.f), 5.5f, 1.0f, 2.15f, "WallBedroom");
-    models::Wall(w, &house, {7.f, 0.f, 6.f}, {14.f, 0.f, 6.f}, H, 0.15f, kitchen, 1.5f, 1.0f, 2.15f, "WallHall");
-    models::Wall(w, &house, {7.f, 0.f, 6.f}, {7.f, 0.f, 10.f}, H, 0.15f, Vec4(0.80f, 0.84f, 0.93f, 1.f), 0.f, 0.f, 0.f, "WallBedHall");
+    models::Wall(w, &house, {14.f, 0.f, 0.f}, {14.f, 0.f, 10.f}, H, 0.2f, kitchen, 0.f, 0.f, 0.f,
+                 "WallRight");
+    models::Wall(w, &house, {7.f, 0.f, 0.f}, {7.f, 0.f, 6.f}, H, 0.15f, living, 3.f, 1.0f, 2.15f,
+                 "WallLivingKitchen");
+    models::Wall(w, &house, {0.f, 0.f, 6.f}, {7.f, 0.f, 6.f}, H, 0.15f, Vec4(0.80f, 0.84f, 0.93f, 1.f), 5.5f,
+                 1.0f, 2.15f, "WallBedroom");
+    models::Wall(w, &house, {7.f, 0.f, 6.f}, {14.f, 0.f, 6.f}, H, 0.15f, kitchen, 1.5f, 1.0f, 2.15f,
+                 "WallHall");
+    models::Wall(w, &house, {7.f, 0.f, 6.f}, {7.f, 0.f, 10.f}, H, 0.15f, Vec4(0.80f, 0.84f, 0.93f, 1.f), 0.f,
+                 0.f, 0.f, "WallBedHall");
 
     // Doors in their gaps, some open.
-    GameObject& d1 = models::DoorWithFrame(w, {{7.f, 0.f, 3.f}, 90.f, &house}, 0.95f, 2.1f, {}, "DoorKitchen");
+    GameObject& d1 =
+        models::DoorWithFrame(w, {{7.f, 0.f, 3.f}, 90.f, &house}, 0.95f, 2.1f, {}, "DoorKitchen");
     d1.FindChild("Hinge")->transform().SetLocalRotation(EulerDegrees({0.f, -70.f, 0.f}));
-    GameObject& d2 = models::DoorWithFrame(w, {{5.5f, 0.f, 6.f}, 0.f, &house}, 0.95f, 2.1f, {0.85f, 0.85f, 0.82f, 1.f}, "DoorBedroom");
+    GameObject& d2 = models::DoorWithFrame(w, {{5.5f, 0.f, 6.f}, 0.f, &house}, 0.95f, 2.1f,
+                                           {0.85f, 0.85f, 0.82f, 1.f}, "DoorBedroom");
     d2.FindChild("Hinge")->transform().SetLocalRotation(EulerDegrees({0.f, 25.f, 0.f}));
     models::DoorWithFrame(w, {{8.5f, 0.f, 6.f}, 0.f, &house}, 0.95f, 2.1f, {}, "DoorHall");
-    models::DoorWithFrame(w, {{3.5f, 0.f, 0.f}, 0.f, &house}, 1.0f, 2.15f, {0.55f, 0.15f, 0.12f, 1.f}, "FrontDoor")
-        .FindChild("Hinge")->transform().SetLocalRotation(EulerDegrees({0.f, -100.f, 0.f}));
+    models::DoorWithFrame(w, {{3.5f, 0.f, 0.f}, 0.f, &house}, 1.0f, 2.15f, {0.55f, 0.15f, 0.12f, 1.f},
+                          "FrontDoor")
+        .FindChild("Hinge")
+        ->transform()
+        .SetLocalRotation(EulerDegrees({0.f, -100.f, 0.f}));
 
     // Living room.
     models::Rug(w, {{3.2f, 0.f, 3.1f}, 0.f, &house}, {3.2f, 2.2f}, {0.70f, 0.32f, 0.28f, 1.f});
     models::Sofa(w, {{3.2f, 0.f, 5.3f}, 180.f, &house}, {0.30f, 0.42f, 0.62f, 1.f});
     models::Table(w, {{3.2f, 0.f, 3.2f}, 0.f, &house}, {0.55f, 0.37f, 0.22f, 1.f}, "CoffeeTable")
-        .transform().SetLocalScale({0.8f, 0.6f, 0.8f});
+        .transform()
+        .SetLocalScale({0.8f, 0.6f, 0.8f});
     models::Shelf(w, {{0.35f, 0.f, 1.6f}, 90.f, &house});
     models::Lamp(w, {{0.6f, 0.f, 5.3f}, 0.f, &house});
     models::Plant(w, {{6.4f, 0.f, 0.6f}, 0.f, &house});
@@ -96,22 +111,28 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
     for (int i = 0; i < 3; ++i) {
         GameObject& c = w.CreateObject("Counter", &house);
         c.transform().SetLocalPosition({8.f + 0.62f * static_cast<float>(i) + 2.5f, 0.f, 0.4f});
-        models::Part(w, c, "Cupboard", "Box", {0.f, 0.43f, 0.f}, {0.6f, 0.86f, 0.58f}, {0.95f, 0.93f, 0.88f, 1.f});
-        models::Part(w, c, "Worktop", "Box", {0.f, 0.885f, 0.f}, {0.62f, 0.05f, 0.62f}, {0.30f, 0.30f, 0.32f, 1.f});
-        models::Part(w, c, "Handle", "Box", {0.f, 0.74f, 0.3f}, {0.3f, 0.03f, 0.03f}, {0.7f, 0.7f, 0.72f, 1.f});
+        models::Part(w, c, "Cupboard", "Box", {0.f, 0.43f, 0.f}, {0.6f, 0.86f, 0.58f},
+                     {0.95f, 0.93f, 0.88f, 1.f});
+        models::Part(w, c, "Worktop", "Box", {0.f, 0.885f, 0.f}, {0.62f, 0.05f, 0.62f},
+                     {0.30f, 0.30f, 0.32f, 1.f});
+        models::Part(w, c, "Handle", "Box", {0.f, 0.74f, 0.3f}, {0.3f, 0.03f, 0.03f},
+                     {0.7f, 0.7f, 0.72f, 1.f});
     }
     models::Table(w, {{10.5f, 0.f, 3.4f}, 0.f, &house}, {0.80f, 0.66f, 0.46f, 1.f}, "DiningTable");
     models::Chair(w, {{9.9f, 0.f, 2.7f}, 0.f, &house});
     models::Chair(w, {{11.1f, 0.f, 2.7f}, 0.f, &house});
     models::Chair(w, {{9.9f, 0.f, 4.1f}, 180.f, &house});
     models::Chair(w, {{11.1f, 0.f, 4.1f}, 180.f, &house});
-    models::Part(w, house, "Fridge", "Box", {13.5f, 0.95f, 2.5f}, {0.7f, 1.9f, 0.7f}, {0.88f, 0.90f, 0.93f, 1.f});
-    models::Part(w, house, "Vase", "Cylinder", {10.5f, 0.86f, 3.4f}, {0.14f, 0.1f, 0.14f}, {0.25f, 0.45f, 0.75f, 1.f});
+    models::Part(w, house, "Fridge", "Box", {13.5f, 0.95f, 2.5f}, {0.7f, 1.9f, 0.7f},
+                 {0.88f, 0.90f, 0.93f, 1.f});
+    models::Part(w, house, "Vase", "Cylinder", {10.5f, 0.86f, 3.4f}, {0.14f, 0.1f, 0.14f},
+                 {0.25f, 0.45f, 0.75f, 1.f});
 
     // Bedroom.
     models::Bed(w, {{2.2f, 0.f, 8.9f}, 180.f, &house}, {0.85f, 0.55f, 0.30f, 1.f});
     models::Shelf(w, {{5.5f, 0.f, 9.7f}, 180.f, &house}, {0.75f, 0.72f, 0.68f, 1.f});
-    models::Part(w, house, "Nightstand", "Box", {0.55f, 0.25f, 9.5f}, {0.45f, 0.5f, 0.4f}, {0.55f, 0.40f, 0.26f, 1.f});
+    models::Part(w, house, "Nightstand", "Box", {0.55f, 0.25f, 9.5f}, {0.45f, 0.5f, 0.4f},
+                 {0.55f, 0.40f, 0.26f, 1.f});
 
     // Hall with stairs to the upper floor.
     models::Stairs(w, {{13.3f, 0.f, 6.3f}, 0.f, &house}, 12, 0.2f, 0.28f, 1.1f);
@@ -119,8 +140,8 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
 
     // People.
     if (opts.characters) {
-        Person(w, &house, "Resident", {4.6f, 0.f, 2.6f}, -120.f, "PhTlk", {0.95f, 0.75f, 0.20f, 1.f}, {0.25f, 0.30f, 0.45f, 1.f},
-               {0.35f, 0.20f, 0.10f, 1.f}, true);
+        Person(w, &house, "Resident", {4.6f, 0.f, 2.6f}, -120.f, "PhTlk", {0.95f, 0.75f, 0.20f, 1.f},
+               {0.25f, 0.30f, 0.45f, 1.f}, {0.35f, 0.20f, 0.10f, 1.f}, true);
         GameObject& thief = Person(w, &house, "Thief", {8.5f, 0.f, 4.8f}, 0.f, "", {0.15f, 0.15f, 0.17f, 1.f},
                                    {0.18f, 0.18f, 0.22f, 1.f}, {0.1f, 0.1f, 0.1f, 1.f});
         auto& walk = thief.AddComponent<DemoDriver>();
@@ -130,8 +151,8 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
             GameObject& trail = w.CreateObject("Footprints", &thief);
             trail.AddComponent<ParticleSystem>().preset = "Footprints";
         }
-        Person(w, &house, "Thief2", {10.f, 0.f, 8.3f}, 200.f, "Pointing", {0.55f, 0.12f, 0.12f, 1.f}, {0.15f, 0.15f, 0.2f, 1.f},
-               {0.12f, 0.08f, 0.05f, 1.f});
+        Person(w, &house, "Thief2", {10.f, 0.f, 8.3f}, 200.f, "Pointing", {0.55f, 0.12f, 0.12f, 1.f},
+               {0.15f, 0.15f, 0.2f, 1.f}, {0.12f, 0.08f, 0.05f, 1.f});
     }
     if (opts.particles) {
         GameObject& splash = w.CreateObject("Splash", &house);
@@ -140,22 +161,27 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
         ps.preset = "Splash";
         ps.loop = true;
         ps.rate = 40.f;
-        models::Part(w, splash, "Puddle", "Cylinder", {0.f, -0.045f, 0.f}, {0.9f, 0.004f, 0.7f}, {0.45f, 0.65f, 0.95f, 1.f}, false);
+        models::Part(w, splash, "Puddle", "Cylinder", {0.f, -0.045f, 0.f}, {0.9f, 0.004f, 0.7f},
+                     {0.45f, 0.65f, 0.95f, 1.f}, false);
     }
 
     // Garden: trees, hedges and a fence along the front.
-    const Vec3 trees[] = {{-3.5f, 0.f, -2.5f}, {-4.5f, 0.f, 6.f}, {17.5f, 0.f, -1.5f}, {18.5f, 0.f, 7.5f}, {10.5f, 0.f, -5.5f},
-                          {-2.f, 0.f, 13.f}, {15.f, 0.f, 13.5f}};
+    const Vec3 trees[] = {{-3.5f, 0.f, -2.5f}, {-4.5f, 0.f, 6.f}, {17.5f, 0.f, -1.5f}, {18.5f, 0.f, 7.5f},
+                          {10.5f, 0.f, -5.5f}, {-2.f, 0.f, 13.f}, {15.f, 0.f, 13.5f}};
     for (size_t i = 0; i < sizeof trees / sizeof trees[0]; ++i) {
         GameObject& t = w.CreateObject("Tree", &house);
         t.transform().SetLocalPosition(trees[i]);
         const float k = 0.85f + 0.1f * static_cast<float>(i % 3);
-        models::Part(w, t, "Trunk", "Cylinder", {0.f, 1.f * k, 0.f}, Vec3(0.3f, 1.f, 0.3f) * k, {0.45f, 0.30f, 0.18f, 1.f});
-        models::Part(w, t, "Crown", "Sphere", {0.f, 2.6f * k, 0.f}, Vec3(2.2f, 2.0f, 2.2f) * k, {0.26f, 0.52f, 0.22f, 1.f});
-        models::Part(w, t, "Crown2", "Sphere", {0.45f * k, 3.3f * k, 0.2f * k}, Vec3(1.4f) * k, {0.32f, 0.60f, 0.26f, 1.f});
+        models::Part(w, t, "Trunk", "Cylinder", {0.f, 1.f * k, 0.f}, Vec3(0.3f, 1.f, 0.3f) * k,
+                     {0.45f, 0.30f, 0.18f, 1.f});
+        models::Part(w, t, "Crown", "Sphere", {0.f, 2.6f * k, 0.f}, Vec3(2.2f, 2.0f, 2.2f) * k,
+                     {0.26f, 0.52f, 0.22f, 1.f});
+        models::Part(w, t, "Crown2", "Sphere", {0.45f * k, 3.3f * k, 0.2f * k}, Vec3(1.4f) * k,
+                     {0.32f, 0.60f, 0.26f, 1.f});
     }
     for (float x : {-0.2f, 5.6f, 8.4f, 12.0f}) {
-        models::Part(w, house, "Hedge", "Box", {x + 1.1f, 0.4f, -1.0f}, {2.2f, 0.8f, 0.7f}, {0.22f, 0.46f, 0.20f, 1.f});
+        models::Part(w, house, "Hedge", "Box", {x + 1.1f, 0.4f, -1.0f}, {2.2f, 0.8f, 0.7f},
+                     {0.22f, 0.46f, 0.20f, 1.f});
     }
     const Vec4 white{0.97f, 0.97f, 0.95f, 1.f};
     for (float x = -1.f; x <= 15.f; x += 0.4f) {

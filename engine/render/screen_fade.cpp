@@ -8,7 +8,9 @@ PH_REGISTER_COMPONENT_AS(eng::ScreenFade, "ScreenFade");
 
 namespace eng {
 
-void ScreenFade::SetAlpha(float a) { alpha_ = glm::clamp(a, 0.f, 1.f); }
+void ScreenFade::SetAlpha(float a) {
+    alpha_ = glm::clamp(a, 0.f, 1.f);
+}
 
 float ScreenFade::CurveAt(float t) const {
     const float d = duration > 1e-4f ? duration : 1e-4f;

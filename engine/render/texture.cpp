@@ -71,7 +71,10 @@ std::shared_ptr<Texture> Texture::Planks(int size, uint32_t rgba, int boards, ui
     if (boards < 1) boards = 1;
     std::vector<uint8_t> px(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
     uint32_t s = seed * 2654435761u + 1u;
-    auto rnd = [&] { s = s * 1664525u + 1013904223u; return static_cast<float>(s >> 8) / 16777216.f; };
+    auto rnd = [&] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.f;
+    };
     const int bh = size / boards > 0 ? size / boards : 1;
     std::vector<float> tone(static_cast<size_t>(boards) * 4), joint(static_cast<size_t>(boards));
     for (auto& t : tone) t = 0.85f + 0.25f * rnd();
@@ -82,7 +85,9 @@ std::shared_ptr<Texture> Texture::Planks(int size, uint32_t rgba, int boards, ui
             const float fx = static_cast<float>(x) / static_cast<float>(size);
             const int seg = (fx + joint[static_cast<size_t>(board % boards)]) >= 1.f ? 1 : 0;
             float f = tone[static_cast<size_t>((board * 2 + seg) % (boards * 4))];
-            const float grain = 0.06f * std::sin((static_cast<float>(y) * 0.9f + std::sin(static_cast<float>(x) * 0.05f + static_cast<float>(board)) * 3.f));
+            const float grain =
+                0.06f * std::sin((static_cast<float>(y) * 0.9f +
+                                  std::sin(static_cast<float>(x) * 0.05f + static_cast<float>(board)) * 3.f));
             f += grain;
             if (y % bh == 0) f *= 0.6f;
             if (std::abs(fx + joint[static_cast<size_t>(board % boards)] - 1.f) < 0.004f) f *= 0.6f;

@@ -31,7 +31,8 @@ void CheckLibrary(const std::string& scenesDir, const std::string& lib, const st
     std::stringstream ss;
     ss << in.rdbuf();
     auto doc = nlohmann::ordered_json::parse(ss.str(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("templates") || !doc["templates"].is_object()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("templates") ||
+        !doc["templates"].is_object()) {
         // Let the loader word the trouble with the library itself.
         nlohmann::ordered_json scene = {{"uses", {lib}}, {"objects", nlohmann::ordered_json::array()}};
         PrepareSceneText(scene.dump(), path, scenesDir, {}, out);
@@ -39,7 +40,8 @@ void CheckLibrary(const std::string& scenesDir, const std::string& lib, const st
     }
     for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
         if (used.count(path + "|" + it.key())) continue;
-        nlohmann::ordered_json scene = {{"uses", {lib}}, {"objects", {{{"template", it.key()}, {"name", it.key()}}}}};
+        nlohmann::ordered_json scene = {{"uses", {lib}},
+                                        {"objects", {{{"template", it.key()}, {"name", it.key()}}}}};
         std::vector<Problem> problems;
         PrepareSceneText(scene.dump(), path, scenesDir, {}, problems);
         for (auto& p : problems)

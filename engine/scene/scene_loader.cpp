@@ -38,7 +38,8 @@ std::string Summary(const std::vector<Problem>& problems) {
     if (problems.empty()) return "";
     std::string s = problems.front().Text();
     if (problems.size() > 1)
-        s += " (and " + std::to_string(problems.size() - 1) + " more; run 'prankhouse check-scenes' for the list)";
+        s += " (and " + std::to_string(problems.size() - 1) +
+             " more; run 'prankhouse check-scenes' for the list)";
     return s;
 }
 
@@ -55,9 +56,9 @@ constexpr size_t kMaxProblems = 500;
 constexpr int kMaxDepth = 64;
 
 const std::set<std::string>& ObjectKeys() {
-    static const std::set<std::string> k{"name",     "template", "tag",        "active",   "layer",
+    static const std::set<std::string> k{"name",       "template", "tag",      "active",   "layer",
                                          "persistent", "position", "rotation", "scale",    "components",
-                                         "children", "house",    "comment",    "$template"};
+                                         "children",   "house",    "comment",  "$template"};
     return k;
 }
 
@@ -81,8 +82,11 @@ std::string Short(const OJson& v) {
 std::pair<size_t, size_t> LineCol(const std::string& text, size_t pos) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < pos && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else ++col;
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else
+            ++col;
     }
     return {line, col};
 }
@@ -120,21 +124,27 @@ public:
     Loader(std::string scenesDir, std::vector<Problem>& problems, std::set<std::string>* usedTemplates)
         : dir_(std::move(scenesDir)), problems_(problems), used_(usedTemplates) {}
 
-    std::unique_ptr<PreparedScene> Run(const std::string& text, const std::string& fileLabel, const ProgressFn& progress) {
+    std::unique_ptr<PreparedScene> Run(const std::string& text, const std::string& fileLabel,
+                                       const ProgressFn& progress) {
         const size_t before = problems_.size();
         file_ = fileLabel;
-        auto report = [&](float p) { if (progress) progress(p); };
+        auto report = [&](float p) {
+            if (progress) progress(p);
+        };
         OJson doc;
         if (!Parse(text, file_, doc)) return nullptr;
         report(0.05f);
         if (!doc.is_object()) {
-            Add({file_, "", "", "", "a scene file holds one JSON object with \"objects\" (and optionally \"templates\", \"uses\")"});
+            Add({file_, "", "", "",
+                 "a scene file holds one JSON object with \"objects\" (and optionally \"templates\", "
+                 "\"uses\")"});
             return nullptr;
         }
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const std::string& k = it.key();
             if (k != "objects" && k != "templates" && k != "uses" && k != "comment")
-                Add({file_, "", "", k, "unknown key; a scene file has \"objects\", \"templates\", \"uses\" and \"comment\""});
+                Add({file_, "", "", k,
+                     "unknown key; a scene file has \"objects\", \"templates\", \"uses\" and \"comment\""});
         }
         std::set<std::string> seenLibs;
         if (doc.contains("uses")) LoadUses(doc["uses"], file_, seenLibs);
@@ -186,11 +196,15 @@ public:
 
     GameObject* Resolve(const nlohmann::json& ref, std::string& error) {
         if (!ref.is_string()) {
-            error = "expected a reference: a path like \"House/Door\", \"./Child\" or \"../Sibling\", or null";
+            error =
+                "expected a reference: a path like \"House/Door\", \"./Child\" or \"../Sibling\", or null";
             return nullptr;
         }
         const std::string s = ref.get<std::string>();
-        if (s.empty()) { error = "empty reference (write null for none)"; return nullptr; }
+        if (s.empty()) {
+            error = "empty reference (write null for none)";
+            return nullptr;
+        }
         std::vector<std::string> parts;
         size_t start = 0;
         while (true) {
@@ -207,21 +221,31 @@ public:
             const std::string& p = parts[i];
             if (p == ".") continue;
             if (p == "..") {
-                if (!cur) { error = "reference '" + s + "' goes above the root objects"; return nullptr; }
+                if (!cur) {
+                    error = "reference '" + s + "' goes above the root objects";
+                    return nullptr;
+                }
                 cur = cur->parent();
                 continue;
             }
-            if (p.empty()) { error = "reference '" + s + "' has an empty name part"; return nullptr; }
+            if (p.empty()) {
+                error = "reference '" + s + "' has an empty name part";
+                return nullptr;
+            }
             cur = FindAmong(cur ? cur->children() : roots_, p, s, error);
             if (!cur) return nullptr;
         }
-        if (!cur) { error = "reference '" + s + "' names no object"; return nullptr; }
+        if (!cur) {
+            error = "reference '" + s + "' names no object";
+            return nullptr;
+        }
         return cur;
     }
 
     // "Path#label" names the component written as "Type#label" on that object; a plain path
     // takes the object's first component of the field's type.
-    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type, std::string& error) override {
+    Component* ResolveComponent(const nlohmann::json& ref, const TypeInfo& type,
+                                std::string& error) override {
         if (!ref.is_string()) return FieldContext::ResolveComponent(ref, type, error);
         const std::string s = ref.get<std::string>();
         const auto hash = s.rfind('#');
@@ -233,7 +257,8 @@ public:
             auto it = labels_.find(c.get());
             if (it == labels_.end() || it->second != label) continue;
             if (!c->type().IsA(type)) {
-                error = "component '" + c->type().name + "#" + label + "' of '" + o->Path() + "' is not a " + type.name;
+                error = "component '" + c->type().name + "#" + label + "' of '" + o->Path() + "' is not a " +
+                        type.name;
                 return nullptr;
             }
             return c.get();
@@ -248,16 +273,22 @@ private:
         if (problems_.size() < kMaxProblems) problems_.push_back(std::move(p));
     }
 
-    GameObject* FindAmong(const std::vector<GameObject*>& list, const std::string& name, const std::string& whole,
-                          std::string& error) {
+    GameObject* FindAmong(const std::vector<GameObject*>& list, const std::string& name,
+                          const std::string& whole, std::string& error) {
         GameObject* found = nullptr;
         int count = 0;
         for (GameObject* o : list)
-            if (o->name() == name) { if (!found) found = o; ++count; }
-        if (count == 0) { error = "reference to nothing: no object '" + name + "' on the path '" + whole + "'"; return nullptr; }
+            if (o->name() == name) {
+                if (!found) found = o;
+                ++count;
+            }
+        if (count == 0) {
+            error = "reference to nothing: no object '" + name + "' on the path '" + whole + "'";
+            return nullptr;
+        }
         if (count > 1) {
-            error = "ambiguous reference '" + whole + "': " + std::to_string(count) + " objects are named '" + name +
-                    "' there; give them distinct names";
+            error = "ambiguous reference '" + whole + "': " + std::to_string(count) + " objects are named '" +
+                    name + "' there; give them distinct names";
             return nullptr;
         }
         return found;
@@ -272,13 +303,17 @@ private:
             std::string what = e.what();
             // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
             if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-            Add({label + ":" + std::to_string(line) + ":" + std::to_string(col), "", "", "", "syntax error: " + what});
+            Add({label + ":" + std::to_string(line) + ":" + std::to_string(col), "", "", "",
+                 "syntax error: " + what});
             return false;
         }
     }
 
     void LoadUses(const OJson& uses, const std::string& from, std::set<std::string>& seen) {
-        if (!uses.is_array()) { Add({from, "", "", "uses", "expected an array of template library names"}); return; }
+        if (!uses.is_array()) {
+            Add({from, "", "", "uses", "expected an array of template library names"});
+            return;
+        }
         for (const auto& u : uses) {
             if (!u.is_string() || !IsValidSceneName(u.get<std::string>())) {
                 Add({from, "", "", "uses", "not a template library name: " + Short(u)});
@@ -294,17 +329,24 @@ private:
             }
             OJson lib;
             if (!Parse(text, path, lib)) continue;
-            if (!lib.is_object()) { Add({path, "", "", "", "a template library holds one JSON object with \"templates\""}); continue; }
+            if (!lib.is_object()) {
+                Add({path, "", "", "", "a template library holds one JSON object with \"templates\""});
+                continue;
+            }
             for (auto it = lib.begin(); it != lib.end(); ++it)
                 if (it.key() != "templates" && it.key() != "uses" && it.key() != "comment")
-                    Add({path, "", "", it.key(), "unknown key; a template library has \"templates\", \"uses\" and \"comment\""});
+                    Add({path, "", "", it.key(),
+                         "unknown key; a template library has \"templates\", \"uses\" and \"comment\""});
             if (lib.contains("uses")) LoadUses(lib["uses"], path, seen);
             if (lib.contains("templates")) AddTemplates(lib["templates"], path);
         }
     }
 
     void AddTemplates(const OJson& t, const std::string& from) {
-        if (!t.is_object()) { Add({from, "", "", "templates", "expected an object of templates by name"}); return; }
+        if (!t.is_object()) {
+            Add({from, "", "", "templates", "expected an object of templates by name"});
+            return;
+        }
         for (auto it = t.begin(); it != t.end(); ++it) {
             if (!it.value().is_object()) {
                 Add({from, "", "", "templates", "template '" + it.key() + "' must be an object description"});
@@ -316,7 +358,8 @@ private:
     }
 
     static std::string JoinPath(const std::string& parent, const OJson& d) {
-        std::string n = d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "?";
+        std::string n =
+            d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "?";
         return parent.empty() ? n : parent + "/" + n;
     }
 
@@ -330,10 +373,13 @@ private:
             if (k == "components" && v.is_object() && r.contains(k) && r[k].is_object()) {
                 OJson& rc = r[k];
                 for (auto ci = v.begin(); ci != v.end(); ++ci) {
-                    if (ci.value().is_null()) rc.erase(ci.key());
+                    if (ci.value().is_null())
+                        rc.erase(ci.key());
                     else if (rc.contains(ci.key()) && rc[ci.key()].is_object() && ci.value().is_object())
-                        for (auto fi = ci.value().begin(); fi != ci.value().end(); ++fi) rc[ci.key()][fi.key()] = fi.value();
-                    else rc[ci.key()] = ci.value();
+                        for (auto fi = ci.value().begin(); fi != ci.value().end(); ++fi)
+                            rc[ci.key()][fi.key()] = fi.value();
+                    else
+                        rc[ci.key()] = ci.value();
                 }
             } else if (k == "children" && v.is_array() && r.contains(k) && r[k].is_array()) {
                 OJson& rch = r[k];
@@ -341,7 +387,8 @@ private:
                     bool merged = false;
                     if (ch.is_object() && ch.contains("name") && ch["name"].is_string())
                         for (auto& existing : rch)
-                            if (existing.is_object() && existing.contains("name") && existing["name"] == ch["name"]) {
+                            if (existing.is_object() && existing.contains("name") &&
+                                existing["name"] == ch["name"]) {
                                 existing = Merge(existing, ch);
                                 merged = true;
                                 break;
@@ -355,13 +402,16 @@ private:
         return r;
     }
 
-    OJson Expand(const OJson& def, const std::string& parentPath, std::vector<std::string>& stack, int depth) {
+    OJson Expand(const OJson& def, const std::string& parentPath, std::vector<std::string>& stack,
+                 int depth) {
         if (!def.is_object()) {
-            Add({file_, parentPath.empty() ? "(root)" : parentPath, "", "", "an object description must be a JSON object, got " + Short(def)});
+            Add({file_, parentPath.empty() ? "(root)" : parentPath, "", "",
+                 "an object description must be a JSON object, got " + Short(def)});
             return OJson::object();
         }
         if (depth > kMaxDepth) {
-            Add({file_, JoinPath(parentPath, def), "", "", "objects nested deeper than " + std::to_string(kMaxDepth)});
+            Add({file_, JoinPath(parentPath, def), "", "",
+                 "objects nested deeper than " + std::to_string(kMaxDepth)});
             return OJson::object();
         }
         OJson d = def;
@@ -395,7 +445,8 @@ private:
         if (d.contains("house")) {
             std::string err;
             OJson extra;
-            if (!ExpandHouse(d["house"], extra, err)) Add({file_, path, "", "house", err});
+            if (!ExpandHouse(d["house"], extra, err))
+                Add({file_, path, "", "house", err});
             else {
                 if (!d.contains("children")) d["children"] = OJson::array();
                 if (d["children"].is_array()) {
@@ -435,7 +486,8 @@ private:
         size_t n = 0;
         for (const auto& d : list) {
             ++n;
-            if (d.is_object() && d.contains("children") && d["children"].is_array()) n += CountObjects(d["children"]);
+            if (d.is_object() && d.contains("children") && d["children"].is_array())
+                n += CountObjects(d["children"]);
         }
         return n;
     }
@@ -453,41 +505,53 @@ private:
     }
 
     GameObject* Build(const OJson& d, GameObject* parent, int depth) {
-        const std::string tpl = d.contains("$template") && d["$template"].is_string() ? d["$template"].get<std::string>() : "";
+        const std::string tpl =
+            d.contains("$template") && d["$template"].is_string() ? d["$template"].get<std::string>() : "";
         std::string name = "?";
         const std::string parentPath = parent ? parent->Path() : "";
         if (!d.contains("name") || !d["name"].is_string() || d["name"].get<std::string>().empty()) {
-            Add({file_, JoinPath(parentPath, d), "", "name", "every object needs a name (a non-empty string)", tpl});
+            Add({file_, JoinPath(parentPath, d), "", "name", "every object needs a name (a non-empty string)",
+                 tpl});
         } else {
             name = d["name"].get<std::string>();
             if (name.find('/') != std::string::npos || name == "." || name == "..")
-                Add({file_, JoinPath(parentPath, d), "", "name", "a name may not contain '/' or be '.' or '..'", tpl});
+                Add({file_, JoinPath(parentPath, d), "", "name",
+                     "a name may not contain '/' or be '.' or '..'", tpl});
         }
         GameObject& o = staging_->CreateObject(name, parent);
         const std::string path = o.Path();
         for (auto it = d.begin(); it != d.end(); ++it)
             if (!ObjectKeys().count(it.key()))
                 Add({file_, path, "", it.key(),
-                     "unknown key; an object has name, template, tag, active, layer, persistent, position, rotation, "
+                     "unknown key; an object has name, template, tag, active, layer, persistent, position, "
+                     "rotation, "
                      "scale, components, children, house, comment",
                      tpl});
         if (d.contains("tag")) {
-            if (d["tag"].is_string()) o.SetTag(d["tag"].get<std::string>());
-            else Add({file_, path, "", "tag", "expected a string", tpl});
+            if (d["tag"].is_string())
+                o.SetTag(d["tag"].get<std::string>());
+            else
+                Add({file_, path, "", "tag", "expected a string", tpl});
         }
         if (d.contains("active")) {
-            if (d["active"].is_boolean()) o.SetActive(d["active"].get<bool>());
-            else Add({file_, path, "", "active", "expected true or false", tpl});
+            if (d["active"].is_boolean())
+                o.SetActive(d["active"].get<bool>());
+            else
+                Add({file_, path, "", "active", "expected true or false", tpl});
         }
         if (d.contains("layer")) {
             if (d["layer"].is_number_unsigned() && d["layer"].get<uint64_t>() <= 0xffffffffu)
                 o.SetLayer(d["layer"].get<uint32_t>());
-            else Add({file_, path, "", "layer", "expected a whole number of layer bits (0 to 4294967295)", tpl});
+            else
+                Add({file_, path, "", "layer", "expected a whole number of layer bits (0 to 4294967295)",
+                     tpl});
         }
         if (d.contains("persistent")) {
-            if (!d["persistent"].is_boolean()) Add({file_, path, "", "persistent", "expected true or false", tpl});
+            if (!d["persistent"].is_boolean())
+                Add({file_, path, "", "persistent", "expected true or false", tpl});
             else if (parent && d["persistent"].get<bool>())
-                Add({file_, path, "", "persistent", "only root objects can be kept across scene changes", tpl});
+                Add({file_, path, "", "persistent", "only root objects can be kept across scene changes",
+                     tpl});
         }
         Vec3 v;
         if (ReadVec(d, "position", path, tpl, v)) o.transform().SetLocalPosition(v);
@@ -503,10 +567,12 @@ private:
             }
         }
         ++built_;
-        if (progress_ && *progress_ && (built_ % 64) == 0) (*progress_)(0.1f + 0.5f * float(built_) / float(std::max<size_t>(total_, 1)));
+        if (progress_ && *progress_ && (built_ % 64) == 0)
+            (*progress_)(0.1f + 0.5f * float(built_) / float(std::max<size_t>(total_, 1)));
         if (d.contains("children")) {
             const OJson& ch = d["children"];
-            if (!ch.is_array()) Add({file_, path, "", "children", "expected an array of objects", tpl});
+            if (!ch.is_array())
+                Add({file_, path, "", "children", "expected an array of objects", tpl});
             else if (depth < kMaxDepth)
                 for (const auto& c : ch) Build(c, &o, depth + 1);
         }
@@ -517,7 +583,8 @@ private:
         const std::string typeName = key.substr(0, key.find('#'));
         const TypeInfo* t = TypeRegistry::Get().Find(typeName);
         if (!t) {
-            Add({file_, o.Path(), key, "", "unknown component type '" + typeName + "'" + Suggest(typeName), tpl});
+            Add({file_, o.Path(), key, "", "unknown component type '" + typeName + "'" + Suggest(typeName),
+                 tpl});
             return;
         }
         if (!t->isComponent || !t->create) {
@@ -531,8 +598,10 @@ private:
         Component& c = o.AddComponentOfType(*t);
         if (const auto hash = key.find('#'); hash != std::string::npos) labels_[&c] = key.substr(hash + 1);
         if (fields.contains("enabled")) {
-            if (fields["enabled"].is_boolean()) c.SetEnabled(fields["enabled"].get<bool>());
-            else Add({file_, o.Path(), key, "enabled", "expected true or false", tpl});
+            if (fields["enabled"].is_boolean())
+                c.SetEnabled(fields["enabled"].get<bool>());
+            else
+                Add({file_, o.Path(), key, "enabled", "expected true or false", tpl});
         }
         pending_.push_back({&c, t, &fields, &o, key, tpl});
     }
@@ -559,7 +628,8 @@ private:
                 std::string known;
                 for (const auto& fi : pc.type->fields) known += (known.empty() ? "" : ", ") + fi.name;
                 Add({file_, path, pc.key, it.key(),
-                     "unknown field of " + pc.type->name + (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"),
+                     "unknown field of " + pc.type->name +
+                         (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"),
                      pc.templateName});
                 continue;
             }
@@ -567,7 +637,8 @@ private:
             nlohmann::json v = it.value();
             refFailed_ = false;
             if (!f->set(pc.component, v, *this, err))
-                Add({file_, path, pc.key, it.key(), err + " (" + f->typeName + ")", pc.templateName, refFailed_});
+                Add({file_, path, pc.key, it.key(), err + " (" + f->typeName + ")", pc.templateName,
+                     refFailed_});
         }
         self_ = nullptr;
     }
@@ -575,7 +646,10 @@ private:
     std::string dir_;
     std::string file_;
     std::vector<Problem>& problems_;
-    struct Template { OJson def; std::string file; };
+    struct Template {
+        OJson def;
+        std::string file;
+    };
     std::map<std::string, Template> templates_;
     std::set<std::string>* used_ = nullptr;
     bool refFailed_ = false;
@@ -592,7 +666,8 @@ private:
 
 std::unique_ptr<PreparedScene> PrepareSceneText(const std::string& text, const std::string& fileLabel,
                                                 const std::string& scenesDir, const ProgressFn& progress,
-                                                std::vector<Problem>& problems, std::set<std::string>* usedTemplates) {
+                                                std::vector<Problem>& problems,
+                                                std::set<std::string>* usedTemplates) {
     Loader l(scenesDir, problems, usedTemplates);
     return l.Run(text, fileLabel, progress);
 }
@@ -601,7 +676,8 @@ std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, co
                                                 const ProgressFn& progress, std::vector<Problem>& problems,
                                                 std::set<std::string>* usedTemplates) {
     if (!IsValidSceneName(name)) {
-        problems.push_back({name, "", "", "", "not a scene name (a plain file name without slashes or a leading dot)"});
+        problems.push_back(
+            {name, "", "", "", "not a scene name (a plain file name without slashes or a leading dot)"});
         return nullptr;
     }
     const std::string path = scenesDir + "/" + name + ".json";
@@ -619,7 +695,8 @@ bool FileSceneSource::Has(const std::string& name) const {
     return fs::is_regular_file(dir_ + "/" + name + ".json", ec);
 }
 
-std::unique_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name, const std::function<void(float)>& progress,
+std::unique_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name,
+                                                        const std::function<void(float)>& progress,
                                                         std::string& error) {
     std::vector<Problem> problems;
     auto scene = PrepareSceneFile(dir_, name, progress, problems);

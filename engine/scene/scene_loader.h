@@ -22,11 +22,11 @@ namespace eng::scene {
 
 // One thing wrong with a scene file. Empty parts are left out of Text().
 struct Problem {
-    std::string file;       // the file at fault, as given to the loader (scene or template library)
-    std::string object;     // slash path of the object, "" for file-level problems
-    std::string component;  // component key ("Door", "AudioSource#2"), may be ""
-    std::string field;      // field or key name, may be ""
-    std::string message;    // what is wrong, and when obvious what to do
+    std::string file;          // the file at fault, as given to the loader (scene or template library)
+    std::string object;        // slash path of the object, "" for file-level problems
+    std::string component;     // component key ("Door", "AudioSource#2"), may be ""
+    std::string field;         // field or key name, may be ""
+    std::string message;       // what is wrong, and when obvious what to do
     std::string templateName;  // the template the object came from, "" when none
     bool reference = false;    // a reference that found nothing (or too much)
     // "assets/scenes/Level.json: object 'House/Door1' (template 'Door'), component 'Door',
@@ -62,7 +62,8 @@ class FileSceneSource final : public SceneSource {
 public:
     explicit FileSceneSource(std::string scenesDir) : dir_(std::move(scenesDir)) {}
     bool Has(const std::string& name) const override;
-    std::unique_ptr<PreparedScene> Prepare(const std::string& name, const std::function<void(float)>& progress,
+    std::unique_ptr<PreparedScene> Prepare(const std::string& name,
+                                           const std::function<void(float)>& progress,
                                            std::string& error) override;
     const std::string& dir() const { return dir_; }
 

@@ -7,7 +7,9 @@ int MemoryStore::GetInt(std::string_view key, int defaultValue) const {
     return it == values_.end() ? defaultValue : it->second;
 }
 
-bool MemoryStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryStore::SetInt(std::string_view key, int value) {
     values_[std::string(key)] = value;

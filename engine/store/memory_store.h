@@ -13,7 +13,10 @@ public:
     int GetInt(std::string_view key, int defaultValue) const override;
     bool HasKey(std::string_view key) const override;
     void SetInt(std::string_view key, int value) override;
-    void Flush() override { ++flushes_; unflushedSets_ = 0; }
+    void Flush() override {
+        ++flushes_;
+        unflushedSets_ = 0;
+    }
     void DeleteAll() override { values_.clear(); }
 
     int flushCount() const { return flushes_; }

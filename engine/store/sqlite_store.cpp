@@ -36,8 +36,10 @@ bool QueryInt(sqlite3* db, const char* sql, long long& out, std::string& why) {
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     const bool ok = rc == SQLITE_ROW;
-    if (ok) out = sqlite3_column_int64(st, 0);
-    else why = sqlite3_errmsg(db);
+    if (ok)
+        out = sqlite3_column_int64(st, 0);
+    else
+        why = sqlite3_errmsg(db);
     sqlite3_finalize(st);
     return ok;
 }
@@ -75,8 +77,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         const std::string aside = AsideName(path);
         fs::rename(path, aside, ec);
         if (ec) {
-            log::Error("save data file {} is unusable ({}) and could not be moved aside ({}); using defaults without saving",
-                       path, why, ec.message());
+            log::Error(
+                "save data file {} is unusable ({}) and could not be moved aside ({}); using defaults "
+                "without saving",
+                path, why, ec.message());
             return nullptr;
         }
         for (const char* side : {"-journal", "-wal", "-shm"}) {
@@ -85,8 +89,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         }
         s->movedAside_ = aside;
         s->values_.clear();
-        log::Warn("save data file {} is unreadable or not this game's ({}); moved it to {} and started with defaults", path,
-                  why, aside);
+        log::Warn(
+            "save data file {} is unreadable or not this game's ({}); moved it to {} and started with "
+            "defaults",
+            path, why, aside);
     }
     log::Error("cannot create the save data file {} ({}); using defaults without saving", path, why);
     return nullptr;
@@ -100,8 +106,9 @@ bool SqliteStore::Load(std::string& why, bool& badFile) {
     };
     std::error_code ec;
     const bool existed = fs::exists(path_, ec) && fs::file_size(path_, ec) > 0;
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return false;
     }
@@ -118,7 +125,8 @@ bool SqliteStore::Load(std::string& why, bool& badFile) {
         // A new (or empty) file: make it ours.
         const std::string init = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                  "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
-                                 "; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+                                 "; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value "
+                                 "INTEGER NOT NULL) WITHOUT ROWID;";
         if (!Exec(db_, init.c_str(), &why)) return bad();
     }
     if (!Exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", &why)) return bad();
@@ -133,9 +141,15 @@ bool SqliteStore::Load(std::string& why, bool& badFile) {
     int skipped = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
-        if (!k || sqlite3_column_type(st, 1) != SQLITE_INTEGER) { ++skipped; continue; }
+        if (!k || sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+            ++skipped;
+            continue;
+        }
         const long long v = sqlite3_column_int64(st, 1);
-        if (v < INT_MIN || v > INT_MAX) { ++skipped; continue; }
+        if (v < INT_MIN || v > INT_MAX) {
+            ++skipped;
+            continue;
+        }
         values_[reinterpret_cast<const char*>(k)] = static_cast<int>(v);
     }
     sqlite3_finalize(st);
@@ -144,7 +158,9 @@ bool SqliteStore::Load(std::string& why, bool& badFile) {
         values_.clear();
         return bad();
     }
-    if (skipped) log::Warn("save data {}: {} entries that are not 32-bit integers were ignored (their defaults apply)", path_, skipped);
+    if (skipped)
+        log::Warn("save data {}: {} entries that are not 32-bit integers were ignored (their defaults apply)",
+                  path_, skipped);
     return true;
 }
 
@@ -158,7 +174,9 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
     return it == values_.end() ? defaultValue : it->second;
 }
 
-bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SqliteStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void SqliteStore::SetInt(std::string_view key, int value) {
     auto [it, inserted] = values_.insert_or_assign(std::string(key), value);
@@ -178,7 +196,8 @@ void SqliteStore::Flush() {
     if (ok && clearPending_) ok = Exec(db_, "DELETE FROM kv", &why);
     if (ok && !dirty_.empty()) {
         sqlite3_stmt* st = nullptr;
-        ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &st, nullptr) == SQLITE_OK;
+        ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &st,
+                                nullptr) == SQLITE_OK;
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
             auto v = values_.find(*it);
             if (v == values_.end()) continue;
@@ -194,7 +213,8 @@ void SqliteStore::Flush() {
     if (!ok) {
         Exec(db_, "ROLLBACK");
         // Kept dirty: the next flush tries again. Logged once until a flush succeeds.
-        if (!failedLogged_) log::Error("save data {} could not be written ({}); will retry at the next save", path_, why);
+        if (!failedLogged_)
+            log::Error("save data {} could not be written ({}); will retry at the next save", path_, why);
         failedLogged_ = true;
         return;
     }
@@ -219,7 +239,8 @@ std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        log::Error("cannot create the save data folder {} ({}); progress will not be kept", dir, ec.message());
+        log::Error("cannot create the save data folder {} ({}); progress will not be kept", dir,
+                   ec.message());
         return std::make_unique<MemoryStore>();
     }
     if (auto s = SqliteStore::Open(dir + "/save.db")) {

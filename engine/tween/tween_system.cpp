@@ -26,24 +26,42 @@ struct EaseEntry {
     Curve (*make)();
 };
 
-#define PH_EASE(n, e) EaseEntry{n, [] { return MakeCurve(tweeny::easing::e); }}
+#define PH_EASE(n, e)                                  \
+    EaseEntry {                                        \
+        n, [] { return MakeCurve(tweeny::easing::e); } \
+    }
 const EaseEntry kEases[] = {
     PH_EASE("linear", linear),
-    PH_EASE("easeInQuad", quadraticIn),       PH_EASE("easeOutQuad", quadraticOut),
-    PH_EASE("easeInOutQuad", quadraticInOut), PH_EASE("easeInCubic", cubicIn),
-    PH_EASE("easeOutCubic", cubicOut),        PH_EASE("easeInOutCubic", cubicInOut),
-    PH_EASE("easeInQuart", quarticIn),        PH_EASE("easeOutQuart", quarticOut),
-    PH_EASE("easeInOutQuart", quarticInOut),  PH_EASE("easeInQuint", quinticIn),
-    PH_EASE("easeOutQuint", quinticOut),      PH_EASE("easeInOutQuint", quinticInOut),
-    PH_EASE("easeInSine", sinusoidalIn),      PH_EASE("easeOutSine", sinusoidalOut),
-    PH_EASE("easeInOutSine", sinusoidalInOut), PH_EASE("easeInExpo", exponentialIn),
-    PH_EASE("easeOutExpo", exponentialOut),   PH_EASE("easeInOutExpo", exponentialInOut),
-    PH_EASE("easeInCirc", circularIn),        PH_EASE("easeOutCirc", circularOut),
-    PH_EASE("easeInOutCirc", circularInOut),  PH_EASE("easeInBack", backIn),
-    PH_EASE("easeOutBack", backOut),          PH_EASE("easeInOutBack", backInOut),
-    PH_EASE("easeInElastic", elasticIn),      PH_EASE("easeOutElastic", elasticOut),
-    PH_EASE("easeInOutElastic", elasticInOut), PH_EASE("easeInBounce", bounceIn),
-    PH_EASE("easeOutBounce", bounceOut),      PH_EASE("easeInOutBounce", bounceInOut),
+    PH_EASE("easeInQuad", quadraticIn),
+    PH_EASE("easeOutQuad", quadraticOut),
+    PH_EASE("easeInOutQuad", quadraticInOut),
+    PH_EASE("easeInCubic", cubicIn),
+    PH_EASE("easeOutCubic", cubicOut),
+    PH_EASE("easeInOutCubic", cubicInOut),
+    PH_EASE("easeInQuart", quarticIn),
+    PH_EASE("easeOutQuart", quarticOut),
+    PH_EASE("easeInOutQuart", quarticInOut),
+    PH_EASE("easeInQuint", quinticIn),
+    PH_EASE("easeOutQuint", quinticOut),
+    PH_EASE("easeInOutQuint", quinticInOut),
+    PH_EASE("easeInSine", sinusoidalIn),
+    PH_EASE("easeOutSine", sinusoidalOut),
+    PH_EASE("easeInOutSine", sinusoidalInOut),
+    PH_EASE("easeInExpo", exponentialIn),
+    PH_EASE("easeOutExpo", exponentialOut),
+    PH_EASE("easeInOutExpo", exponentialInOut),
+    PH_EASE("easeInCirc", circularIn),
+    PH_EASE("easeOutCirc", circularOut),
+    PH_EASE("easeInOutCirc", circularInOut),
+    PH_EASE("easeInBack", backIn),
+    PH_EASE("easeOutBack", backOut),
+    PH_EASE("easeInOutBack", backInOut),
+    PH_EASE("easeInElastic", elasticIn),
+    PH_EASE("easeOutElastic", elasticOut),
+    PH_EASE("easeInOutElastic", elasticInOut),
+    PH_EASE("easeInBounce", bounceIn),
+    PH_EASE("easeOutBounce", bounceOut),
+    PH_EASE("easeInOutBounce", bounceInOut),
 };
 #undef PH_EASE
 
@@ -95,20 +113,26 @@ struct TweenSystem::Tween {
     void Begin() {
         begun = true;
         Transform& t = obj->transform();
-        if (kind == Kind::Move) fromPos = local ? t.localPosition() : t.position();
-        else fromRot = local ? t.localRotation() : t.rotation();
+        if (kind == Kind::Move)
+            fromPos = local ? t.localPosition() : t.position();
+        else
+            fromRot = local ? t.localRotation() : t.rotation();
     }
     // Applies the pose at eased fraction `e` (may leave 0..1 for overshooting easings).
     void Apply(float e) const {
         Transform& t = obj->transform();
         if (kind == Kind::Move) {
             const Vec3 p = fromPos + (toPos - fromPos) * e;
-            if (local) t.SetLocalPosition(p);
-            else t.SetPosition(p);
+            if (local)
+                t.SetLocalPosition(p);
+            else
+                t.SetPosition(p);
         } else {
             const Quat q = glm::slerp(fromRot, toRot, e);
-            if (local) t.SetLocalRotation(q);
-            else t.SetRotation(q);
+            if (local)
+                t.SetLocalRotation(q);
+            else
+                t.SetRotation(q);
         }
     }
 };
@@ -128,10 +152,13 @@ bool TweenSystem::MoveTo(GameObject& obj, const TweenArgs& args) {
     if (TweenSystem* s = obj.world().services().Get<TweenSystem>()) return s->Start(obj, Kind::Move, args);
     if (!args.Has("position")) return false;
     const Vec3 p = args.GetVec3("position", obj.transform().position());
-    if (args.GetBool("islocal", false)) obj.transform().SetLocalPosition(p);
-    else obj.transform().SetPosition(p);
+    if (args.GetBool("islocal", false))
+        obj.transform().SetLocalPosition(p);
+    else
+        obj.transform().SetPosition(p);
     const std::string op = args.GetString("oncomplete", "");
-    if (!op.empty()) CallByName(args.GetObject("oncompletetarget") ? *args.GetObject("oncompletetarget") : obj, op);
+    if (!op.empty())
+        CallByName(args.GetObject("oncompletetarget") ? *args.GetObject("oncompletetarget") : obj, op);
     return true;
 }
 
@@ -139,10 +166,13 @@ bool TweenSystem::RotateTo(GameObject& obj, const TweenArgs& args) {
     if (TweenSystem* s = obj.world().services().Get<TweenSystem>()) return s->Start(obj, Kind::Rotate, args);
     if (!args.Has("rotation")) return false;
     const Quat q = EulerDegrees(args.GetVec3("rotation", Vec3(0.f)));
-    if (args.GetBool("islocal", false)) obj.transform().SetLocalRotation(q);
-    else obj.transform().SetRotation(q);
+    if (args.GetBool("islocal", false))
+        obj.transform().SetLocalRotation(q);
+    else
+        obj.transform().SetRotation(q);
     const std::string op = args.GetString("oncomplete", "");
-    if (!op.empty()) CallByName(args.GetObject("oncompletetarget") ? *args.GetObject("oncompletetarget") : obj, op);
+    if (!op.empty())
+        CallByName(args.GetObject("oncompletetarget") ? *args.GetObject("oncompletetarget") : obj, op);
     return true;
 }
 
@@ -163,8 +193,10 @@ bool TweenSystem::Start(GameObject& obj, Kind kind, const TweenArgs& args) {
     if (!std::isfinite(t->duration) || t->duration < 0.f) t->duration = 0.f;
     t->delay = args.GetFloat("delay", 0.f);
     if (!std::isfinite(t->delay) || t->delay < 0.f) t->delay = 0.f;
-    if (kind == Kind::Move) t->toPos = args.GetVec3("position", Vec3(0.f));
-    else t->toRot = EulerDegrees(args.GetVec3("rotation", Vec3(0.f)));
+    if (kind == Kind::Move)
+        t->toPos = args.GetVec3("position", Vec3(0.f));
+    else
+        t->toRot = EulerDegrees(args.GetVec3("rotation", Vec3(0.f)));
     t->curve = CurveFor(args.GetString("easetype", "easeOutExpo"));
     t->onComplete = args.GetString("oncomplete", "");
     t->completeTarget = args.GetObject("oncompletetarget");
@@ -211,7 +243,8 @@ void TweenSystem::Update(World& w) {
         }
         t->Apply(1.f);
         t->dead = true;
-        if (!t->onComplete.empty()) CallByName(t->completeTarget ? *t->completeTarget : *t->obj, t->onComplete);
+        if (!t->onComplete.empty())
+            CallByName(t->completeTarget ? *t->completeTarget : *t->obj, t->onComplete);
     }
     std::erase_if(tweens_, [](Tween* t) {
         if (!t->dead) return false;

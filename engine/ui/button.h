@@ -24,7 +24,7 @@ namespace eng::ui {
 class Graphic;
 
 class Button : public Component {
-  public:
+public:
     bool interactable = true;
     Vec4 normalColor{1.f, 1.f, 1.f, 1.f};
     Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.f};
@@ -56,7 +56,7 @@ class Button : public Component {
             .Field("onClick", &Button::onClick);
     }
 
-  private:
+private:
     std::vector<std::function<void()>> listeners_;
     uint64_t clicks_ = 0;
 };

@@ -24,7 +24,7 @@ namespace eng::ui {
 float CanvasScaleFactor(Vec2 screen, Vec2 referenceResolution, float matchWidthOrHeight);
 
 class Canvas : public Component {
-  public:
+public:
     Vec2 referenceResolution{1920.f, 1080.f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
@@ -43,7 +43,7 @@ class Canvas : public Component {
             .Field("worldSpace", &Canvas::worldSpace);
     }
 
-  private:
+private:
     friend class UiSystem;
     friend Rect CanvasRectOf(const GameObject& obj);
     Vec2 lastSize_{1920.f, 1080.f};

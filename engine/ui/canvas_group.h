@@ -12,7 +12,7 @@
 namespace eng::ui {
 
 class CanvasGroup : public Component {
-  public:
+public:
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;

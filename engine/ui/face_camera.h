@@ -11,7 +11,7 @@
 namespace eng::ui {
 
 class FaceCamera : public Component {
-  public:
+public:
     GameObject* target = nullptr;
 
     void LateUpdate() override;

@@ -9,7 +9,7 @@
 namespace eng::ui {
 
 class Graphic : public Component {
-  public:
+public:
     Vec4 color{1.f, 1.f, 1.f, 1.f};
     bool raycastTarget = true;
 

@@ -37,7 +37,7 @@ namespace eng::ui {
 std::string SpriteName(std::string_view sprite);
 
 class Image : public Graphic {
-  public:
+public:
     std::string sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -61,7 +61,7 @@ class Image : public Graphic {
             .Field("preserveAspect", &Image::preserveAspect);
     }
 
-  private:
+private:
     float fillAmount_ = 1.f;
 };
 

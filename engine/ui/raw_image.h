@@ -26,7 +26,7 @@ struct ImagePixels {
 };
 
 class RawImage : public Graphic {
-  public:
+public:
     std::string texture;
     Vec4 uvRect{0.f, 0.f, 1.f, 1.f};
     // Renderer-owned handle of the texture last drawn (an ImGui texture id); 0: none yet.
@@ -42,7 +42,7 @@ class RawImage : public Graphic {
         t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);
     }
 
-  private:
+private:
     std::shared_ptr<const ImagePixels> pixels_;
     uint64_t revision_ = 0;
 };

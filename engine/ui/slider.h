@@ -17,7 +17,7 @@
 namespace eng::ui {
 
 class Slider : public Component {
-  public:
+public:
     float minValue = 0.f;
     float maxValue = 1.f;
     bool wholeNumbers = false;
@@ -44,7 +44,7 @@ class Slider : public Component {
             .Field("backgroundColor", &Slider::backgroundColor);
     }
 
-  private:
+private:
     float value_ = 0.f;
 };
 

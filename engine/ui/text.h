@@ -40,7 +40,7 @@ PH_UI_NAMED_ENUM_CODEC(eng::ui::TextAnchor, ::eng::ui::kTextAnchorNames)
 namespace eng::ui {
 
 class Text : public Graphic {
-  public:
+public:
     std::string text;
     float fontSize = 32.f;
     TextAnchor alignment = TextAnchor::MiddleCenter;

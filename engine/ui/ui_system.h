@@ -36,7 +36,7 @@ class Graphic;
 class Slider;
 
 class UiSystem : public System {
-  public:
+public:
     // Registers itself as the world's UiSystem service, and as the input layer's UI hit test
     // when an input::Input service is present.
     explicit UiSystem(World& world);
@@ -83,7 +83,7 @@ class UiSystem : public System {
     void FrameBegin(World& w) override;
     void ObjectDestroyed(World& w, GameObject& obj) override;
 
-  private:
+private:
     struct Node;
     void Collect(std::vector<Node>& out) const;
     std::vector<Button*> NavigableButtons(const std::vector<Node>& nodes) const;

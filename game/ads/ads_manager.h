@@ -35,7 +35,7 @@ class SplashSdk;
 }
 
 class AdsManager : public eng::Component {
-  public:
+public:
     // Raised once for every rewarded video whose reward the mediation SDK grants. Subscribers
     // keep the Subscription that Add returns (typically: Add in OnEnable, Reset in OnDisable);
     // dropping or resetting it unsubscribes, also from inside a raise.
@@ -78,7 +78,7 @@ class AdsManager : public eng::Component {
 
     static void Reflect(eng::TypeBuilder<AdsManager>& t);
 
-  private:
+private:
     void Initialiaze();
     void InitializeBannerAds();
 

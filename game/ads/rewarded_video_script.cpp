@@ -80,30 +80,30 @@ void RewardedVideoScript::RewardedBtnFunctionInStore() {
 
 void RewardedVideoScript::RewardGivenFunction() {
     switch (RvInt) {
-    case kRewardRevive:
-        if (SpawnEnemyWhenWatchingRewardScript::_instance)
-            SpawnEnemyWhenWatchingRewardScript::_instance->SpawnEnemies();
-        else
-            eng::log::Warn("RewardedVideoScript: a revive was paid outside a level scene");
-        StartSequence("RewardGivenMessage", RewardGivenMessage("Succesfully Revive Player"));
-        break;
-    case kRewardDiamonds: {
-        Preferences& p = Preferences::Instance();
-        p.SetCoins(p.Coins() + kDiamondsReward);  // saves and flushes
-        StartSequence("RewardGivenMessage", RewardGivenMessage("You Got 50 Diamonds"));
-        ShowCoins();
-        break;
-    }
-    case kRewardX2:
-        if (GameManager::_instance)
-            GameManager::_instance->CoinsMultiPlierRewardedVideoFunction();
-        else
-            eng::log::Warn("RewardedVideoScript: an x2 reward was paid outside a level scene");
-        StartSequence("RewardGivenMessage", RewardGivenMessage("You Got X2 Reward"));
-        ShowCoins();
-        break;
-    default:
-        break;
+        case kRewardRevive:
+            if (SpawnEnemyWhenWatchingRewardScript::_instance)
+                SpawnEnemyWhenWatchingRewardScript::_instance->SpawnEnemies();
+            else
+                eng::log::Warn("RewardedVideoScript: a revive was paid outside a level scene");
+            StartSequence("RewardGivenMessage", RewardGivenMessage("Succesfully Revive Player"));
+            break;
+        case kRewardDiamonds: {
+            Preferences& p = Preferences::Instance();
+            p.SetCoins(p.Coins() + kDiamondsReward);  // saves and flushes
+            StartSequence("RewardGivenMessage", RewardGivenMessage("You Got 50 Diamonds"));
+            ShowCoins();
+            break;
+        }
+        case kRewardX2:
+            if (GameManager::_instance)
+                GameManager::_instance->CoinsMultiPlierRewardedVideoFunction();
+            else
+                eng::log::Warn("RewardedVideoScript: an x2 reward was paid outside a level scene");
+            StartSequence("RewardGivenMessage", RewardGivenMessage("You Got X2 Reward"));
+            ShowCoins();
+            break;
+        default:
+            break;
     }
 }
 

@@ -32,7 +32,7 @@
 namespace game {
 
 class RewardedVideoScript : public eng::Component {
-  public:
+public:
     static constexpr int kRewardX2 = 1;
     static constexpr int kRewardDiamonds = 2;
     static constexpr int kRewardRevive = 3;
@@ -86,7 +86,7 @@ class RewardedVideoScript : public eng::Component {
             .Op("CloseRewardMessage", &RewardedVideoScript::CloseRewardMessage);
     }
 
-  private:
+private:
     eng::Sequence RewardGivenMessage(std::string text);
     eng::Sequence NotHaveRewardedVideo(std::string text);
 

@@ -53,8 +53,11 @@ void LevelSelection::SetUpLocks() {
             button->SetEnabled(false);
             std::string sprite = lockSprite;
             if (multipleLocks) {
-                if (i < multipleLockSprite.size()) sprite = multipleLockSprite[i];
-                else eng::log::Warn("level selection: no lock picture for level {}; the common one is shown", n);
+                if (i < multipleLockSprite.size())
+                    sprite = multipleLockSprite[i];
+                else
+                    eng::log::Warn("level selection: no lock picture for level {}; the common one is shown",
+                                   n);
             }
             if (auto* image = lock ? lock->GetComponent<eng::ui::Image>() : nullptr) image->sprite = sprite;
         } else {

@@ -22,7 +22,7 @@
 namespace game {
 
 class LevelSelection : public eng::Component {
-  public:
+public:
     static constexpr const char* kLoadScene = "Load";
     static constexpr const char* kMenuScene = "MainMenu";
 
@@ -39,11 +39,13 @@ class LevelSelection : public eng::Component {
     void Start() override;
 
     template <int N>
-    void btnSelectLevelN() { btnSelectLevel(N); }
+    void btnSelectLevelN() {
+        btnSelectLevel(N);
+    }
 
     static void Reflect(eng::TypeBuilder<LevelSelection>& t);
 
-  private:
+private:
     void SetUpLocks();
 };
 

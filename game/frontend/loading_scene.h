@@ -26,7 +26,7 @@ class AsyncOperation;
 namespace game {
 
 class LoadingScene : public eng::Component {
-  public:
+public:
     static constexpr double kShowSeconds = 1.0;
     // Where a failed load leads.
     static constexpr const char* kFallbackScene = "MainMenu";
@@ -48,7 +48,7 @@ class LoadingScene : public eng::Component {
             .Op("OpenScene2Button", &LoadingScene::OpenScene2Button);
     }
 
-  private:
+private:
     eng::Sequence LoadScene();
 
     std::shared_ptr<eng::AsyncOperation> op_;

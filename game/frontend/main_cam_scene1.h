@@ -5,7 +5,7 @@
 namespace game {
 
 class MainCamScene1 : public eng::Component {
-  public:
+public:
     void OpenScene2Button();
 
     static void Reflect(eng::TypeBuilder<MainCamScene1>& t) {

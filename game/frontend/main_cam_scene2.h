@@ -5,7 +5,7 @@
 namespace game {
 
 class MainCamScene2 : public eng::Component {
-  public:
+public:
     void OpenScene1Button();
 
     static void Reflect(eng::TypeBuilder<MainCamScene2>& t) {

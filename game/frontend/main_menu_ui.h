@@ -26,7 +26,7 @@ class AudioSource;
 namespace game {
 
 class MainMenuUI : public eng::Component {
-  public:
+public:
     static constexpr int kFirstTimeDiamonds = 30;
     static constexpr double kNoticeDelaySeconds = 0.5;
     static constexpr double kNoticeSeconds = 3.0;
@@ -62,7 +62,7 @@ class MainMenuUI : public eng::Component {
             .Op("OpenScene2Button", &MainMenuUI::OpenScene2Button);
     }
 
-  private:
+private:
     eng::Sequence DelayInFirstTimeReward();
     eng::Sequence DelayInNextScen();
 

@@ -27,7 +27,7 @@ class Image;
 namespace game {
 
 class SceneFader : public eng::Component {
-  public:
+public:
     enum class Phase { Idle, Out, In };
 
     float fadeOutSeconds = 0.5f;
@@ -60,7 +60,7 @@ class SceneFader : public eng::Component {
             .Field("color", &SceneFader::color);
     }
 
-  private:
+private:
     void SetAlpha(float a);
 
     Phase phase_ = Phase::Idle;

@@ -6,7 +6,7 @@
 namespace game {
 
 class SplashScene : public eng::Component {
-  public:
+public:
     static constexpr double kSplashSeconds = 5.0;
 
     // Fades to "MainMenu"; a button may call it to skip the wait.
@@ -18,7 +18,7 @@ class SplashScene : public eng::Component {
         t.Op("OpenScene2Button", &SplashScene::OpenScene2Button);
     }
 
-  private:
+private:
     eng::Sequence lateStart();
 };
 

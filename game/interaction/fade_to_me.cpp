@@ -13,8 +13,10 @@ FadeToMe::~FadeToMe() {
 void FadeToMe::Start() {
     ObstructionFader* fader = ObstructionFader::Instance;
     if (!fader) fader = world().FindObjectOfType<ObstructionFader>(true);
-    if (fader) fader->Register(gameObject());
-    else eng::log::Warn("FadeToMe on {}: no ObstructionFader in the scene", gameObject().Path());
+    if (fader)
+        fader->Register(gameObject());
+    else
+        eng::log::Warn("FadeToMe on {}: no ObstructionFader in the scene", gameObject().Path());
 }
 
 }  // namespace game

@@ -16,7 +16,9 @@ public:
     };
     Cube EditorCube() const;
 
-    static void Reflect(eng::TypeBuilder<GizmoDrawScript>& t) { t.Field("gizmoColor", &GizmoDrawScript::gizmoColor); }
+    static void Reflect(eng::TypeBuilder<GizmoDrawScript>& t) {
+        t.Field("gizmoColor", &GizmoDrawScript::gizmoColor);
+    }
 };
 
 }  // namespace game

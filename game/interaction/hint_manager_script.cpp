@@ -36,7 +36,8 @@ void HintManagerScript::Start() {
     for (size_t k = 0; k < HintObj.size() && k < 2; ++k)
         if (HintObj[k]) HintObj[k]->SetActive(false);
     game::HintClass texts;
-    if (index >= 0 && index < static_cast<int>(HintClass.size())) texts = HintClass[static_cast<size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(HintClass.size()))
+        texts = HintClass[static_cast<size_t>(index)];
     if (Hint1Text) Hint1Text->text = texts.Hint1;
     if (Hint2Text) Hint2Text->text = texts.Hint2;
     if (ButtonText) ButtonText->text = "Dimonds Required " + std::to_string(startPurchaseValue);

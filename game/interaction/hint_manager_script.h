@@ -31,7 +31,7 @@ namespace game {
 class LevelManager;
 
 class HintManagerScript : public eng::Component {
-  public:
+public:
     int startPurchaseValue = 0;
     std::vector<game::HintClass> HintClass;
     eng::ui::Text* ButtonText = nullptr;
@@ -57,7 +57,7 @@ class HintManagerScript : public eng::Component {
 
     static void Reflect(eng::TypeBuilder<HintManagerScript>& t);
 
-  private:
+private:
     int i = 0;
 };
 

@@ -14,8 +14,10 @@ void InteractiveObject::Start() {
 
 void InteractiveObject::MoveTo(const eng::Vec3& pose) {
     tweenArgs_.Set("position", pose).Set("rotation", pose);
-    if (movementType == MovementType::Rotate) eng::TweenSystem::RotateTo(gameObject(), tweenArgs_);
-    else if (movementType == MovementType::Slide) eng::TweenSystem::MoveTo(gameObject(), tweenArgs_);
+    if (movementType == MovementType::Rotate)
+        eng::TweenSystem::RotateTo(gameObject(), tweenArgs_);
+    else if (movementType == MovementType::Slide)
+        eng::TweenSystem::MoveTo(gameObject(), tweenArgs_);
 }
 
 void InteractiveObject::PerformAction() {
@@ -33,9 +35,13 @@ void InteractiveObject::PerformAction() {
     MoveTo(pose);
 }
 
-void InteractiveObject::openDoor() { MoveTo(PositionChoice ? openPosition2 : openPosition); }
+void InteractiveObject::openDoor() {
+    MoveTo(PositionChoice ? openPosition2 : openPosition);
+}
 
-void InteractiveObject::closeDoor() { MoveTo(closedPosition); }
+void InteractiveObject::closeDoor() {
+    MoveTo(closedPosition);
+}
 
 }  // namespace game
 

@@ -13,7 +13,9 @@ Inventory::~Inventory() {
     if (Instance == this) Instance = nullptr;
 }
 
-void Inventory::Awake() { Instance = this; }
+void Inventory::Awake() {
+    Instance = this;
+}
 
 eng::GameObject* Inventory::AddSlot(const std::string& facImg) {
     if (!newIm || !InventoryParent) return nullptr;

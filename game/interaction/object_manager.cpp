@@ -25,7 +25,9 @@ ObjectManager::~ObjectManager() {
     if (_instance == this) _instance = nullptr;
 }
 
-void ObjectManager::Awake() { _instance = this; }
+void ObjectManager::Awake() {
+    _instance = this;
+}
 
 void ObjectManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
@@ -93,7 +95,9 @@ void ObjectManager::ObjectImagesToShowInInvenory() {
     }
 }
 
-void ObjectManager::StartMessage() { StartSequence("DelayInshowingTextIfNotPickable", DelayInshowingTextIfNotPickable()); }
+void ObjectManager::StartMessage() {
+    StartSequence("DelayInshowingTextIfNotPickable", DelayInshowingTextIfNotPickable());
+}
 
 void ObjectManager::ChkIfDesireObjectIsCollectedOrNot() {
     for (size_t i = 0; i < ObjectPickable.size(); ++i) {
@@ -122,17 +126,21 @@ void ObjectManager::ChkIfDesireObjectIsCollectedOrNot() {
 }
 
 eng::Sequence ObjectManager::DelayInshowingTextIfNotPickable() {
-    eng::GameObject* box = InstructionForObjectIfNotPickable ? InstructionForObjectIfNotPickable->gameObject().parent() : nullptr;
+    eng::GameObject* box = InstructionForObjectIfNotPickable
+                               ? InstructionForObjectIfNotPickable->gameObject().parent()
+                               : nullptr;
     co_await eng::Seconds(0.5);
     if (!ISobjhave) {
         SetActive(box, true);
-        if (InstructionForObjectIfNotPickable) InstructionForObjectIfNotPickable->text = "Find the desired Object";
+        if (InstructionForObjectIfNotPickable)
+            InstructionForObjectIfNotPickable->text = "Find the desired Object";
         co_await eng::Seconds(3.0);
         SetActive(box, false);
         if (!ISobjhave) co_return;
     }
     SetActive(box, true);
-    if (InstructionForObjectIfNotPickable) InstructionForObjectIfNotPickable->text = "Press the button to perform action";
+    if (InstructionForObjectIfNotPickable)
+        InstructionForObjectIfNotPickable->text = "Press the button to perform action";
     co_await eng::Seconds(2.0);
     SetActive(box, false);
 }

@@ -24,7 +24,8 @@ struct ObjectsClass {
     static void Reflect(eng::TypeBuilder<ObjectsClass>& t) {
         t.Field("nonActiveObj", &ObjectsClass::nonActiveObj)
             .Field("ActiveORActionPerformObject", &ObjectsClass::ActiveORActionPerformObject)
-            .Field("ObjToactiveWhenActionPerformIfNeeded", &ObjectsClass::ObjToactiveWhenActionPerformIfNeeded)
+            .Field("ObjToactiveWhenActionPerformIfNeeded",
+                   &ObjectsClass::ObjToactiveWhenActionPerformIfNeeded)
             .Field("PlayerAnmWhenActionPerform", &ObjectsClass::PlayerAnmWhenActionPerform)
             .Field("ObjectTogiveDestination", &ObjectsClass::ObjectTogiveDestination);
     }

@@ -21,13 +21,17 @@ ObstructionFader::~ObstructionFader() {
     if (Instance == this) Instance = nullptr;
 }
 
-void ObstructionFader::Awake() { Instance = this; }
+void ObstructionFader::Awake() {
+    Instance = this;
+}
 
 void ObstructionFader::Register(eng::GameObject& obj) {
     if (!IsRegistered(obj)) targets_.push_back(&obj);
 }
 
-void ObstructionFader::Unregister(const eng::GameObject& obj) { std::erase(targets_, &obj); }
+void ObstructionFader::Unregister(const eng::GameObject& obj) {
+    std::erase(targets_, &obj);
+}
 
 bool ObstructionFader::IsRegistered(const eng::GameObject& obj) const {
     return std::find(targets_.begin(), targets_.end(), &obj) != targets_.end();
@@ -39,10 +43,13 @@ bool ObstructionFader::IsFaded(const eng::GameObject& obj) const {
     return false;
 }
 
-void ObstructionFader::Forget(ObstructionFaded& f) { std::erase(faded_, &f); }
+void ObstructionFader::Forget(ObstructionFaded& f) {
+    std::erase(faded_, &f);
+}
 
 void ObstructionFader::Restore(ObstructionFaded& f) {
-    if (f.renderer && f.gameObject().GetComponent<eng::MeshRenderer>() == f.renderer) f.renderer->SetMaterial(f.original);
+    if (f.renderer && f.gameObject().GetComponent<eng::MeshRenderer>() == f.renderer)
+        f.renderer->SetMaterial(f.original);
     f.fader = nullptr;
     world().Destroy(f);
 }
@@ -61,7 +68,8 @@ void ObstructionFader::LateUpdate() {
                 const float len = glm::length(d);
                 if (len < 1e-3f) break;
                 eng::RaycastHit hit;
-                if (!physics->Raycast(from, d / len, len, hit, eng::kAllLayers, eng::QueryTriggers::Ignore)) break;
+                if (!physics->Raycast(from, d / len, len, hit, eng::kAllLayers, eng::QueryTriggers::Ignore))
+                    break;
                 eng::GameObject* o = hit.gameObject;
                 if (o == target || o->transform().parent() == &target->transform()) break;
                 for (eng::MeshRenderer* r : o->GetComponentsInChildren<eng::MeshRenderer>()) {

@@ -13,7 +13,10 @@
 
 #include "engine/core/component.h"
 
-namespace eng { class Material; class MeshRenderer; }
+namespace eng {
+class Material;
+class MeshRenderer;
+}  // namespace eng
 
 namespace game {
 
@@ -36,7 +39,9 @@ public:
     // Used by ObstructionFaded when its object goes away.
     void Forget(ObstructionFaded& f);
 
-    static void Reflect(eng::TypeBuilder<ObstructionFader>& t) { t.Field("fadedAlpha", &ObstructionFader::fadedAlpha); }
+    static void Reflect(eng::TypeBuilder<ObstructionFader>& t) {
+        t.Field("fadedAlpha", &ObstructionFader::fadedAlpha);
+    }
 
 private:
     void Restore(ObstructionFaded& f);

@@ -13,14 +13,16 @@ void pickAbleObjectScript::OnTriggerEnter(eng::Collider& other) {
         ObjectToStoreCarrier = nullptr;
         return;
     }
-    if (ObjectManager::_instance) ObjectManager::_instance->AddObjectInList(&gameObject(), gameObject().name());
+    if (ObjectManager::_instance)
+        ObjectManager::_instance->AddObjectInList(&gameObject(), gameObject().name());
     gameObject().SetActive(false);
     ObjectToStoreCarrier = &carrier;
     gameObject().SetParent(&carrier, true);
 }
 
 void pickAbleObjectScript::ObjectToStore() {
-    if (ObjectManager::_instance) ObjectManager::_instance->AddObjectInList(&gameObject(), gameObject().name());
+    if (ObjectManager::_instance)
+        ObjectManager::_instance->AddObjectInList(&gameObject(), gameObject().name());
     gameObject().SetActive(false);
     gameObject().SetParent(ObjectToStoreCarrier, true);
 }

@@ -12,7 +12,9 @@
 namespace game {
 
 namespace {
-bool Visible(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+bool Visible(const eng::GameObject* o) {
+    return o && o->activeInHierarchy();
+}
 }  // namespace
 
 void PlayerController::Start() {
@@ -84,8 +86,10 @@ void PlayerController::Update() {
         eng::Vec2 m = mv;
         if (glm::length(m) > 1.f) m = glm::normalize(m);
         const eng::Vec3 delta = (right * m.x + fwd * m.y) * (moveSpeed * dt);
-        if (auto* cc = gameObject().GetComponent<eng::CharacterController>()) cc->Move(delta);
-        else transform().Translate(delta);
+        if (auto* cc = gameObject().GetComponent<eng::CharacterController>())
+            cc->Move(delta);
+        else
+            transform().Translate(delta);
     }
     if (in->Pressed(eng::input::kUse)) Use();
 }

@@ -27,7 +27,9 @@ void PrankManager::SetAction(bool on) {
     if (auto* a = Player->GetComponent<eng::Animator>()) a->SetBool(e->PlayerAnmWhenActionPerform, on);
 }
 
-void PrankManager::RunMessage() { StartSequence("TExtShowToRunFromActionPlace", TExtShowToRunFromActionPlace()); }
+void PrankManager::RunMessage() {
+    StartSequence("TExtShowToRunFromActionPlace", TExtShowToRunFromActionPlace());
+}
 
 void PrankManager::SlotButtonOff() {
     if (ObjectManager::_instance) ObjectManager::_instance->ButtonIntractiveFalseIfActionPerform();

@@ -60,13 +60,17 @@ void RayCastForDors::Update() {
 
 void RayCastForDors::DoorFunctionBtn() {
     if (ObjTostore) {
-        if (auto* door = ObjTostore->GetComponent<InteractiveObject>()) door->PerformAction();
-        else eng::log::Warn("door button: {} is no door", ObjTostore->Path());
+        if (auto* door = ObjTostore->GetComponent<InteractiveObject>())
+            door->PerformAction();
+        else
+            eng::log::Warn("door button: {} is no door", ObjTostore->Path());
     }
     SetActive(DoorBtn, false);
 }
 
-void RayCastForDors::DoorFucntionBool() { DoorFunctionBtn(); }
+void RayCastForDors::DoorFucntionBool() {
+    DoorFunctionBtn();
+}
 
 void RayCastForDors::ObjectPickupBtn() {
     if (!ObjTostore) return;  // pressed with nothing in view: nothing to take

@@ -7,7 +7,9 @@
 namespace game {
 
 namespace {
-bool IsThief(const eng::Collider& c) { return c.tag() == "Theif"; }
+bool IsThief(const eng::Collider& c) {
+    return c.tag() == "Theif";
+}
 }  // namespace
 
 void TrigerForTheifsToOpenORCloseDoors::OnTriggerEnter(eng::Collider& other) {

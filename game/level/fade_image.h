@@ -17,7 +17,7 @@
 namespace game {
 
 class FadeImage : public eng::Component {
-  public:
+public:
     eng::GameObject* FaderAnimator = nullptr;
     eng::GameObject* PrankCmpleteText = nullptr;
     eng::GameObject* LevelCompleteAnm = nullptr;
@@ -37,7 +37,7 @@ class FadeImage : public eng::Component {
             .Op("GameOverFaderFunction", &FadeImage::GameOverFaderFunction);
     }
 
-  private:
+private:
     eng::Sequence DElayInanimatorOff();
     eng::Sequence DelayInFadeGameOver();
     void SetFade(bool on);

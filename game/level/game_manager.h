@@ -40,7 +40,7 @@
 namespace game {
 
 class GameManager : public eng::Component {
-  public:
+public:
     // Reward kinds of a rewarded video asked for by X2FunctionBtn.
     static constexpr int kRewardX2 = 1;
     static constexpr int kRewardRevive = 3;
@@ -151,7 +151,7 @@ class GameManager : public eng::Component {
             .Op("X2FunctionBtn(3)", &GameManager::X2FunctionBtn3);
     }
 
-  private:
+private:
     eng::Sequence FadeDelay();
     eng::Sequence lateMenuGo();
     eng::Sequence RewardPanelShowDelay();

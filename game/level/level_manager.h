@@ -27,7 +27,7 @@
 namespace game {
 
 class LevelManager : public eng::Component {
-  public:
+public:
     std::vector<eng::GameObject*> Levels;
     eng::GameObject* Player = nullptr;
     bool respawnPlayer = false;
@@ -58,7 +58,7 @@ class LevelManager : public eng::Component {
             .Op("SkipBtnFunction", &LevelManager::SkipBtnFunction);
     }
 
-  private:
+private:
     int curLevel_ = 0;
 };
 

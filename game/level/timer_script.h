@@ -20,7 +20,7 @@
 namespace game {
 
 class TimerScript : public eng::Component {
-  public:
+public:
     int time = 0;
     eng::ui::Text* timeTxt = nullptr;
     // The counting switch: the count rises only while it is true. Set by every timer's start.
@@ -46,7 +46,7 @@ class TimerScript : public eng::Component {
             .Op("HIntGlowOrPoupFunction", &TimerScript::HIntGlowOrPoupFunction);
     }
 
-  private:
+private:
     eng::Sequence DelayINAnimationHintBtn();
     void SetGlow(bool on);
 };

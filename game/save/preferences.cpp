@@ -34,12 +34,15 @@ void Preferences::SetStore(eng::KeyValueStore* s) {
     }
 }
 
-eng::KeyValueStore* Preferences::Store() { return g_store; }
+eng::KeyValueStore* Preferences::Store() {
+    return g_store;
+}
 
 eng::KeyValueStore& Preferences::store() {
     if (!g_store) {
         static bool warned = false;
-        if (!warned) eng::log::Warn("Preferences used before a save store was set; progress will not be kept");
+        if (!warned)
+            eng::log::Warn("Preferences used before a save store was set; progress will not be kept");
         warned = true;
         return FallbackStore();
     }
@@ -59,7 +62,8 @@ void Preferences::Load() {
     _control = s.GetInt("control", 1);
     _firstTimeReward = s.GetInt("firstTimeReward", 0);
     if (_level < 1 || _levelUnlock < 1) {
-        eng::log::Warn("stored level {} / unlocked level {} below 1; reading them as 1", _level, _levelUnlock);
+        eng::log::Warn("stored level {} / unlocked level {} below 1; reading them as 1", _level,
+                       _levelUnlock);
         _level = std::max(_level, 1);
         _levelUnlock = std::max(_levelUnlock, 1);
     }
@@ -97,7 +101,8 @@ void Preferences::ClampLevels(int levelCount) {
     const int level = std::clamp(_level, 1, levelCount);
     const int unlock = std::clamp(_levelUnlock, 1, levelCount);
     if (level == _level && unlock == _levelUnlock) return;
-    eng::log::Warn("stored level {} / unlocked level {} outside 1..{}; clamped", _level, _levelUnlock, levelCount);
+    eng::log::Warn("stored level {} / unlocked level {} outside 1..{}; clamped", _level, _levelUnlock,
+                   levelCount);
     _level = level;
     _levelUnlock = unlock;
     Save();

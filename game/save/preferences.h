@@ -36,26 +36,56 @@ public:
     void Reset();
 
     // Properties: each setter assigns and then saves (all ten keys, then flush).
-    int Level() const { return _level; }                   // "level", default 1; 1-based level being played
-    void SetLevel(int v) { _level = v; Save(); }
-    int LevelUnlock() const { return _levelUnlock; }       // "levelUnlock", default 1; highest open level
-    void SetLevelUnlock(int v) { _levelUnlock = v; Save(); }
-    int Score() const { return _score; }                   // "score", default 0
-    void SetScore(int v) { _score = v; Save(); }
-    int RateUs() const { return _rateUs; }                 // "rateUs", default 1
-    void SetRateUs(int v) { _rateUs = v; Save(); }
-    int SwordSelected() const { return _SwordSelected; }   // "swordSelected", default 1
-    void SetSwordSelected(int v) { _SwordSelected = v; Save(); }
-    int Sword1Unlock() const { return _Sword1Unlock; }     // "sword1Unlock", default 0
-    void SetSword1Unlock(int v) { _Sword1Unlock = v; Save(); }
-    int Sword2Unlock() const { return _Sword2Unlock; }     // "sword2Unlock", default 0
-    void SetSword2Unlock(int v) { _Sword2Unlock = v; Save(); }
-    int Coins() const { return _Coins; }                   // "coins", default 0; the diamond balance
-    void SetCoins(int v) { _Coins = v; Save(); }
-    int Control() const { return _control; }               // "control", default 1
-    void SetControl(int v) { _control = v; Save(); }
+    int Level() const { return _level; }  // "level", default 1; 1-based level being played
+    void SetLevel(int v) {
+        _level = v;
+        Save();
+    }
+    int LevelUnlock() const { return _levelUnlock; }  // "levelUnlock", default 1; highest open level
+    void SetLevelUnlock(int v) {
+        _levelUnlock = v;
+        Save();
+    }
+    int Score() const { return _score; }  // "score", default 0
+    void SetScore(int v) {
+        _score = v;
+        Save();
+    }
+    int RateUs() const { return _rateUs; }  // "rateUs", default 1
+    void SetRateUs(int v) {
+        _rateUs = v;
+        Save();
+    }
+    int SwordSelected() const { return _SwordSelected; }  // "swordSelected", default 1
+    void SetSwordSelected(int v) {
+        _SwordSelected = v;
+        Save();
+    }
+    int Sword1Unlock() const { return _Sword1Unlock; }  // "sword1Unlock", default 0
+    void SetSword1Unlock(int v) {
+        _Sword1Unlock = v;
+        Save();
+    }
+    int Sword2Unlock() const { return _Sword2Unlock; }  // "sword2Unlock", default 0
+    void SetSword2Unlock(int v) {
+        _Sword2Unlock = v;
+        Save();
+    }
+    int Coins() const { return _Coins; }  // "coins", default 0; the diamond balance
+    void SetCoins(int v) {
+        _Coins = v;
+        Save();
+    }
+    int Control() const { return _control; }  // "control", default 1
+    void SetControl(int v) {
+        _control = v;
+        Save();
+    }
     int FirstTimeReward() const { return _firstTimeReward; }  // "firstTimeReward", default 0; 1 once paid
-    void SetFirstTimeReward(int v) { _firstTimeReward = v; Save(); }
+    void SetFirstTimeReward(int v) {
+        _firstTimeReward = v;
+        Save();
+    }
 
     // `Level - 1` clamped into 0..levelCount-1: the safe index into a per-level array of
     // `levelCount` entries (0 when levelCount < 1).

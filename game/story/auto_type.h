@@ -17,7 +17,7 @@ class Text;
 namespace game {
 
 class AutoType : public eng::Component {
-  public:
+public:
     float letterPause = 0.2f;
 
     // Clears `txt` and types `messg` into it.
@@ -25,7 +25,7 @@ class AutoType : public eng::Component {
 
     static void Reflect(eng::TypeBuilder<AutoType>& t) { t.Field("letterPause", &AutoType::letterPause); }
 
-  private:
+private:
     std::string message_;
 };
 

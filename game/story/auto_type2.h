@@ -14,7 +14,7 @@
 namespace game {
 
 class AutoType2 : public eng::Component {
-  public:
+public:
     float letterPause = 0.2f;
     eng::ui::Text* txtStory = nullptr;
 
@@ -27,7 +27,7 @@ class AutoType2 : public eng::Component {
             .Op("PrintMessage", &AutoType2::PrintMessage);
     }
 
-  private:
+private:
     std::string message_;
 };
 

@@ -34,7 +34,7 @@
 namespace game {
 
 class CutscenForLevels : public eng::Component {
-  public:
+public:
     eng::ui::Text* CutScnInsText = nullptr;
     std::string InstString;
     eng::GameObject* WholeCutscen = nullptr;
@@ -74,7 +74,7 @@ class CutscenForLevels : public eng::Component {
             .Op("SkipButtonFunction", &CutscenForLevels::SkipButtonFunction);
     }
 
-  private:
+private:
     eng::Sequence CutscenWithSingleInstruction();
     eng::Sequence CutscenWithDoubleInstruction();
     eng::Sequence CutscenWithInstruction();

@@ -18,7 +18,7 @@
 namespace game {
 
 class MissionUI : public eng::Component {
-  public:
+public:
     eng::ui::Text* txtMission = nullptr;
     eng::GameObject* panelMission = nullptr;
     eng::GameObject* RawImage = nullptr;

@@ -19,7 +19,7 @@
 namespace game {
 
 class TutorialScript : public eng::Component {
-  public:
+public:
     static constexpr double kFirstDelay = 5.0;
     static constexpr double kBetweenTexts = 1.0;
     static constexpr double kPerCharacter = 0.05;
@@ -33,7 +33,7 @@ class TutorialScript : public eng::Component {
         t.Field("textArray", &TutorialScript::textArray).Field("Description", &TutorialScript::Description);
     }
 
-  private:
+private:
     eng::Sequence PlayText();
     int i = 0;
 };

@@ -27,7 +27,7 @@
 namespace game {
 
 class UIAnimation : public eng::Component {
-  public:
+public:
     static constexpr float kSweepStart = 0.7f;
     static constexpr float kStep = 0.1f;
     static constexpr double kStepSeconds = 0.05;
@@ -51,7 +51,7 @@ class UIAnimation : public eng::Component {
             .Field("button", &UIAnimation::button);
     }
 
-  private:
+private:
     eng::Sequence TimeDelay();
 };
 

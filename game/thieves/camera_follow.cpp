@@ -6,7 +6,8 @@ PH_REGISTER_COMPONENT(game::CameraFollow);
 
 namespace game {
 
-void SmoothFollowStep(eng::Transform& camera, const eng::GameObject* target, const eng::Vec3& offset, float smoothSpeed) {
+void SmoothFollowStep(eng::Transform& camera, const eng::GameObject* target, const eng::Vec3& offset,
+                      float smoothSpeed) {
     if (!target) return;
     const eng::Vec3 aim = target->transform().position();
     const eng::Vec3 goal = aim + offset;
@@ -16,6 +17,8 @@ void SmoothFollowStep(eng::Transform& camera, const eng::GameObject* target, con
     camera.LookAt(aim, eng::kUp);
 }
 
-void CameraFollow::FixedUpdate() { SmoothFollowStep(transform(), target, offset, smoothSpeed); }
+void CameraFollow::FixedUpdate() {
+    SmoothFollowStep(transform(), target, offset, smoothSpeed);
+}
 
 }  // namespace game

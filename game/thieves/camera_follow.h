@@ -8,7 +8,8 @@
 namespace game {
 
 // One smoothing step of `camera` towards `target` (shared by both camera components).
-void SmoothFollowStep(eng::Transform& camera, const eng::GameObject* target, const eng::Vec3& offset, float smoothSpeed);
+void SmoothFollowStep(eng::Transform& camera, const eng::GameObject* target, const eng::Vec3& offset,
+                      float smoothSpeed);
 
 class CameraFollow : public eng::Component {
 public:

@@ -14,7 +14,9 @@ PH_REGISTER_COMPONENT(game::CollisionTofallTheifScript);
 namespace game {
 
 namespace {
-eng::Animator* AnimatorOf(eng::GameObject& o) { return o.GetComponentInChildren<eng::Animator>(true); }
+eng::Animator* AnimatorOf(eng::GameObject& o) {
+    return o.GetComponentInChildren<eng::Animator>(true);
+}
 }  // namespace
 
 void CallFader(eng::GameObject* canvas) {

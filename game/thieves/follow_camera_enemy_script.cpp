@@ -9,9 +9,13 @@ PH_REGISTER_COMPONENT(game::FollowCameraEnemyScript);
 
 namespace game {
 
-void FollowCameraEnemyScript::Start() { StartSequence("ChangeCAmeraOnTarget", ChangeCAmeraOnTarget()); }
+void FollowCameraEnemyScript::Start() {
+    StartSequence("ChangeCAmeraOnTarget", ChangeCAmeraOnTarget());
+}
 
-void FollowCameraEnemyScript::FixedUpdate() { ChangeTargetFunction(TransformStore); }
+void FollowCameraEnemyScript::FixedUpdate() {
+    ChangeTargetFunction(TransformStore);
+}
 
 void FollowCameraEnemyScript::ChangeTargetFunction(eng::GameObject* Target) {
     SmoothFollowStep(transform(), Target, offset, smoothSpeed);

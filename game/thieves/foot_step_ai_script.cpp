@@ -7,18 +7,22 @@ PH_REGISTER_COMPONENT(game::FootStepAIScript);
 
 namespace game {
 
-void FootStepAIScript::Start() { PlaceAtPlayer(); }
+void FootStepAIScript::Start() {
+    PlaceAtPlayer();
+}
 
 void FootStepAIScript::PlaceAtPlayer() {
     if (!PlayerObj) return;
     const eng::Vec3 p = PlayerObj->transform().position();
-    if (auto* own = gameObject().GetComponent<eng::NavMeshAgent>(); own && own->isActiveAndEnabled()) own->Warp(p);
+    if (auto* own = gameObject().GetComponent<eng::NavMeshAgent>(); own && own->isActiveAndEnabled())
+        own->Warp(p);
     transform().SetPositionAndRotation(p, PlayerObj->transform().rotation());
 }
 
 eng::GameObject* FootStepAIScript::CurrentGoal() const {
     if (TargetObjects.empty()) return nullptr;
-    return TargetObjects[static_cast<size_t>(Preferences::Instance().LevelIndex(static_cast<int>(TargetObjects.size())))];
+    return TargetObjects[static_cast<size_t>(
+        Preferences::Instance().LevelIndex(static_cast<int>(TargetObjects.size())))];
 }
 
 void FootStepAIScript::HeadForGoal() {

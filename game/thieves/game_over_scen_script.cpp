@@ -20,7 +20,8 @@ void Pose(eng::GameObject* o, const char* param) {
 void GameOverScenScript::Start() {
     const int level = Preferences::Instance().Level();
     if (level == 5) {
-        StartSequence("DelayInGameOverScenFunctionForHorrorLevel", DelayInGameOverScenFunctionForHorrorLevel());
+        StartSequence("DelayInGameOverScenFunctionForHorrorLevel",
+                      DelayInGameOverScenFunctionForHorrorLevel());
         eng::log::Debug("Level5");
     } else if (level == 2) {
         StartSequence("DelayInGameOverScenFunction", DelayInGameOverScenFunction());

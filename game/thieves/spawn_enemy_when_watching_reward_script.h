@@ -36,7 +36,7 @@ struct Enemies {
 };
 
 class SpawnEnemyWhenWatchingRewardScript : public eng::Component {
-  public:
+public:
     std::vector<Enemies> EnemiesClass;
     eng::GameObject* Player = nullptr;
     eng::GameObject* Obj1 = nullptr;

@@ -31,7 +31,9 @@ eng::Animator* TheifController::animator() {
     return animator_;
 }
 
-void TheifController::Start() { TargetChangeFunction(); }
+void TheifController::Start() {
+    TargetChangeFunction();
+}
 
 void TheifController::TargetChangeFunction() {
     eng::log::Debug("navemesh chnage tARGETfUNCTION");
@@ -43,7 +45,8 @@ void TheifController::TargetChangeFunction() {
     }
     if (TargetClass.empty()) return;
     const int levels = static_cast<int>(TargetClass.size());
-    const std::vector<eng::GameObject*>& set = TargetClass[Preferences::Instance().LevelIndex(levels)].TargetObj;
+    const std::vector<eng::GameObject*>& set =
+        TargetClass[Preferences::Instance().LevelIndex(levels)].TargetObj;
     const int n = static_cast<int>(set.size());
     // The draw repeats until it differs from the previous waypoint. With fewer than two
     // waypoints that could never end: stand still instead.
@@ -91,7 +94,8 @@ void TheifController::Update() {
     angle = eng::Angle(direction, transform().forward());
     ChkDistanceForTest = glm::length(direction);
 
-    const bool detected = ChkDistanceForTest < DistanceRestrictionInt && angle < AngleRestrictionInt && !NotFallen;
+    const bool detected =
+        ChkDistanceForTest < DistanceRestrictionInt && angle < AngleRestrictionInt && !NotFallen;
     if (detected) {
         StopSequence("WaitOnPointDelay");
         eng::Animator* a = animator();

@@ -14,8 +14,8 @@ class ThiefSight : public eng::Component {
 public:
     static constexpr const char* kOptionKey = "showThiefSight";
 
-    TheifController* thief = nullptr;       // the thief watched; found on the parent objects when unset
-    eng::GameObject* sight = nullptr;       // scaled so its local z = 1 reaches the detection range
+    TheifController* thief = nullptr;  // the thief watched; found on the parent objects when unset
+    eng::GameObject* sight = nullptr;  // scaled so its local z = 1 reaches the detection range
     eng::GameObject* alertMark = nullptr;
 
     void Start() override;
@@ -25,7 +25,9 @@ public:
     bool shown() const { return shown_; }
 
     static void Reflect(eng::TypeBuilder<ThiefSight>& t) {
-        t.Field("thief", &ThiefSight::thief).Field("sight", &ThiefSight::sight).Field("alertMark", &ThiefSight::alertMark);
+        t.Field("thief", &ThiefSight::thief)
+            .Field("sight", &ThiefSight::sight)
+            .Field("alertMark", &ThiefSight::alertMark);
     }
 
 private:

@@ -25,8 +25,8 @@ struct Outcome {
 // Runs prankhouse with `args` (nothing from outside the test goes into the command line).
 Outcome Prankhouse(const std::string& args) {
     Outcome r;
-    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + PH_PRANKHOUSE +
-                            "' " + args + " 2>/dev/null";
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
+                            PH_PRANKHOUSE + "' " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -37,7 +37,8 @@ Outcome Prankhouse(const std::string& args) {
 }
 
 std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("prankhouse-") + name + "-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string("prankhouse-") + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -66,7 +67,8 @@ TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
     EXPECT_EQ(run.status, 0) << run.out;
     for (int level = 1; level <= 3; ++level) {
         // Each level is chosen in the level selection, so levels 2 and 3 were unlocked by the wins.
-        EXPECT_NE(run.out.find("bot: MainMenu: pressed PlayButton\nbot: LevelSelection: pressed Level" + std::to_string(level)),
+        EXPECT_NE(run.out.find("bot: MainMenu: pressed PlayButton\nbot: LevelSelection: pressed Level" +
+                               std::to_string(level)),
                   std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find("bot: level " + std::to_string(level) + " won"), std::string::npos) << run.out;

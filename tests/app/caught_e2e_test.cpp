@@ -52,7 +52,10 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         ASSERT_TRUE(world.scenes().LoadScene(game::kLevelScene)) << world.scenes().lastError();
         // Through the cutscene to play.
         double t = 0.0;
-        while (!Active(world, "Timer") && t < 20.0) { world.Frame(1.f / 60.f); t += 1.0 / 60.0; }
+        while (!Active(world, "Timer") && t < 20.0) {
+            world.Frame(1.f / 60.f);
+            t += 1.0 / 60.0;
+        }
         ASSERT_TRUE(Active(world, "Thieves/Level1/Thief1"));
         eng::GameObject* thief = At(world, "Thieves/Level1/Thief1");
         eng::GameObject* player = At(world, "Player");

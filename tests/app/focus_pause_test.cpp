@@ -19,7 +19,9 @@ struct RecordingDevice : eng::AudioDevice {
 };
 
 TEST(FocusPause, PausesTheDeviceAndGivesTheGamesOwnPauseBack) {
-    struct Case { bool gamePaused; };
+    struct Case {
+        bool gamePaused;
+    };
     for (const Case c : {Case{false}, Case{true}}) {
         bool devicePaused = false;
         eng::World world;

@@ -19,18 +19,22 @@ const std::string kGoldenDir = std::string(PH_SOURCE_DIR) + "/tests/app/golden";
 }  // namespace
 
 TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
-    const auto dir = std::filesystem::temp_directory_path() / ("prankhouse-golden-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("prankhouse-golden-" + std::to_string(::getpid()));
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const std::string shot = (dir / "shot.png").string();
-        const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
-                                PH_PRANKHOUSE + "' --level " + std::to_string(level) +
-                                " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + dir.string() +
-                                "' --screenshot '" + shot + "' >/dev/null 2>&1";
+        const std::string cmd =
+            std::string(
+                "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+            PH_PRANKHOUSE + "' --level " + std::to_string(level) +
+            " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + dir.string() +
+            "' --screenshot '" + shot + "' >/dev/null 2>&1";
         const int rc = std::system(cmd.c_str());
-        if (rc != 0 || !std::filesystem::exists(shot)) GTEST_SKIP() << "no offscreen GL window here (exit " << rc << ")";
+        if (rc != 0 || !std::filesystem::exists(shot))
+            GTEST_SKIP() << "no offscreen GL window here (exit " << rc << ")";
         eng::Image got, want;
         std::string err;
         ASSERT_TRUE(eng::ReadPng(shot, got, err)) << err;
@@ -39,7 +43,8 @@ TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
         if ((update && *update == '1') || !std::filesystem::exists(golden)) {
             std::filesystem::create_directories(kGoldenDir);
             std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-            if (!(update && *update == '1')) ADD_FAILURE() << "no golden image: wrote " << golden << "; look at it and commit it";
+            if (!(update && *update == '1'))
+                ADD_FAILURE() << "no golden image: wrote " << golden << "; look at it and commit it";
             continue;
         }
         ASSERT_TRUE(eng::ReadPng(golden, want, err)) << err;
@@ -47,7 +52,8 @@ TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
         if (!(d.sameSize && d.meanAbs <= 4.0 && d.fractionOver <= 0.03)) {
             const std::string out = ::testing::TempDir() + "/level" + std::to_string(level) + "_actual.png";
             std::filesystem::copy_file(shot, out, std::filesystem::copy_options::overwrite_existing);
-            ADD_FAILURE() << "differs from " << golden << ": mean " << d.meanAbs << ", " << d.fractionOver * 100.0
+            ADD_FAILURE() << "differs from " << golden << ": mean " << d.meanAbs << ", "
+                          << d.fractionOver * 100.0
                           << "% of pixels off by more than 40; this run's image: " << out;
         }
     }

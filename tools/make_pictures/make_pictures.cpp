@@ -77,7 +77,8 @@ public:
     Canvas() : px_(kSize * kSize * 4, 0) {}
     // Paints `s` in `c`, first a dark outline `outline` wide (0: none).
     void Fill(const Sdf& s, Color c, float outline = 0.012f) {
-        if (outline > 0.f) Paint([&](float x, float y) { return s(x, y) - outline; }, {0.12f, 0.1f, 0.1f, c.a});
+        if (outline > 0.f)
+            Paint([&](float x, float y) { return s(x, y) - outline; }, {0.12f, 0.1f, 0.1f, c.a});
         Paint(s, c);
     }
     const std::vector<uint8_t>& pixels() const { return px_; }
@@ -103,7 +104,8 @@ private:
                 const float oa = cover + da * (1.f - cover);
                 auto mix = [&](uint8_t d, float v) {
                     const float dv = d / 255.f;
-                    return static_cast<uint8_t>(std::lround(255.f * (v * cover + dv * da * (1.f - cover)) / std::max(oa, 1e-6f)));
+                    return static_cast<uint8_t>(
+                        std::lround(255.f * (v * cover + dv * da * (1.f - cover)) / std::max(oa, 1e-6f)));
                 };
                 p[0] = mix(p[0], c.r);
                 p[1] = mix(p[1], c.g);
@@ -123,13 +125,16 @@ void Firecracker(Canvas& c) {
     c.Fill(Box(0.5f, 0.8f, 0.14f, 0.03f), {0.98f, 0.85f, 0.3f}, 0.f);
 }
 void Saw(Canvas& c) {
-    std::vector<std::pair<float, float>> blade = {{0.38f, 0.3f}, {0.95f, 0.52f}, {0.95f, 0.66f}, {0.38f, 0.62f}};
+    std::vector<std::pair<float, float>> blade = {
+        {0.38f, 0.3f}, {0.95f, 0.52f}, {0.95f, 0.66f}, {0.38f, 0.62f}};
     c.Fill(Polygon(blade), {0.78f, 0.8f, 0.84f});
     for (int k = 0; k < 7; ++k) {
         const float x = 0.42f + k * 0.075f;
-        c.Fill(Polygon({{x, 0.62f + 0.0f}, {x + 0.075f, 0.63f}, {x + 0.04f, 0.7f}}), {0.65f, 0.67f, 0.7f}, 0.006f);
+        c.Fill(Polygon({{x, 0.62f + 0.0f}, {x + 0.075f, 0.63f}, {x + 0.04f, 0.7f}}), {0.65f, 0.67f, 0.7f},
+               0.006f);
     }
-    c.Fill(Minus(Box(0.25f, 0.46f, 0.16f, 0.2f, 0.07f), Box(0.25f, 0.46f, 0.07f, 0.09f, 0.03f)), {0.6f, 0.36f, 0.16f});
+    c.Fill(Minus(Box(0.25f, 0.46f, 0.16f, 0.2f, 0.07f), Box(0.25f, 0.46f, 0.07f, 0.09f, 0.03f)),
+           {0.6f, 0.36f, 0.16f});
 }
 void Bucket(Canvas& c) {
     c.Fill(Minus(Circle(0.5f, 0.42f, 0.33f), Circle(0.5f, 0.42f, 0.29f)), {0.4f, 0.4f, 0.45f});
@@ -145,11 +150,16 @@ void Fireworks(Canvas& c) {
     c.Fill(Polygon({{0.6f, 0.62f}, {0.7f, 0.74f}, {0.6f, 0.7f}}), {0.9f, 0.2f, 0.2f}, 0.006f);
 }
 void Marbles(Canvas& c) {
-    struct M { float x, y, r; Color col; };
-    for (const M& m : {M{0.32f, 0.62f, 0.17f, {0.2f, 0.6f, 0.95f}}, M{0.66f, 0.66f, 0.16f, {0.95f, 0.3f, 0.3f}},
-                       M{0.5f, 0.34f, 0.16f, {0.3f, 0.85f, 0.4f}}}) {
+    struct M {
+        float x, y, r;
+        Color col;
+    };
+    for (const M& m :
+         {M{0.32f, 0.62f, 0.17f, {0.2f, 0.6f, 0.95f}}, M{0.66f, 0.66f, 0.16f, {0.95f, 0.3f, 0.3f}},
+          M{0.5f, 0.34f, 0.16f, {0.3f, 0.85f, 0.4f}}}) {
         c.Fill(Circle(m.x, m.y, m.r), m.col);
-        c.Fill(Ellipse(m.x - m.r * 0.35f, m.y - m.r * 0.4f, m.r * 0.3f, m.r * 0.18f), {1.f, 1.f, 1.f, 0.8f}, 0.f);
+        c.Fill(Ellipse(m.x - m.r * 0.35f, m.y - m.r * 0.4f, m.r * 0.3f, m.r * 0.18f), {1.f, 1.f, 1.f, 0.8f},
+               0.f);
     }
 }
 void Glue(Canvas& c) {
@@ -175,7 +185,8 @@ void Battery(Canvas& c) {
     c.Fill(Box(0.5f, 0.13f, 0.08f, 0.05f, 0.01f), {0.7f, 0.7f, 0.72f});
     c.Fill(Box(0.5f, 0.56f, 0.2f, 0.38f, 0.04f), {0.15f, 0.15f, 0.17f});
     c.Fill(Box(0.5f, 0.7f, 0.2f, 0.24f), {0.3f, 0.8f, 0.35f}, 0.f);
-    c.Fill(Union(Box(0.5f, 0.36f, 0.07f, 0.018f), Box(0.5f, 0.36f, 0.018f, 0.07f)), {0.95f, 0.95f, 0.95f}, 0.f);
+    c.Fill(Union(Box(0.5f, 0.36f, 0.07f, 0.018f), Box(0.5f, 0.36f, 0.018f, 0.07f)), {0.95f, 0.95f, 0.95f},
+           0.f);
 }
 void SoapBottle(Canvas& c) {
     c.Fill(Segment(0.5f, 0.12f, 0.68f, 0.12f, 0.025f), {0.95f, 0.95f, 0.95f});
@@ -190,11 +201,15 @@ void SoapBottle(Canvas& c) {
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/pictures";
-    struct Picture { const char* name; void (*draw)(Canvas&); };
+    struct Picture {
+        const char* name;
+        void (*draw)(Canvas&);
+    };
     const Picture pictures[] = {
-        {"Firecracker", Firecracker}, {"Saw", Saw},           {"Bucket", Bucket},   {"Fireworks", Fireworks},
-        {"Marbles", Marbles},         {"Glue", Glue},         {"Toy mouse", ToyMouse}, {"Banana", Banana},
-        {"Battery", Battery},         {"Soap bottle", SoapBottle},
+        {"Firecracker", Firecracker}, {"Saw", Saw},         {"Bucket", Bucket},
+        {"Fireworks", Fireworks},     {"Marbles", Marbles}, {"Glue", Glue},
+        {"Toy mouse", ToyMouse},      {"Banana", Banana},   {"Battery", Battery},
+        {"Soap bottle", SoapBottle},
     };
     // --sheet FILE: also writes all pictures side by side on grey, to look at them at once.
     std::string sheet;
@@ -216,8 +231,10 @@ int main(int argc, char** argv) {
                 dst[3] = 255;
             }
         const std::string path = dir + "/" + p.name + ".png";
-        if (c.Save(path)) std::printf("%s\n", path.c_str());
-        else ++failed;
+        if (c.Save(path))
+            std::printf("%s\n", path.c_str());
+        else
+            ++failed;
     }
     std::string err;
     if (!sheet.empty() && !eng::WritePng(sheet, kCols * kSize, kRows * kSize, grid, err)) {

@@ -221,7 +221,8 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
             case DrawKind::Texture: {
                 Vec2 size(0.f);
                 bool flip = false;
-                ImTextureID tex = (textures.raw && d.rawImage) ? textures.raw(*d.rawImage, size, flip) : nullptr;
+                ImTextureID tex =
+                    (textures.raw && d.rawImage) ? textures.raw(*d.rawImage, size, flip) : nullptr;
                 if (tex) DrawPicture(dl, d, tex, size, flip, col);
                 break;
             }

@@ -25,7 +25,7 @@ namespace eng::ui {
 // size at or above the wanted size (5% below counts), scaled, so every size stays sharp. Text
 // above the largest size is scaled up from it. Bigger sizes cost start-up time and atlas memory.
 class UiFonts {
-  public:
+public:
     // Pixel sizes baked into the atlas.
     std::vector<float> sizes{16.f, 22.f, 30.f, 42.f, 60.f};
 
@@ -37,7 +37,7 @@ class UiFonts {
     ImFont* Pick(float pixels, bool bold) const;
     bool loaded() const { return !regular_.empty(); }
 
-  private:
+private:
     std::vector<ImFont*> regular_, bold_;
 };
 

@@ -17,7 +17,7 @@ constexpr float kDt = 1.f / 60.f;
 
 // A world with the network installed and every mediation event recorded as one line.
 class LocalAdNetworkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Reinstall({}); }
     void Reinstall(LocalAdSettings s) {
         subs.clear();

@@ -22,7 +22,7 @@ constexpr float kDt = 1.f / 60.f;
 
 // The window's wiring, headless: input at 0, UI at 10, the ad network before both.
 class LocalAdViewTest : public ::testing::Test {
-  protected:
+protected:
     LocalAdViewTest() : input(world), ui(world), net(Settings()) {
         world.AddSystem(input, 0);
         world.AddSystem(ui, 10);

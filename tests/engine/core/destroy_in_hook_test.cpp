@@ -7,7 +7,7 @@ namespace {
 
 // Destroys its own object in Awake, as a duplicate singleton does.
 class SelfDestroyer : public eng::Component {
-  public:
+public:
     static inline int awakes = 0, enables = 0, destroys = 0;
     void Awake() override {
         ++awakes;

@@ -6,7 +6,7 @@
 namespace coretest {
 // A template component: a value, a reference inside the template and one outside it.
 class Slot : public eng::Component {
-  public:
+public:
     int count = 0;
     std::string label;
     eng::GameObject* icon = nullptr;   // a child of the template

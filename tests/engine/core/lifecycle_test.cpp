@@ -222,7 +222,8 @@ TEST(Lifecycle, ReparentingKeepsWorldPoseAndActivityFollowsTheNewParent) {
 
 TEST(Lifecycle, OnlyOverriddenHooksAreTicked) {
     EXPECT_EQ(eng::TypeInfoOf<test::UpdateOnly>().hooks, eng::kHookUpdate);
-    EXPECT_EQ(eng::TypeInfoOf<Probe>().hooks, eng::kHookUpdate | eng::kHookFixedUpdate | eng::kHookLateUpdate);
+    EXPECT_EQ(eng::TypeInfoOf<Probe>().hooks,
+              eng::kHookUpdate | eng::kHookFixedUpdate | eng::kHookLateUpdate);
 }
 
 namespace {
@@ -256,7 +257,8 @@ TEST(Lifecycle, EventHooksAreKnownPerTypeAndPerObject) {
     EXPECT_EQ(w.hooksEpoch(), e1);
     w.Destroy(c);
     w.Frame(1.f / 60.f);
-    EXPECT_EQ(o.componentHooks(), eng::kHookUpdate | eng::kHookTrigger | eng::kHookCollision);  // the other still hears
+    EXPECT_EQ(o.componentHooks(),
+              eng::kHookUpdate | eng::kHookTrigger | eng::kHookCollision);  // the other still hears
     EXPECT_EQ(w.hooksEpoch(), e1);
     w.Destroy(t);
     w.Frame(1.f / 60.f);

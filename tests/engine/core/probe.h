@@ -29,10 +29,19 @@ public:
     std::function<void(Probe&)> onStart;
     std::function<void(Probe&)> onAwake;
 
-    void Awake() override { Log("Awake"); if (onAwake) onAwake(*this); }
+    void Awake() override {
+        Log("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); if (onStart) onStart(*this); }
-    void Update() override { Log("Update"); if (onUpdate) onUpdate(*this); }
+    void Start() override {
+        Log("Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        Log("Update");
+        if (onUpdate) onUpdate(*this);
+    }
     void FixedUpdate() override { Log("FixedUpdate"); }
     void LateUpdate() override { Log("LateUpdate"); }
     void OnDisable() override { Log("OnDisable"); }

@@ -14,7 +14,8 @@ public:
     std::atomic<int> gate{0};
     bool fail = false;
     bool Has(const std::string& n) const override { return n == "gated"; }
-    std::unique_ptr<eng::PreparedScene> Prepare(const std::string&, const std::function<void(float)>& progress,
+    std::unique_ptr<eng::PreparedScene> Prepare(const std::string&,
+                                                const std::function<void(float)>& progress,
                                                 std::string& error) override {
         for (int step = 1; step <= 2; ++step) {
             while (gate.load() < step) std::this_thread::yield();

@@ -81,7 +81,10 @@ TEST(Sequence, TimeScaleZeroFreezesWaitsAndInvokesButNotRealSecondWaits) {
 
     struct Real : eng::Component {
         bool done = false;
-        eng::Sequence Run() { co_await eng::RealSeconds(0.5); done = true; }
+        eng::Sequence Run() {
+            co_await eng::RealSeconds(0.5);
+            done = true;
+        }
     };
     auto& r = f.o.AddComponent<Real>();
     r.StartSequence("real", r.Run());

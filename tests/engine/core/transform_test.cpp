@@ -6,7 +6,8 @@
 
 namespace {
 void ExpectNear(const eng::Vec3& a, const eng::Vec3& b, float eps = 1e-4f) {
-    EXPECT_LT(eng::Distance(a, b), eps) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z << ")";
+    EXPECT_LT(eng::Distance(a, b), eps)
+        << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z << ")";
 }
 }  // namespace
 

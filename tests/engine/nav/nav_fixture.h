@@ -18,7 +18,7 @@ inline eng::NavSettings NoCache() {
 }
 
 class HouseWorld : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         nav = std::make_unique<eng::NavSystem>(world, NoCache());
         const auto r = nav->Build(House());

@@ -86,7 +86,7 @@ TEST(CharacterController, CannotPassAWallAndSlidesAlongIt) {
 TEST(CharacterController, ClimbsStepsAndStairsButNotWalls) {
     struct Case {
         const char* what;
-        float rise;    // of each step
+        float rise;  // of each step
         int steps;
         bool climbs;
     };
@@ -124,12 +124,14 @@ TEST(CharacterController, WalksUpGentleRampsButNotSteepOnes) {
         // A ramp rising along +x from x = 2.
         const float len = 6.f;
         const float rad = glm::radians(angle);
-        h.Box("ramp", {2.f + 0.5f * len * std::cos(rad), 0.5f * len * std::sin(rad) - 0.05f, 0}, {len, 0.1f, 4},
-              {0, 0, angle});
+        h.Box("ramp", {2.f + 0.5f * len * std::cos(rad), 0.5f * len * std::sin(rad) - 0.05f, 0},
+              {len, 0.1f, 4}, {0, 0, angle});
         h.Spawn({0, 0, 0});
         h.Walk({2, 0, 0}, 2.f);
-        if (angle < 45.f) EXPECT_GT(h.pos().y, 0.5f) << angle;
-        else EXPECT_LT(h.pos().y, 0.35f) << angle;
+        if (angle < 45.f)
+            EXPECT_GT(h.pos().y, 0.5f) << angle;
+        else
+            EXPECT_LT(h.pos().y, 0.35f) << angle;
     }
 }
 

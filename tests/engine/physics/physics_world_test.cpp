@@ -114,7 +114,14 @@ TEST(PhysicsWorld, StaticCollidersNeverPairButAMovedDoorDoes) {
 }
 
 // How a collider leaves the world while it overlaps a trigger, and what happens afterwards.
-enum class Leave { DisableMover, DeactivateMover, DisableVolumeFromHandler, DestroyMover, DestroyMoverFromHandler, DestroyVolumeCollider };
+enum class Leave {
+    DisableMover,
+    DeactivateMover,
+    DisableVolumeFromHandler,
+    DestroyMover,
+    DestroyMoverFromHandler,
+    DestroyVolumeCollider
+};
 
 class LeaveInsideTrigger : public ::testing::TestWithParam<Leave> {};
 
@@ -129,7 +136,9 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
     const Leave how = GetParam();
     bool destroyRequested = false;
     if (how == Leave::DisableVolumeFromHandler)  // a waypoint disarmed by the arriving thief
-        tp.onEvent = [&](const ContactProbe::Entry& e) { if (e.kind == "enter") volumeCollider->SetEnabled(false); };
+        tp.onEvent = [&](const ContactProbe::Entry& e) {
+            if (e.kind == "enter") volumeCollider->SetEnabled(false);
+        };
     if (how == Leave::DestroyMoverFromHandler)  // destroyed in the step's delivery: gone at frame end
         vp.onEvent = [&](const ContactProbe::Entry& e) {
             if (e.kind != "enter") return;
@@ -154,17 +163,28 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
     const size_t before = s.physics.colliderCount();
 
     switch (how) {
-        case Leave::DisableMover: thiefCollider->SetEnabled(false); break;
-        case Leave::DeactivateMover: thief.SetActive(false); break;
-        case Leave::DisableVolumeFromHandler: break;
-        case Leave::DestroyMover: s.world.Destroy(thief); break;
-        case Leave::DestroyVolumeCollider: s.world.Destroy(*volumeCollider); break;
-        case Leave::DestroyMoverFromHandler: break;  // handled above
+        case Leave::DisableMover:
+            thiefCollider->SetEnabled(false);
+            break;
+        case Leave::DeactivateMover:
+            thief.SetActive(false);
+            break;
+        case Leave::DisableVolumeFromHandler:
+            break;
+        case Leave::DestroyMover:
+            s.world.Destroy(thief);
+            break;
+        case Leave::DestroyVolumeCollider:
+            s.world.Destroy(*volumeCollider);
+            break;
+        case Leave::DestroyMoverFromHandler:
+            break;  // handled above
     }
     s.world.StepFrames(3, kDt);
     EXPECT_EQ(s.physics.colliderCount(), how == Leave::DisableVolumeFromHandler ? before : before - 1);
     const bool moverAlive = how != Leave::DestroyMover;
-    EXPECT_EQ(vp.Count("exit") + (moverAlive ? tp.Count("exit") : 0), 0) << "no exit is sent for a collider that left";
+    EXPECT_EQ(vp.Count("exit") + (moverAlive ? tp.Count("exit") : 0), 0)
+        << "no exit is sent for a collider that left";
     const bool volumeHeard = how != Leave::DisableVolumeFromHandler;
     EXPECT_EQ(vp.Count("enter"), volumeHeard ? 1 : 0);
 
@@ -179,13 +199,18 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
     }
     // Coming back while still overlapping is a fresh enter; leaving then gives its exit.
     switch (how) {
-        case Leave::DisableMover: thiefCollider->SetEnabled(true); break;
-        case Leave::DeactivateMover: thief.SetActive(true); break;
+        case Leave::DisableMover:
+            thiefCollider->SetEnabled(true);
+            break;
+        case Leave::DeactivateMover:
+            thief.SetActive(true);
+            break;
         case Leave::DisableVolumeFromHandler:
             tp.onEvent = nullptr;
             volumeCollider->SetEnabled(true);
             break;
-        default: break;
+        default:
+            break;
     }
     s.world.Frame(kDt);
     EXPECT_EQ(tp.Count("enter"), 2);
@@ -195,9 +220,9 @@ TEST_P(LeaveInsideTrigger, NeitherFiresAgainNorLeavesAStaleOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaveInsideTrigger,
-                         ::testing::Values(Leave::DisableMover, Leave::DeactivateMover, Leave::DisableVolumeFromHandler,
-                                           Leave::DestroyMover, Leave::DestroyMoverFromHandler,
-                                           Leave::DestroyVolumeCollider));
+                         ::testing::Values(Leave::DisableMover, Leave::DeactivateMover,
+                                           Leave::DisableVolumeFromHandler, Leave::DestroyMover,
+                                           Leave::DestroyMoverFromHandler, Leave::DestroyVolumeCollider));
 
 TEST(PhysicsWorld, ChildCollidersFollowAMovingParent) {
     Scene s;
@@ -250,7 +275,8 @@ TEST(PhysicsWorld, ANonFinitePoseKeepsTheLastGoodShape) {
     s.world.StepFrames(3, kDt);
     EXPECT_EQ(vp.Count("exit"), 0);
     eng::RaycastHit hit;
-    EXPECT_TRUE(s.physics.Raycast({-5, 1, 0.f}, {1, 0, 0}, 10.f, hit, eng::kAllLayers, eng::QueryTriggers::Ignore));
+    EXPECT_TRUE(
+        s.physics.Raycast({-5, 1, 0.f}, {1, 0, 0}, 10.f, hit, eng::kAllLayers, eng::QueryTriggers::Ignore));
     thief.transform().SetPosition({10, 0, 0});
     s.world.Frame(kDt);
     EXPECT_EQ(vp.Count("exit", "thief"), 1);

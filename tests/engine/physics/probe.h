@@ -20,7 +20,9 @@ struct ContactProbe : eng::Component {
 
     void OnTriggerEnter(eng::Collider& c) override { Add({"enter", c.gameObject().name()}); }
     void OnTriggerExit(eng::Collider& c) override { Add({"exit", c.gameObject().name()}); }
-    void OnCollisionEnter(const eng::Collision& c) override { Add({"collide", c.gameObject->name(), c.point, c.normal}); }
+    void OnCollisionEnter(const eng::Collision& c) override {
+        Add({"collide", c.gameObject->name(), c.point, c.normal});
+    }
     int Count(const std::string& kind, const std::string& other = "") const {
         int n = 0;
         for (const auto& e : log) n += e.kind == kind && (other.empty() || e.other == other);

@@ -53,7 +53,8 @@ TEST(Raycast, ReportsTheNearestCollidersTagAndPointAndSkipsIgnoredVolumes) {
     look.ignoreRaycast = false;
     ASSERT_TRUE(s.physics.Raycast({0, 1, 0}, {1, 0, 0}, 20.f, hit));
     EXPECT_EQ(hit.gameObject->name(), "look volume");
-    ASSERT_TRUE(s.physics.Raycast({0, 1, 0}, {1, 0, 0}, 20.f, hit, eng::kAllLayers, eng::QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        s.physics.Raycast({0, 1, 0}, {1, 0, 0}, 20.f, hit, eng::kAllLayers, eng::QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject->name(), "door");
 
     // Layer mask, and a disabled collider.

@@ -35,7 +35,8 @@ struct SmallRoom {
         sun.AddComponent<Light>();
         models::Floor(world, nullptr, {0.f, 0.f, 0.f}, {6.f, 5.f}, "wood");
         models::Wall(world, nullptr, {-3.f, 0.f, 2.5f}, {3.f, 0.f, 2.5f}, 2.6f, 0.15f, {}, 4.5f, 1.0f);
-        models::Wall(world, nullptr, {-3.f, 0.f, -2.5f}, {-3.f, 0.f, 2.5f}, 2.6f, 0.15f, {0.8f, 0.85f, 0.95f, 1.f});
+        models::Wall(world, nullptr, {-3.f, 0.f, -2.5f}, {-3.f, 0.f, 2.5f}, 2.6f, 0.15f,
+                     {0.8f, 0.85f, 0.95f, 1.f});
         models::DoorWithFrame(world, {{1.5f, 0.f, 2.5f}, 0.f, nullptr}, 0.9f, 2.1f);
         models::Sofa(world, {{-1.2f, 0.f, 1.6f}, 180.f, nullptr});
         models::Table(world, {{1.f, 0.f, 0.f}, 20.f, nullptr});
@@ -70,7 +71,8 @@ TEST_F(GlFixture, SmallRoomMatchesTheGoldenImage) {
     if ((update && *update == '1') || !std::filesystem::exists(kGolden)) {
         std::string err;
         ASSERT_TRUE(WritePng(kGolden, got.width, got.height, got.rgba, err)) << err;
-        if (!(update && *update == '1')) FAIL() << "no golden image: wrote " << kGolden << "; look at it and commit it";
+        if (!(update && *update == '1'))
+            FAIL() << "no golden image: wrote " << kGolden << "; look at it and commit it";
         return;
     }
     Image want;
@@ -81,7 +83,8 @@ TEST_F(GlFixture, SmallRoomMatchesTheGoldenImage) {
     if (!(d.sameSize && d.meanAbs <= 3.0 && d.fractionOver <= 0.02)) {
         const std::string out = ::testing::TempDir() + "/small_room_actual.png";
         WritePng(out, got.width, got.height, got.rgba, err);
-        ADD_FAILURE() << "differs from " << kGolden << ": mean " << d.meanAbs << ", " << d.fractionOver * 100.0
+        ADD_FAILURE() << "differs from " << kGolden << ": mean " << d.meanAbs << ", "
+                      << d.fractionOver * 100.0
                       << "% of pixels off by more than 40; this run's image: " << out;
     }
 }
@@ -94,8 +97,10 @@ TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     GameObject& root = world.CreateObject("Boxes");
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 40; ++i)
-        boxes.push_back(&models::Part(world, root, "Box", "Box", {static_cast<float>(i % 8) - 3.5f, 0.f, static_cast<float>(i / 8) * 1.5f},
-                                      Vec3(0.6f), {0.1f * static_cast<float>(i % 10), 0.5f, 0.8f, 1.f}));
+        boxes.push_back(
+            &models::Part(world, root, "Box", "Box",
+                          {static_cast<float>(i % 8) - 3.5f, 0.f, static_cast<float>(i / 8) * 1.5f},
+                          Vec3(0.6f), {0.1f * static_cast<float>(i % 10), 0.5f, 0.8f, 1.f}));
     GameObject& c = world.CreateObject("Camera");
     c.transform().SetPosition({0.f, 6.f, -6.f});
     c.transform().LookAt({0.f, 0.f, 3.f});
@@ -127,7 +132,8 @@ TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
     World world;
     world.services().Set<RenderScene>(&rs);
     world.BeginBuild();
-    models::Part(world, world.CreateObject("Root"), "Ball", "Sphere", {0.f, 0.f, 0.f}, Vec3(2.f), {1.f, 0.2f, 0.2f, 1.f}, false);
+    models::Part(world, world.CreateObject("Root"), "Ball", "Sphere", {0.f, 0.f, 0.f}, Vec3(2.f),
+                 {1.f, 0.2f, 0.2f, 1.f}, false);
     GameObject& main = world.CreateObject("Main");
     main.transform().SetPosition({0.f, 0.f, -5.f});
     auto& screenCam = main.AddComponent<Camera>();
@@ -159,7 +165,8 @@ TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
     fade.SetAlpha(1.f);  // no animator: driven by hand
     renderer->Render(world, 64, 64);
     const auto black = renderer->ReadScreen(64, 64);
-    for (size_t i = 0; i < black.size(); i += 4) ASSERT_LT(black[i] + black[i + 1] + black[i + 2], 3) << "pixel " << i / 4;
+    for (size_t i = 0; i < black.size(); i += 4)
+        ASSERT_LT(black[i] + black[i + 1] + black[i + 2], 3) << "pixel " << i / 4;
 }
 
 }  // namespace
@@ -180,7 +187,8 @@ TEST_F(GlFixture, DISABLED_PoseSheet) {
     const int n = static_cast<int>(HumanPose::Action) + 1;
     for (int i = 0; i < n; ++i) {
         GameObject& o = world.CreateObject(HumanPoseName(static_cast<HumanPose>(i)));
-        o.transform().SetLocalPose({(static_cast<float>(i % 7) - 3.f) * 1.9f, 0.f, (i / 7) * -2.6f + 1.2f}, EulerDegrees({0.f, 160.f, 0.f}));
+        o.transform().SetLocalPose({(static_cast<float>(i % 7) - 3.f) * 1.9f, 0.f, (i / 7) * -2.6f + 1.2f},
+                                   EulerDegrees({0.f, 160.f, 0.f}));
         o.AddComponent<Animator>().defaultBools = {HumanPoseName(static_cast<HumanPose>(i))};
         o.AddComponent<Humanoid>();
     }

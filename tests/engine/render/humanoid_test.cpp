@@ -28,14 +28,28 @@ struct Character {
 };
 
 TEST(Humanoid, PoseFollowsTheAnimatorParametersByName) {
-    struct Case { const char* param; HumanPose pose; };
+    struct Case {
+        const char* param;
+        HumanPose pose;
+    };
     const Case cases[] = {
-        {"Idle", HumanPose::Idle},           {"a", HumanPose::Walk},           {"b", HumanPose::Walk},
-        {"Run", HumanPose::Run},             {"Fall", HumanPose::Fall},        {"MouseFall", HumanPose::Fall},
-        {"SlipFall", HumanPose::SlipFall},   {"Shout", HumanPose::Shout},      {"ElectricTrue", HumanPose::Electric},
-        {"Happy", HumanPose::Happy},         {"Pointing", HumanPose::Pointing}, {"Fear", HumanPose::Fear},
-        {"Talk", HumanPose::Talk},           {"PhTlk", HumanPose::PhoneTalk},  {"TlkWithBothHand", HumanPose::TalkBothHands},
-        {"action", HumanPose::Action},       {"SomethingElse", HumanPose::Idle},
+        {"Idle", HumanPose::Idle},
+        {"a", HumanPose::Walk},
+        {"b", HumanPose::Walk},
+        {"Run", HumanPose::Run},
+        {"Fall", HumanPose::Fall},
+        {"MouseFall", HumanPose::Fall},
+        {"SlipFall", HumanPose::SlipFall},
+        {"Shout", HumanPose::Shout},
+        {"ElectricTrue", HumanPose::Electric},
+        {"Happy", HumanPose::Happy},
+        {"Pointing", HumanPose::Pointing},
+        {"Fear", HumanPose::Fear},
+        {"Talk", HumanPose::Talk},
+        {"PhTlk", HumanPose::PhoneTalk},
+        {"TlkWithBothHand", HumanPose::TalkBothHands},
+        {"action", HumanPose::Action},
+        {"SomethingElse", HumanPose::Idle},
     };
     for (const auto& c : cases) {
         Character ch;
@@ -96,7 +110,8 @@ TEST(Humanoid, BuildsAFigureStandingOnItsOriginAndFallsFlat) {
     EXPECT_GE(parts, 20);
     EXPECT_NEAR(minY, 0.f, 0.05f);
     EXPECT_NEAR(maxY, ch.body->height, 0.08f);
-    for (int j = 0; j < Humanoid::kJointCount; ++j) EXPECT_NE(ch.body->joint(static_cast<Humanoid::Joint>(j)), nullptr);
+    for (int j = 0; j < Humanoid::kJointCount; ++j)
+        EXPECT_NE(ch.body->joint(static_cast<Humanoid::Joint>(j)), nullptr);
 
     ch.anim->SetBool("Fall", true);
     ch.world.RunFor(1.5);
@@ -108,7 +123,8 @@ TEST(Humanoid, EveryPoseIsFiniteAtEveryMoment) {
     for (int p = 0; p <= static_cast<int>(HumanPose::Action); ++p)
         for (float t : {0.f, 0.1f, 0.5f, 1.f, 7.3f, 100.f}) {
             const auto s = Humanoid::Evaluate(static_cast<HumanPose>(p), t);
-            for (const Vec3& e : s.euler) ASSERT_TRUE(std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z));
+            for (const Vec3& e : s.euler)
+                ASSERT_TRUE(std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z));
             ASSERT_TRUE(std::isfinite(s.bodyOffset.y) && std::isfinite(s.bodyEuler.x));
         }
 }

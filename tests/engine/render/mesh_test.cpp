@@ -18,7 +18,12 @@ double SignedVolume(const MeshData& m) {
 }
 
 TEST(PrimitiveMesh, ClosedShapesWindOutwardsWithTheirDocumentedSizes) {
-    struct Case { PrimitiveType type; double volume; float halfHeight; float radius; };
+    struct Case {
+        PrimitiveType type;
+        double volume;
+        float halfHeight;
+        float radius;
+    };
     const Case cases[] = {
         {PrimitiveType::Box, 1.0, 0.5f, 0.5f},
         {PrimitiveType::Sphere, 3.14159 / 6.0, 0.5f, 0.5f},
@@ -54,7 +59,8 @@ TEST(PrimitiveMesh, FlatShapesWindTowardsTheirNormal) {
         for (size_t i = 0; i < m.indices.size(); i += 3) {
             const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                        c = m.vertices[m.indices[i + 2]].position;
-            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m.vertices[m.indices[i]].normal), 0.f) << PrimitiveName(t);
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m.vertices[m.indices[i]].normal), 0.f)
+                << PrimitiveName(t);
         }
     }
     EXPECT_EQ(PrimitiveMesh(PrimitiveType::Plane).vertices[0].normal, Vec3(0, 1, 0));
@@ -69,7 +75,8 @@ TEST(PrimitiveMesh, ParsesNamesCaseInsensitively) {
     EXPECT_FALSE(ParsePrimitive("Teapot").has_value());
     EXPECT_FALSE(ParsePrimitive("").has_value());
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ParsePrimitive(PrimitiveName(static_cast<PrimitiveType>(i))), static_cast<PrimitiveType>(i));
+        EXPECT_EQ(ParsePrimitive(PrimitiveName(static_cast<PrimitiveType>(i))),
+                  static_cast<PrimitiveType>(i));
 }
 
 }  // namespace

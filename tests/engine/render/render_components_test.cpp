@@ -91,7 +91,7 @@ TEST(Camera, ProjectsLeftHandedWorldToScreenPixels) {
     const Vec3 up = cam.WorldToScreenPoint({0.f, 1.f, 0.f}, 200.f, 100.f);
     EXPECT_LT(up.y, 50.f);  // +Y is up, screen y grows downwards
     EXPECT_LT(cam.WorldToScreenPoint({0.f, 0.f, -20.f}, 200.f, 100.f).z, 0.f);  // behind
-    o.transform().SetEulerAngles({0.f, 90.f, 0.f});  // now looking along +X
+    o.transform().SetEulerAngles({0.f, 90.f, 0.f});                             // now looking along +X
     EXPECT_NEAR(o.transform().forward().x, 1.f, 1e-5f);
     const Vec3 ahead = cam.WorldToScreenPoint(o.transform().position() + Vec3(5.f, 0.f, 0.f), 200.f, 100.f);
     EXPECT_NEAR(ahead.x, 100.f, 1e-3f);
@@ -190,9 +190,14 @@ TEST(ScreenFade, FollowsItsAnimatorOnUnscaledTime) {
 TEST(ScreenFade, Curves) {
     ScreenFade f;
     f.duration = 2.f;
-    struct Case { const char* curve; float t, alpha; };
-    const Case cases[] = {{"InOut", 0.f, 0.f}, {"InOut", 0.5f, 0.5f}, {"InOut", 1.f, 1.f}, {"InOut", 2.f, 0.f}, {"InOut", 9.f, 0.f},
-                          {"Out", 1.f, 0.5f},  {"Out", 5.f, 1.f},    {"In", 0.f, 1.f},   {"In", 2.f, 0.f},    {"InOut", -1.f, 0.f}};
+    struct Case {
+        const char* curve;
+        float t, alpha;
+    };
+    const Case cases[] = {{"InOut", 0.f, 0.f}, {"InOut", 0.5f, 0.5f}, {"InOut", 1.f, 1.f},
+                          {"InOut", 2.f, 0.f}, {"InOut", 9.f, 0.f},   {"Out", 1.f, 0.5f},
+                          {"Out", 5.f, 1.f},   {"In", 0.f, 1.f},      {"In", 2.f, 0.f},
+                          {"InOut", -1.f, 0.f}};
     for (const auto& c : cases) {
         f.curve = c.curve;
         EXPECT_NEAR(f.CurveAt(c.t), c.alpha, 1e-5f) << c.curve << " at " << c.t;
@@ -237,7 +242,8 @@ namespace eng {
 namespace {
 
 TEST(Furniture, BuildsEachKindAsStaticPartsUnderItsObject) {
-    const char* kinds[] = {"Sofa", "Table", "Chair", "Bed", "Shelf", "Oven", "Lamp", "Plant", "Stairs", "Door"};
+    const char* kinds[] = {"Sofa", "Table", "Chair", "Bed",    "Shelf",
+                           "Oven", "Lamp",  "Plant", "Stairs", "Door"};
     for (const char* k : kinds) {
         Scene s;
         s.world.BeginBuild();
@@ -251,7 +257,8 @@ TEST(Furniture, BuildsEachKindAsStaticPartsUnderItsObject) {
         const auto parts = o.GetComponentsInChildren<MeshRenderer>();
         EXPECT_GE(parts.size(), 3u) << k;
         EXPECT_EQ(s.rs.renderers.items.size(), parts.size()) << k;
-        for (MeshRenderer* r : parts) EXPECT_NEAR(r->transform().position().x, 5.f, 2.2f) << k;  // placed by its object
+        for (MeshRenderer* r : parts)
+            EXPECT_NEAR(r->transform().position().x, 5.f, 2.2f) << k;  // placed by its object
         if (std::string(k) == "Door") {
             EXPECT_NE(o.FindChild("Model/Hinge"), nullptr);
         }

@@ -80,12 +80,15 @@ TEST(House, AChildNamedLikeARoomIsMergedIntoIt) {
 TEST(House, BadDescriptionsNameTheRoom) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [0, 3]}]})", "room 'K': max"},
-        {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [2, 2], "doors": [{"side": "up", "at": 1}]}]})", "side"},
-        {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [2, 2], "doors": [{"side": "north", "at": 1.9}]}]})", "does not fit"},
+        {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [2, 2], "doors": [{"side": "up", "at": 1}]}]})",
+         "side"},
+        {R"({"wall": "W", "rooms": [{"name": "K", "min": [0, 0], "max": [2, 2], "doors": [{"side": "north", "at": 1.9}]}]})",
+         "does not fit"},
         {R"({"rooms": []})", "wall"},
     };
     for (const auto& [house, expected] : cases) {
-        const std::string text = std::string(R"({"templates": {"W": {}}, "objects": [{"name": "H", "house": )") + house + "}]}";
+        const std::string text =
+            std::string(R"({"templates": {"W": {}}, "objects": [{"name": "H", "house": )") + house + "}]}";
         std::vector<scene::Problem> problems;
         EXPECT_EQ(scene::PrepareSceneText(text, "h.json", PH_TEST_SCENES, {}, problems), nullptr) << house;
         const std::string msg = scene::Summary(problems);

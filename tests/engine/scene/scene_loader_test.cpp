@@ -28,7 +28,8 @@ GameObject* At(World& w, const std::string& path) {
     const auto slash = path.find('/');
     const std::string root = path.substr(0, slash);
     for (const auto& o : w.objects())
-        if (!o->parent() && o->name() == root) return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+        if (!o->parent() && o->name() == root)
+            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
     return nullptr;
 }
 
@@ -115,7 +116,7 @@ TEST(SceneLoader, TemplatesWithOverridesNestingAndLibraries) {
     EXPECT_EQ(At(w, "Door1/Back")->tag(), "B");
     EXPECT_NE(At(w, "Door1/Frame")->GetComponent<Hinge>(), nullptr);
     EXPECT_EQ(At(w, "Door2/Frame")->GetComponent<Hinge>(), nullptr);  // removed by the use
-    EXPECT_EQ(d2->children().size(), 3u);                               // Frame merged, Extra added
+    EXPECT_EQ(d2->children().size(), 3u);                             // Frame merged, Extra added
 
     GameObject* t1 = At(w, "Thief");  // a use without a name takes the template's name
     GameObject* t2 = At(w, "Thief2");
@@ -141,42 +142,64 @@ TEST(SceneLoader, BadFilesFailWholeWithOneMessage) {
         {"syntax error", "{ \"objects\": [ { \"name\": \"A\", } ] }", {"test.json:1:", "syntax error"}},
         {"not an object", "[1, 2]", {"test.json", "one JSON object"}},
         {"unknown top key", R"({"objects": [], "objets": []})", {"field 'objets'", "unknown key"}},
-        {"unknown component", R"({"objects": [{"name": "A", "components": {"Hingee": {}}}]})",
+        {"unknown component",
+         R"({"objects": [{"name": "A", "components": {"Hingee": {}}}]})",
          {"object 'A'", "component 'Hingee'", "unknown component type"}},
-        {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": {"Hinge": {"angle": 3}}}]}]})",
+        {"unknown field",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": {"Hinge": {"angle": 3}}}]}]})",
          {"test.json: object 'A/B', component 'Hinge', field 'angle'", "unknown field", "openAngle"}},
-        {"wrong type", R"({"objects": [{"name": "A", "components": {"ProbeA": {"count": "three"}}}]})",
+        {"wrong type",
+         R"({"objects": [{"name": "A", "components": {"ProbeA": {"count": "three"}}}]})",
          {"object 'A', component 'ProbeA', field 'count'", "whole number"}},
-        {"whole number out of range", R"({"objects": [{"name": "A", "components": {"ProbeA": {"count": 3000000000}}}]})",
+        {"whole number out of range",
+         R"({"objects": [{"name": "A", "components": {"ProbeA": {"count": 3000000000}}}]})",
          {"field 'count'", "out of range"}},
         {"negative for unsigned", R"({"objects": [{"name": "A", "layer": -1}]})", {"field 'layer'"}},
-        {"wrong type in record", R"({"objects": [{"name": "A", "components": {"ProbeA": {"hints": [{"price": 1}, {"price": true}]}}}]})",
+        {"wrong type in record",
+         R"({"objects": [{"name": "A", "components": {"ProbeA": {"hints": [{"price": 1}, {"price": true}]}}}]})",
          {"field 'hints'", "[1]", "price"}},
-        {"reference to nothing", R"({"objects": [{"name": "A", "components": {"ProbeA": {"target": "House/Nope"}}}]})",
+        {"reference to nothing",
+         R"({"objects": [{"name": "A", "components": {"ProbeA": {"target": "House/Nope"}}}]})",
          {"field 'target'", "reference to nothing", "House"}},
-        {"reference above root", R"({"objects": [{"name": "A", "components": {"ProbeA": {"target": "../.."}}}]})",
+        {"reference above root",
+         R"({"objects": [{"name": "A", "components": {"ProbeA": {"target": "../.."}}}]})",
          {"field 'target'", "above the root"}},
-        {"ambiguous reference", R"({"objects": [{"name": "W"}, {"name": "W"}, {"name": "A", "components": {"ProbeA": {"target": "W"}}}]})",
+        {"ambiguous reference",
+         R"({"objects": [{"name": "W"}, {"name": "W"}, {"name": "A", "components": {"ProbeA": {"target": "W"}}}]})",
          {"field 'target'", "ambiguous"}},
-        {"component missing on target", R"({"objects": [{"name": "B"}, {"name": "A", "components": {"ProbeA": {"hinge": "B"}}}]})",
+        {"component missing on target",
+         R"({"objects": [{"name": "B"}, {"name": "A", "components": {"ProbeA": {"hinge": "B"}}}]})",
          {"field 'hinge'", "has no Hinge"}},
-        {"unknown component label", R"({"objects": [{"name": "B", "components": {"Hinge#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#b"}}}]})",
+        {"unknown component label",
+         R"({"objects": [{"name": "B", "components": {"Hinge#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#b"}}}]})",
          {"field 'hinge'", "no component labelled '#b'"}},
-        {"labelled component of another type", R"({"objects": [{"name": "B", "components": {"ProbeA#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#a"}}}]})",
+        {"labelled component of another type",
+         R"({"objects": [{"name": "B", "components": {"ProbeA#a": {}}}, {"name": "A", "components": {"ProbeA": {"hinge": "B#a"}}}]})",
          {"field 'hinge'", "is not a Hinge"}},
-        {"unknown template", R"({"objects": [{"name": "A", "template": "Nope"}]})", {"object 'A'", "field 'template'", "unknown template"}},
-        {"template cycle", R"({"templates": {"X": {"template": "Y"}, "Y": {"template": "X"}}, "objects": [{"name": "A", "template": "X"}]})",
+        {"unknown template",
+         R"({"objects": [{"name": "A", "template": "Nope"}]})",
+         {"object 'A'", "field 'template'", "unknown template"}},
+        {"template cycle",
+         R"({"templates": {"X": {"template": "Y"}, "Y": {"template": "X"}}, "objects": [{"name": "A", "template": "X"}]})",
          {"uses itself"}},
-        {"error inside a template", R"({"templates": {"T": {"components": {"Hinge": {"openAngle": "wide"}}}}, "objects": [{"name": "A", "template": "T"}]})",
+        {"error inside a template",
+         R"({"templates": {"T": {"components": {"Hinge": {"openAngle": "wide"}}}}, "objects": [{"name": "A", "template": "T"}]})",
          {"object 'A' (template 'T'), component 'Hinge', field 'openAngle'", "number"}},
-        {"unknown object key", R"({"objects": [{"name": "A", "componets": {}}]})", {"object 'A'", "field 'componets'", "unknown key"}},
+        {"unknown object key",
+         R"({"objects": [{"name": "A", "componets": {}}]})",
+         {"object 'A'", "field 'componets'", "unknown key"}},
         {"missing name", R"({"objects": [{"tag": "x"}]})", {"field 'name'", "needs a name"}},
         {"slash in name", R"({"objects": [{"name": "a/b"}]})", {"field 'name'"}},
-        {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"object 'A'", "field 'position'", "3 numbers"}},
-        {"persistent child", R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": true}]}]})",
+        {"bad vector",
+         R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         {"object 'A'", "field 'position'", "3 numbers"}},
+        {"persistent child",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": true}]}]})",
          {"object 'A/B'", "field 'persistent'"}},
         {"missing library", R"({"uses": ["nothere"], "objects": []})", {"field 'uses'", "nothere"}},
-        {"library path escape", R"({"uses": ["../../etc/passwd"], "objects": []})", {"field 'uses'", "not a template library name"}},
+        {"library path escape",
+         R"({"uses": ["../../etc/passwd"], "objects": []})",
+         {"field 'uses'", "not a template library name"}},
     };
     for (const auto& c : cases) {
         World w;
@@ -185,7 +208,8 @@ TEST(SceneLoader, BadFilesFailWholeWithOneMessage) {
         EXPECT_FALSE(Load(w, c.text, problems)) << c.what;
         ASSERT_FALSE(problems.empty()) << c.what;
         const std::string msg = scene::Summary(problems);
-        for (const auto& e : c.expected) EXPECT_NE(msg.find(e), std::string::npos) << c.what << ": '" << e << "' not in: " << msg;
+        for (const auto& e : c.expected)
+            EXPECT_NE(msg.find(e), std::string::npos) << c.what << ": '" << e << "' not in: " << msg;
         EXPECT_EQ(w.objectCount(), 1u) << c.what;  // nothing half-loaded
     }
 }
@@ -214,7 +238,8 @@ TEST(SceneChecker, ListsEveryProblemOfEveryFile) {
     EXPECT_EQ(r.problems[0].component, "Nope");
     EXPECT_EQ(r.problems[1].field, "x");
     EXPECT_NE(r.problems[2].Text().find("Bad2.json:1:"), std::string::npos);
-    EXPECT_NE(r.problems[3].Text().find("templates/lib.json: object 'Unused' (template 'Unused')"), std::string::npos)
+    EXPECT_NE(r.problems[3].Text().find("templates/lib.json: object 'Unused' (template 'Unused')"),
+              std::string::npos)
         << r.problems[3].Text();
     EXPECT_EQ(r.problems[3].field, "count");
     fs::remove_all(dir);

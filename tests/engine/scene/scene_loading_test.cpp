@@ -38,7 +38,9 @@ protected:
         Counter::sequenceSteps = 0;
     }
     void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / (name + ".json")) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / (name + ".json")) << text;
+    }
     int Count(const std::string& name) {
         int n = 0;
         for (const auto& o : world_.objects())
@@ -125,12 +127,15 @@ TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed)
 
 TEST_F(SceneLoading, ProgressRisesWhilePreparingALargeScene) {
     std::string text = R"({"objects": [)";
-    for (int i = 0; i < 3000; ++i) text += (i ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) + R"(", "components": {"Hinge": {"openAngle": 1}}})";
+    for (int i = 0; i < 3000; ++i)
+        text += (i ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) +
+                R"(", "components": {"Hinge": {"openAngle": 1}}})";
     text += "]}";
     Write("Big", text);
     std::vector<float> seen;
     std::vector<scene::Problem> problems;
-    auto s = scene::PrepareSceneFile(dir_.string(), "Big", [&](float p) { seen.push_back(p); }, problems);
+    auto s = scene::PrepareSceneFile(
+        dir_.string(), "Big", [&](float p) { seen.push_back(p); }, problems);
     ASSERT_NE(s, nullptr) << scene::Summary(problems);
     ASSERT_GT(seen.size(), 10u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

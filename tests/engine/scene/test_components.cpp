@@ -4,7 +4,9 @@ namespace scenetest {
 
 int Counter::sequenceSteps = 0;
 
-void Counter::Awake() { ++awakes; }
+void Counter::Awake() {
+    ++awakes;
+}
 
 void Counter::Start() {
     StartSequence("count", []() -> eng::Sequence {

@@ -11,7 +11,9 @@ namespace scenetest {
 struct HintRow {
     std::string text;
     int price = 10;
-    static void Reflect(eng::TypeBuilder<HintRow>& t) { t.Field("text", &HintRow::text).Field("price", &HintRow::price); }
+    static void Reflect(eng::TypeBuilder<HintRow>& t) {
+        t.Field("text", &HintRow::text).Field("price", &HintRow::price);
+    }
 };
 
 class Hinge : public eng::Component {

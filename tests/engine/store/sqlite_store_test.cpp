@@ -6,10 +6,10 @@
 
 #include <climits>
 #include <csignal>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/store/memory_store.h"
@@ -67,7 +67,7 @@ TEST_F(SqliteStoreTest, RoundTripThroughTheFile) {
         s->SetInt("Coins", -3);  // keys are case-sensitive
         s->SetInt("min", INT_MIN);
         s->SetInt("max", INT_MAX);
-        s->SetInt("coins", 125);  // the last set wins
+        s->SetInt("coins", 125);                // the last set wins
         EXPECT_EQ(s->GetInt("coins", 0), 125);  // visible before the flush
         s->Flush();
         s->Flush();  // nothing new: no-op
@@ -119,10 +119,20 @@ TEST_F(SqliteStoreTest, UnreadableOrForeignFilesAreMovedAsideNotDeleted) {
         std::function<void()> make;
     };
     const std::vector<Case> cases = {
-        {"garbage bytes", [&] { std::ofstream(path_, std::ios::binary) << std::string("not a database at all\x01\x02", 23) << std::string(5000, 'x'); }},
-        {"truncated database header", [&] { std::ofstream(path_, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\xff'); }},
-        {"another program's database", [&] { Sql("CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('keep me');"); }},
-        {"our id but no entries table", [&] { Sql("PRAGMA application_id = 1346915158; CREATE TABLE other(x);"); }},
+        {"garbage bytes",
+         [&] {
+             std::ofstream(path_, std::ios::binary)
+                 << std::string("not a database at all\x01\x02", 23) << std::string(5000, 'x');
+         }},
+        {"truncated database header",
+         [&] {
+             std::ofstream(path_, std::ios::binary)
+                 << std::string("SQLite format 3\0", 16) << std::string(84, '\xff');
+         }},
+        {"another program's database",
+         [&] { Sql("CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('keep me');"); }},
+        {"our id but no entries table",
+         [&] { Sql("PRAGMA application_id = 1346915158; CREATE TABLE other(x);"); }},
     };
     for (const auto& c : cases) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
@@ -145,7 +155,12 @@ TEST_F(SqliteStoreTest, UnreadableOrForeignFilesAreMovedAsideNotDeleted) {
 }
 
 TEST_F(SqliteStoreTest, EntriesThatAreNotIntegersReadAsMissing) {
-    { auto s = SqliteStore::Open(path_); s->SetInt("coins", 5); s->SetInt("level", 2); s->Flush(); }
+    {
+        auto s = SqliteStore::Open(path_);
+        s->SetInt("coins", 5);
+        s->SetInt("level", 2);
+        s->Flush();
+    }
     Sql("INSERT OR REPLACE INTO kv VALUES('coins', 'lots'); INSERT INTO kv VALUES('big', 9999999999);"
         "INSERT INTO kv VALUES('half', 1.5);");
     auto s = SqliteStore::Open(path_);
@@ -159,7 +174,12 @@ TEST_F(SqliteStoreTest, EntriesThatAreNotIntegersReadAsMissing) {
 
 TEST_F(SqliteStoreTest, KeysAreDataNotSql) {
     const std::string evil = "x'); DROP TABLE kv; --";
-    { auto s = SqliteStore::Open(path_); s->SetInt(evil, 1); s->SetInt("coins", 2); s->Flush(); }
+    {
+        auto s = SqliteStore::Open(path_);
+        s->SetInt(evil, 1);
+        s->SetInt("coins", 2);
+        s->Flush();
+    }
     auto s = SqliteStore::Open(path_);
     EXPECT_EQ(s->GetInt(evil, 0), 1);
     EXPECT_EQ(s->GetInt("coins", 0), 2);
@@ -181,8 +201,10 @@ TEST_F(SqliteStoreTest, SaveStoreFolderAndDefaultLocation) {
     EXPECT_EQ(eng::DefaultDataDir(), "/tmp/xdg-test/prankhouse");
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
     EXPECT_EQ(eng::DefaultDataDir().substr(eng::DefaultDataDir().size() - 24), "/.local/share/prankhouse");
-    if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SqliteStoreTest, UnusableFolderFallsBackToMemory) {

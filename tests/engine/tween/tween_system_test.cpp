@@ -34,7 +34,10 @@ struct TweenTest : ::testing::Test {
 TEST_F(TweenTest, LocalLinearMoveReachesTargetExactlyAndCompletesOnce) {
     auto& done = door.AddComponent<Done>();
     eng::TweenArgs a;
-    a.Set("position", eng::Vec3(2.f, 0.f, 0.f)).Set("time", 1.f).Set("islocal", true).Set("easetype", "linear");
+    a.Set("position", eng::Vec3(2.f, 0.f, 0.f))
+        .Set("time", 1.f)
+        .Set("islocal", true)
+        .Set("easetype", "linear");
     a.Set("oncomplete", "Finished");
     ASSERT_TRUE(eng::TweenSystem::MoveTo(door, a));
     world.StepFrames(5, kDt);
@@ -86,7 +89,10 @@ TEST_F(TweenTest, DelayedMoveStartsFromThePoseAtTheEndOfTheDelay) {
 TEST_F(TweenTest, NewTweenOfTheSameKindReplacesTheRunningOneWithoutItsCompletion) {
     auto& done = door.AddComponent<Done>();
     eng::TweenArgs first;
-    first.Set("position", eng::Vec3(5.f, 0.f, 0.f)).Set("time", 1.f).Set("islocal", true).Set("oncomplete", "Finished");
+    first.Set("position", eng::Vec3(5.f, 0.f, 0.f))
+        .Set("time", 1.f)
+        .Set("islocal", true)
+        .Set("oncomplete", "Finished");
     eng::TweenSystem::MoveTo(door, first);
     eng::TweenArgs spin;
     spin.Set("rotation", eng::Vec3(0.f, 90.f, 0.f)).Set("time", 0.3f).Set("islocal", true);
@@ -107,13 +113,19 @@ TEST_F(TweenTest, BadOptionsAreRefusedOrDefaulted) {
     EXPECT_FALSE(eng::TweenSystem::MoveTo(door, none));
     EXPECT_FALSE(eng::TweenSystem::RotateTo(door, none));
     eng::TweenArgs odd;  // wrong types and an unknown easing: defaults, still reaches the target
-    odd.Set("position", eng::Vec3(1.f, 2.f, 3.f)).Set("time", "soon").Set("islocal", 1).Set("easetype", "wobbly");
+    odd.Set("position", eng::Vec3(1.f, 2.f, 3.f))
+        .Set("time", "soon")
+        .Set("islocal", 1)
+        .Set("easetype", "wobbly");
     EXPECT_TRUE(eng::TweenSystem::MoveTo(door, odd));
     world.StepFrames(12, kDt);
     EXPECT_EQ(door.transform().position(), eng::Vec3(1.f, 2.f, 3.f));
     for (const auto& name : eng::EaseNames()) {  // every easing ends on its target
         eng::TweenArgs a;
-        a.Set("position", eng::Vec3(0.f, 1.f, 0.f)).Set("time", 0.2f).Set("islocal", true).Set("easetype", name);
+        a.Set("position", eng::Vec3(0.f, 1.f, 0.f))
+            .Set("time", 0.2f)
+            .Set("islocal", true)
+            .Set("easetype", name);
         eng::TweenSystem::MoveTo(door, a);
         world.StepFrames(3, kDt);
         EXPECT_EQ(door.transform().localPosition(), eng::Vec3(0.f, 1.f, 0.f)) << name;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene_loader.h"
 #include "engine/core/scene_manager.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "ui_fixture.h"
 
 namespace uitest {
 // Records the calls its buttons make.
 class ClickProbe : public eng::Component {
-  public:
+public:
     int pauses = 0;
     int resumes = 0;
     void btn_pause() { ++pauses; }
@@ -200,9 +200,8 @@ namespace {
 // does): the button must outlive its own handlers, and the new scene is built after them.
 TEST(ButtonClickOutsideAFrame, AHandlerThatLoadsASceneLeavesTheButtonAliveUntilAllHandlersRan) {
     eng::World w;
-    w.scenes().RegisterBuilder("old", [](eng::World& world) {
-        world.CreateObject("ReplayButton").AddComponent<eng::ui::Button>();
-    });
+    w.scenes().RegisterBuilder(
+        "old", [](eng::World& world) { world.CreateObject("ReplayButton").AddComponent<eng::ui::Button>(); });
     w.scenes().RegisterBuilder("new", [](eng::World& world) { world.CreateObject("fresh"); });
     ASSERT_TRUE(w.scenes().LoadScene("old"));
     auto* b = w.Find("ReplayButton")->GetComponent<eng::ui::Button>();

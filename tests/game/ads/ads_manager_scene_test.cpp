@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AdsSceneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ph_ads_scene_" + std::to_string(::getpid()));
         fs::create_directories(dir / "templates");

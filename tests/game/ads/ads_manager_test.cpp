@@ -21,14 +21,14 @@ constexpr float kDt = 1.f / 60.f;
 
 // Subscribes the way the reward handling does: while enabled.
 class RewardCounter : public eng::Component {
-  public:
+public:
     int paid = 0;
     void OnEnable() override {
         sub_ = AdsManager::OnRewardedVideoCompleted.Add([this] { ++paid; });
     }
     void OnDisable() override { sub_.Reset(); }
 
-  private:
+private:
     eng::Subscription sub_;
 };
 
@@ -43,7 +43,7 @@ void SetFields(AdsManager& m, bool rewarded) {
 }
 
 class AdsManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         net.Install(world);
         world.services().Set<eng::platform::Platform>(&platform);

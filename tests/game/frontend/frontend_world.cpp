@@ -8,7 +8,8 @@
 
 namespace fetest {
 
-FrontendWorld::FrontendWorld(eng::MemoryStore* store) : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
+FrontendWorld::FrontendWorld(eng::MemoryStore* store)
+    : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
     game::Preferences::SetStore(store ? store : &ownStore);
     world.services().Set<eng::ads::SplashSdk>(&splash);
     world.services().Set<eng::platform::Platform>(&platform);

@@ -16,14 +16,14 @@
 namespace fetest {
 
 class CountingSplash final : public eng::ads::SplashSdk {
-  public:
+public:
     int requests = 0;
     void ShowSplash(const eng::ads::SplashConfig&) override { ++requests; }
     bool splashShown() const override { return requests > 0; }
 };
 
 class FrontendWorld {
-  public:
+public:
     static constexpr float kFrame = 1.f / 60.f;
 
     // `store` outlives the world when a test restarts the app on the same save data.
@@ -55,7 +55,7 @@ class FrontendWorld {
     // Runs frames until `active()` is `scene` (false after `limit` seconds).
     bool RunUntilScene(const std::string& scene, double limit = 10.0);
 
-  private:
+private:
     eng::scene::FileSceneSource files_;
 };
 

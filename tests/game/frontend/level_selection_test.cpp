@@ -59,7 +59,9 @@ TEST(LevelSelection, OneLockPictureOrOnePerLevel) {
         game::Preferences::Instance().SetLevelUnlock(2);
         ASSERT_TRUE(w.Load("Grid"));
         w.Frame();
-        auto lockOf = [&](int n) { return w.Get<eng::ui::Image>("Grid/B" + std::to_string(n) + "/lock")->sprite; };
+        auto lockOf = [&](int n) {
+            return w.Get<eng::ui::Image>("Grid/B" + std::to_string(n) + "/lock")->sprite;
+        };
         EXPECT_EQ(lockOf(3), multiple ? "l3.png" : "lock.png");
         EXPECT_EQ(lockOf(4), multiple ? "l4.png" : "lock.png");
         EXPECT_EQ(lockOf(5), "lock.png");  // no entry of its own: the common picture

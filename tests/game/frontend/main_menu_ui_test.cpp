@@ -68,11 +68,13 @@ TEST(MainMenuUI, FirstVisitPaysThirtyDiamondsOnceAndShowsTheNotice) {
 namespace {
 // A store that ends the process (here: stops writing) at a chosen flush, as an abrupt end would.
 class DyingStore final : public eng::KeyValueStore {
-  public:
+public:
     int flushesLeft = 0;
     eng::MemoryStore disk;   // what survives
     eng::MemoryStore cache;  // what was set since the last flush
-    int GetInt(std::string_view key, int d) const override { return cache.HasKey(key) ? cache.GetInt(key, d) : disk.GetInt(key, d); }
+    int GetInt(std::string_view key, int d) const override {
+        return cache.HasKey(key) ? cache.GetInt(key, d) : disk.GetInt(key, d);
+    }
     bool HasKey(std::string_view key) const override { return cache.HasKey(key) || disk.HasKey(key); }
     void SetInt(std::string_view key, int v) override { cache.SetInt(key, v); }
     void Flush() override {
@@ -80,7 +82,10 @@ class DyingStore final : public eng::KeyValueStore {
         --flushesLeft;
         for (const auto& [k, v] : cache.values()) disk.SetInt(k, v);
     }
-    void DeleteAll() override { cache.DeleteAll(); disk.DeleteAll(); }
+    void DeleteAll() override {
+        cache.DeleteAll();
+        disk.DeleteAll();
+    }
 };
 }  // namespace
 
@@ -113,7 +118,8 @@ TEST(MainMenuUI, StartsWithTimeAndSoundRunningAndAsksForTheSplashEveryFrame) {
 
 TEST(MainMenuUI, PlayClicksThenFadesToTheLevelSelectionHalfASecondLater) {
     FrontendWorld w;
-    w.world.scenes().RegisterBuilder("LevelSelection", [](eng::World& world) { world.CreateObject("Selection"); });
+    w.world.scenes().RegisterBuilder("LevelSelection",
+                                     [](eng::World& world) { world.CreateObject("Selection"); });
     ASSERT_TRUE(w.Load("MainMenu"));
     w.Frame();
     MainMenuUI& menu = Menu(w);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/scene_manager.h"
@@ -35,13 +35,14 @@ namespace {
 
 // A scene whose preparation reports half its work and then waits for the test.
 class GatedSource final : public eng::SceneSource {
-  public:
+public:
     std::atomic<bool> release{false};
     std::atomic<bool> fail{false};
     std::atomic<int> prepares{0};
 
     bool Has(const std::string& name) const override { return name == "Gated"; }
-    std::unique_ptr<eng::PreparedScene> Prepare(const std::string&, const std::function<void(float)>& progress,
+    std::unique_ptr<eng::PreparedScene> Prepare(const std::string&,
+                                                const std::function<void(float)>& progress,
                                                 std::string& error) override {
         ++prepares;
         progress(0.5f);

@@ -37,8 +37,8 @@ int Price(LevelWorld& w, int level) {
 TEST(Hints, PriceDoublesAndABalanceEqualToThePriceIsEnough) {
     const int level = 2;
     struct Case {
-        int coinsInV;     // starting balance, in units of the level's price V (3 = V + 2V exactly)
-        int bought;       // after pressing buy three times
+        int coinsInV;  // starting balance, in units of the level's price V (3 = V + 2V exactly)
+        int bought;    // after pressing buy three times
         int leftInV;
         const char* caption;  // after the presses; %d stands for the next price in V
     };
@@ -65,8 +65,8 @@ TEST(Hints, PriceDoublesAndABalanceEqualToThePriceIsEnough) {
         EXPECT_EQ(h.bought(), c.bought);
         EXPECT_EQ(w.prefs().Coins(), c.leftInV * v);
         EXPECT_EQ(w.store.GetInt("coins", -1), c.leftInV * v);
-        const std::string expected = c.bought == 2 ? "0"
-                                     : std::string(c.caption) + std::to_string(v << c.bought);
+        const std::string expected =
+            c.bought == 2 ? "0" : std::string(c.caption) + std::to_string(v << c.bought);
         EXPECT_EQ(Caption(w), expected);
         EXPECT_EQ(w.Get<eng::ui::Button>(std::string(kBox) + "/BuyButton")->interactable, c.bought < 2);
         EXPECT_EQ(w.At(std::string(kBox) + "/Hint1")->activeSelf(), c.bought >= 1);

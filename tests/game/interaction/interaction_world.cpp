@@ -21,7 +21,9 @@ InteractionWorld::~InteractionWorld() {
     game::Preferences::SetStore(nullptr);
 }
 
-void InteractionWorld::SetLevel(int level) { game::Preferences::Instance().SetLevel(level); }
+void InteractionWorld::SetLevel(int level) {
+    game::Preferences::Instance().SetLevel(level);
+}
 
 eng::GameObject& InteractionWorld::Box(const std::string& name, const eng::Vec3& pos, const eng::Vec3& size,
                                        const std::string& tag, eng::GameObject* parent) {

@@ -11,7 +11,9 @@
 #include "engine/store/memory_store.h"
 #include "engine/tween/tween_system.h"
 
-namespace eng::ui { class Text; }
+namespace eng::ui {
+class Text;
+}
 
 namespace interactiontest {
 

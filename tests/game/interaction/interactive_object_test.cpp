@@ -20,7 +20,8 @@ struct DoorScene : InteractionWorld {
     eng::GameObject& door = Object("Door", &frame);
     game::InteractiveObject& io = door.AddComponent<game::InteractiveObject>();
     eng::GameObject& volume = Box("Volume", {10.f, 0.f, 0.f}, {3.f, 3.f, 3.f});
-    game::TrigerForTheifsToOpenORCloseDoors& trig = volume.AddComponent<game::TrigerForTheifsToOpenORCloseDoors>();
+    game::TrigerForTheifsToOpenORCloseDoors& trig =
+        volume.AddComponent<game::TrigerForTheifsToOpenORCloseDoors>();
 
     DoorScene() {
         frame.transform().SetPosition({10.f, 0.f, 0.f});

@@ -30,7 +30,9 @@ struct InventoryScene : InteractionWorld {
         btnTemplate.AddComponent<eng::ui::RectTransform>();
         inv.CreatureBtnTemplate = &btnTemplate;
     }
-    static eng::Vec2 At(eng::GameObject* o) { return o->GetComponent<eng::ui::RectTransform>()->anchoredPosition; }
+    static eng::Vec2 At(eng::GameObject* o) {
+        return o->GetComponent<eng::ui::RectTransform>()->anchoredPosition;
+    }
 };
 
 TEST(Inventory, SlotsFillRowsOfTwoAndButtonsAColumn) {

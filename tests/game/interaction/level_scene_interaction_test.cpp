@@ -54,8 +54,8 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     Walker w{lw, *pc, *lw.At("Player")};
 
     // From the hall through the living room into the garage, round the bench.
-    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f),
-                               eng::Vec3(12.95f, 0.f, 6.3f)})
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 6.3f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards({12.f, 1.4f, 7.f});
     lw.Run(0.05);
@@ -63,7 +63,8 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     w.Use();
     lw.Run(1.0);
     EXPECT_TRUE(door->isOpen);
-    EXPECT_GT(std::abs(glm::dot(lw.At("House/Garage/Door")->transform().localRotation(), eng::EulerDegrees({0.f, -100.f, 0.f}))),
+    EXPECT_GT(std::abs(glm::dot(lw.At("House/Garage/Door")->transform().localRotation(),
+                                eng::EulerDegrees({0.f, -100.f, 0.f}))),
               0.9999f);
 
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
@@ -99,8 +100,8 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     Walker w{lw, *pc, *lw.At("Player")};
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
     // Into the garage, beside the bench.
-    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f),
-                               eng::Vec3(12.95f, 0.f, 5.8f)})
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
@@ -109,8 +110,9 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
 
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
     // Back through the living room and the hall to the dining chair's action place.
-    for (const eng::Vec3& p : {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
-                               eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f)})
+    for (const eng::Vec3& p :
+         {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
+          eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     ASSERT_TRUE(w.WalkTo({2.f, 0.f, 7.4f}));
     lw.Run(0.1);

@@ -53,8 +53,8 @@ struct PrankScene : InteractionWorld {
         reg.NameObjectPickable.assign(2, "");
         reg.PickupBtns = {&slot, &SlotButton("Slot1")};
         reg.SpritesOfObjectPickable = {"pictures/Firecracker.png", "pictures/Bucket.png"};
-        reg.NamesOfObjectPicable = {"", "Firecracker", "Saw", "Bucket", "Fireworks", "Marbles", "Glue",
-                                    "Toy mouse", "Banana", "Battery"};
+        reg.NamesOfObjectPicable = {"",        "Firecracker", "Saw",       "Bucket", "Fireworks",
+                                    "Marbles", "Glue",        "Toy mouse", "Banana", "Battery"};
         reg.actionButton = &actionBtn;
         reg.InstructionForObjectIfNotPickable = &instruction;
         Run(0.05);
@@ -66,8 +66,14 @@ struct PrankScene : InteractionWorld {
         o.SetActive(false);
         reg.AddObjectInList(&o, name);
     }
-    void Enter() { player.transform().SetPosition({10.f, 0.f, 0.f}); Run(0.1); }
-    void Leave() { player.transform().SetPosition({0.f, 0.f, 0.f}); Run(0.1); }
+    void Enter() {
+        player.transform().SetPosition({10.f, 0.f, 0.f});
+        Run(0.1);
+    }
+    void Leave() {
+        player.transform().SetPosition({0.f, 0.f, 0.f});
+        Run(0.1);
+    }
     bool SlotInteractable() const { return slot.GetComponent<eng::ui::Button>()->interactable; }
 };
 
@@ -119,11 +125,22 @@ TEST(PrankManager, LevelFourShowsTheTrapOnlyAfterTheThreeSecondWaterEffect) {
 }
 
 TEST(PrankManager, RowsOfTheOtherLevels) {
-    struct Case { int level; bool action; };
-    for (Case c : {Case{2, false}, {3, false}, {5, true}, {6, false}, {7, false}, {8, false}, {9, false}, {10, true}}) {
+    struct Case {
+        int level;
+        bool action;
+    };
+    for (Case c : {Case{2, false},
+                   {3, false},
+                   {5, true},
+                   {6, false},
+                   {7, false},
+                   {8, false},
+                   {9, false},
+                   {10, true}}) {
         PrankScene s(c.level);
         s.Carry(s.reg.NamesOfObjectPicable[c.level - 1]);
-        s.reg.SpritesOfObjectPickable.push_back("pictures/" + s.reg.NamesOfObjectPicable[c.level - 1] + ".png");
+        s.reg.SpritesOfObjectPickable.push_back("pictures/" + s.reg.NamesOfObjectPicable[c.level - 1] +
+                                                ".png");
         s.reg.ObjectImagesToShowInInvenory();
         s.Enter();
         ASSERT_TRUE(s.actionBtn.activeSelf()) << c.level;

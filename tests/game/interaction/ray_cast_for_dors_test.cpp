@@ -62,7 +62,8 @@ TEST(RayCastForDors, PickableShowsPromptAndButtonAndAMissHidesEverything) {
     EXPECT_FALSE(s.doorBtn.activeSelf());
     ASSERT_TRUE(s.PromptBox().activeSelf());
     EXPECT_EQ(s.prompt.text, "Pick the Saw");
-    const eng::Vec3 toCam = glm::normalize(s.cam.transform().position() - s.PromptBox().transform().position());
+    const eng::Vec3 toCam =
+        glm::normalize(s.cam.transform().position() - s.PromptBox().transform().position());
     EXPECT_GT(glm::dot(s.PromptBox().transform().forward(), toCam), 0.999f);
 
     s.LookUp();

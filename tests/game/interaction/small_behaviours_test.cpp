@@ -19,7 +19,10 @@ using interactiontest::InteractionWorld;
 
 TEST(WheelMover, SpinsPerFrameAboutTheChosenAxesInOrder) {
     InteractionWorld w;
-    struct Case { bool x, y, z; float dir; };
+    struct Case {
+        bool x, y, z;
+        float dir;
+    };
     for (Case c : {Case{true, true, true, 1.f}, {false, true, false, -1.f}, {false, false, false, 1.f}}) {
         eng::GameObject& o = w.Object("Wheel");
         auto& m = o.AddComponent<game::WheelMover>();
@@ -34,13 +37,15 @@ TEST(WheelMover, SpinsPerFrameAboutTheChosenAxesInOrder) {
             if (c.y) ref.transform().Rotate({0.f, a, 0.f});
             if (c.z) ref.transform().Rotate({0.f, 0.f, a});
         }
-        EXPECT_GT(std::abs(glm::dot(o.transform().localRotation(), ref.transform().localRotation())), 0.99999f);
+        EXPECT_GT(std::abs(glm::dot(o.transform().localRotation(), ref.transform().localRotation())),
+                  0.99999f);
     }
     // 30 frames of defaults about y turn 300 degrees, whatever the frame time.
     eng::GameObject& o = w.Object("Wheel30");
     o.AddComponent<game::WheelMover>().Y = true;
     w.world.StepFrames(30, 1.f / 30.f);
-    EXPECT_GT(std::abs(glm::dot(o.transform().localRotation(), eng::EulerDegrees({0.f, 300.f, 0.f}))), 0.99999f);
+    EXPECT_GT(std::abs(glm::dot(o.transform().localRotation(), eng::EulerDegrees({0.f, 300.f, 0.f}))),
+              0.99999f);
 }
 
 TEST(IkAnmDisableScript, ReleasesTheArmsAtOneSecondAndHandsOverAtTwoFromItsActivation) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/scene_manager.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -16,7 +17,6 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/timer_script.h"
-#include "engine/nav/nav_mesh_agent.h"
 #include "game/thieves/foot_step_ai_script.h"
 #include "tests/game/level/level_world.h"
 
@@ -421,8 +421,8 @@ TEST(LevelScene, CaughtThroughTheSceneThenReplay) {
 }
 
 TEST(LevelScene, TheGuideButtonSendsTheFootprintsFromThePlayerToTheLevelsGoal) {
-    for (const auto& [level, goal] : {std::pair<int, const char*>{1, "Levels/Level1/ActionPlace"},
-                                      {3, "Levels/Level3/Saw"}}) {
+    for (const auto& [level, goal] :
+         {std::pair<int, const char*>{1, "Levels/Level1/ActionPlace"}, {3, "Levels/Level3/Saw"}}) {
         LevelWorld w(Start{.level = level});
         ASSERT_TRUE(w.loaded()) << w.error();
         ToPlay(w, level);

@@ -9,9 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
-#include "engine/tween/tween_system.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
+#include "engine/tween/tween_system.h"
 #include "game/save/preferences.h"
 
 namespace leveltest {
@@ -19,7 +19,7 @@ namespace leveltest {
 // A mediation SDK whose rewarded video is ready when the test says so. Showing consumes it; the
 // test then closes it, with or without the reward.
 class ScriptedMediation final : public eng::ads::MediationSdk {
-  public:
+public:
     bool rewardedReady = false;
     int rewardedShows = 0;
     std::string lastUnit;
@@ -52,7 +52,7 @@ struct Start {
 };
 
 class LevelWorld {
-  public:
+public:
     explicit LevelWorld(const Start& s);
     ~LevelWorld();
 
@@ -89,7 +89,7 @@ class LevelWorld {
 
     static constexpr float kFrame = 1.f / 60.f;
 
-  private:
+private:
     eng::scene::FileSceneSource files_;
     bool loaded_ = false;
     std::string error_;

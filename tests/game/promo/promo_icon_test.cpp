@@ -25,7 +25,8 @@ using game::PromoIcon;
 
 constexpr const char* kAppId = "com.prankhouse.game";
 
-eng::platform::PlatformInfo Info(eng::platform::RuntimePlatform p = eng::platform::RuntimePlatform::LinuxPlayer) {
+eng::platform::PlatformInfo Info(
+    eng::platform::RuntimePlatform p = eng::platform::RuntimePlatform::LinuxPlayer) {
     eng::platform::PlatformInfo info;
     info.applicationIdentifier = kAppId;
     info.platform = p;
@@ -118,7 +119,8 @@ struct PromoIconTest : ::testing::Test {
                     EXPECT_EQ(icon.gameName->text, icon.shownName());
                 }
                 if (icon.promoImage) {
-                    EXPECT_TRUE(icon.promoImage->pixels() && icon.promoImage->pixels()->rgba == icon.thumbnail().rgba);
+                    EXPECT_TRUE(icon.promoImage->pixels() &&
+                                icon.promoImage->pixels()->rgba == icon.thumbnail().rgba);
                 }
                 return i;
             }
@@ -144,7 +146,7 @@ TEST_F(PromoIconTest, SuccessiveAppearancesRotateThroughTheSlots) {
     icon->goPromoGame();
     EXPECT_EQ(Shown(*icon), 1);
     EXPECT_EQ(host.opened(), (std::vector<std::string>{"https://store.example/details?id=other.1",
-                                                     "https://store.example/details?id=other.3"}));
+                                                       "https://store.example/details?id=other.3"}));
     EXPECT_EQ(server.Hits("/feed.xml"), 4);
 }
 

@@ -21,11 +21,16 @@ struct Expected {
 };
 // The ten entries in table order, with their defaults.
 const Expected kTable[] = {
-    {"level", &Preferences::Level, 1},           {"levelUnlock", &Preferences::LevelUnlock, 1},
-    {"score", &Preferences::Score, 0},           {"rateUs", &Preferences::RateUs, 1},
-    {"swordSelected", &Preferences::SwordSelected, 1}, {"sword1Unlock", &Preferences::Sword1Unlock, 0},
-    {"sword2Unlock", &Preferences::Sword2Unlock, 0},   {"coins", &Preferences::Coins, 0},
-    {"control", &Preferences::Control, 1},       {"firstTimeReward", &Preferences::FirstTimeReward, 0},
+    {"level", &Preferences::Level, 1},
+    {"levelUnlock", &Preferences::LevelUnlock, 1},
+    {"score", &Preferences::Score, 0},
+    {"rateUs", &Preferences::RateUs, 1},
+    {"swordSelected", &Preferences::SwordSelected, 1},
+    {"sword1Unlock", &Preferences::Sword1Unlock, 0},
+    {"sword2Unlock", &Preferences::Sword2Unlock, 0},
+    {"coins", &Preferences::Coins, 0},
+    {"control", &Preferences::Control, 1},
+    {"firstTimeReward", &Preferences::FirstTimeReward, 0},
 };
 
 class PreferencesTest : public ::testing::Test {
@@ -59,12 +64,20 @@ TEST_F(PreferencesTest, EverySetWritesAllTenKeysAndFlushes) {
     EXPECT_EQ(store.GetInt("level", 0), 1);
 
     // Each property reaches its own key.
-    struct Setter { void (Preferences::*set)(int); const char* key; };
-    const Setter setters[] = {{&Preferences::SetLevel, "level"}, {&Preferences::SetLevelUnlock, "levelUnlock"},
-                              {&Preferences::SetScore, "score"}, {&Preferences::SetRateUs, "rateUs"},
-                              {&Preferences::SetSwordSelected, "swordSelected"}, {&Preferences::SetSword1Unlock, "sword1Unlock"},
-                              {&Preferences::SetSword2Unlock, "sword2Unlock"}, {&Preferences::SetCoins, "coins"},
-                              {&Preferences::SetControl, "control"}, {&Preferences::SetFirstTimeReward, "firstTimeReward"}};
+    struct Setter {
+        void (Preferences::*set)(int);
+        const char* key;
+    };
+    const Setter setters[] = {{&Preferences::SetLevel, "level"},
+                              {&Preferences::SetLevelUnlock, "levelUnlock"},
+                              {&Preferences::SetScore, "score"},
+                              {&Preferences::SetRateUs, "rateUs"},
+                              {&Preferences::SetSwordSelected, "swordSelected"},
+                              {&Preferences::SetSword1Unlock, "sword1Unlock"},
+                              {&Preferences::SetSword2Unlock, "sword2Unlock"},
+                              {&Preferences::SetCoins, "coins"},
+                              {&Preferences::SetControl, "control"},
+                              {&Preferences::SetFirstTimeReward, "firstTimeReward"}};
     int v = 100;
     for (const auto& s : setters) (p.*s.set)(++v);
     v = 100;
@@ -76,7 +89,8 @@ TEST_F(PreferencesTest, AStoreWithOnlyCoinsGivesDefaultsForTheRest) {
     eng::MemoryStore store;
     store.SetInt("coins", 480);
     Preferences& p = Use(store);
-    for (const auto& e : kTable) EXPECT_EQ((p.*e.get)(), std::string(e.key) == "coins" ? 480 : e.def) << e.key;
+    for (const auto& e : kTable)
+        EXPECT_EQ((p.*e.get)(), std::string(e.key) == "coins" ? 480 : e.def) << e.key;
 }
 
 TEST_F(PreferencesTest, ResetClearsEveryKeyOfTheStore) {
@@ -94,7 +108,11 @@ TEST_F(PreferencesTest, ResetClearsEveryKeyOfTheStore) {
 }
 
 TEST_F(PreferencesTest, LevelsBelowOneReadAsOneAndIndexingIsClamped) {
-    struct Case { int stored; int level; int index10; };
+    struct Case {
+        int stored;
+        int level;
+        int index10;
+    };
     const Case cases[] = {{0, 1, 0}, {-7, 1, 0}, {1, 1, 0}, {10, 10, 9}, {999, 999, 9}};
     for (const auto& c : cases) {
         eng::MemoryStore store;

@@ -45,7 +45,9 @@ TEST(Tutorial, TypesEachTextAfterItsPauses) {
     w.BeginBuild();
     auto& t = w.CreateObject("Script").AddComponent<game::TutorialScript>();
     t.Description = &label;
-    t.textArray = {"abc", "d\xC3\xA9" "f"};
+    t.textArray = {"abc",
+                   "d\xC3\xA9"
+                   "f"};
     w.EndBuild();
     w.Frame(kDt);  // Start: the label is cleared at once
     const double t0 = w.time().time;
@@ -56,9 +58,15 @@ TEST(Tutorial, TypesEachTextAfterItsPauses) {
         const char* text;
     };
     // 6 s, then one character per 0.05 s; the label is cleared 1.05 s after the last one.
-    const std::vector<Expect> expected = {{6.0, "a"},   {6.05, "ab"},  {6.1, "abc"},
-                                          {7.15, ""},   {7.15, "d"},   {7.2, "d\xC3\xA9"},
-                                          {7.25, "d\xC3\xA9" "f"}};
+    const std::vector<Expect> expected = {{6.0, "a"},
+                                          {6.05, "ab"},
+                                          {6.1, "abc"},
+                                          {7.15, ""},
+                                          {7.15, "d"},
+                                          {7.2, "d\xC3\xA9"},
+                                          {7.25,
+                                           "d\xC3\xA9"
+                                           "f"}};
     // Clearing and the first character of the next text happen in the same step.
     std::vector<Expect> merged;
     for (const Expect& e : expected)
@@ -73,7 +81,9 @@ TEST(Tutorial, TypesEachTextAfterItsPauses) {
         EXPECT_GE(actual, nominal - 1e-6) << k;
         EXPECT_LE(actual, nominal + (k == 0 ? 3 : 2) * kDt) << k;
     }
-    EXPECT_EQ(label.text, "d\xC3\xA9" "f");  // the last text stays
+    EXPECT_EQ(label.text,
+              "d\xC3\xA9"
+              "f");  // the last text stays
 }
 
 TEST(Tutorial, EmptyListOnlyClearsTheLabel) {
@@ -147,7 +157,8 @@ struct Shine {
         const double end = w.time().time + limit;
         while (w.time().time < end) {
             w.Frame(kDt);
-            if (material->mainTextureOffset().x != before) return {w.time().time, material->mainTextureOffset().x};
+            if (material->mainTextureOffset().x != before)
+                return {w.time().time, material->mainTextureOffset().x};
         }
         return {-1.0, before};
     }

@@ -26,7 +26,8 @@ TEST(CameraFollow, SmoothingIsPerPhysicsStepAndClamped) {
     target.transform().SetPosition({0.f, 0.f, 5.f});
     w.world.Frame(0.02f);
     EXPECT_LT(eng::Distance(cam.transform().position(), {10.f, 0.f, -2.f}), 1e-4f);  // stays
-    EXPECT_LT(eng::Angle(cam.transform().forward(), eng::Vec3(0.f, 0.f, 5.f) - eng::Vec3(10.f, 0.f, -2.f)), 0.1f);
+    EXPECT_LT(eng::Angle(cam.transform().forward(), eng::Vec3(0.f, 0.f, 5.f) - eng::Vec3(10.f, 0.f, -2.f)),
+              0.1f);
 }
 
 TEST(FollowCameraEnemyScript, SwitchesEveryTenSecondsBetweenTheLevelsPair) {
@@ -91,9 +92,11 @@ TEST(FootStepAIScript, RestartsFromThePlayerEveryTwentySecondsTowardsTheGoal) {
     w.Run(9.9);
     EXPECT_GT(eng::Distance(walker.transform().position(), {3.f, 0.f, -7.f}), 1.f);  // not restarted yet
     w.Run(0.2);
-    EXPECT_LT(eng::Distance(walker.transform().position(), {3.f, 0.f, -7.f}), 0.3f);  // restarted at the player
+    EXPECT_LT(eng::Distance(walker.transform().position(), {3.f, 0.f, -7.f}),
+              0.3f);  // restarted at the player
     w.Run(3.0);
     EXPECT_LT(eng::Distance(agent.destination(), goal2.transform().position()), 0.3f);
-    EXPECT_LT(eng::Distance(walker.transform().position(), goal2.transform().position()),
-              eng::Distance(eng::Vec3(3.f, 0.f, -7.f), goal2.transform().position()));  // walking to the goal again
+    EXPECT_LT(
+        eng::Distance(walker.transform().position(), goal2.transform().position()),
+        eng::Distance(eng::Vec3(3.f, 0.f, -7.f), goal2.transform().position()));  // walking to the goal again
 }

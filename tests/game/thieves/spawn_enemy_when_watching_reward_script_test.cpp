@@ -47,8 +47,9 @@ TEST(Revive, SpawnPointIsTheFartherOneAndATieGoesToTheSecond) {
         eng::Vec3 player;
         eng::GameObject* expected;
     };
-    for (const Case c : {Case{a, r.Obj2}, Case{b, r.Obj1}, Case{mid, r.Obj2}, Case{mid + eng::Vec3(0, 0, 7), r.Obj2},
-                         Case{a + (a - b), r.Obj2}, Case{mid + (b - a) * 0.01f, r.Obj1}}) {
+    for (const Case c :
+         {Case{a, r.Obj2}, Case{b, r.Obj1}, Case{mid, r.Obj2}, Case{mid + eng::Vec3(0, 0, 7), r.Obj2},
+          Case{a + (a - b), r.Obj2}, Case{mid + (b - a) * 0.01f, r.Obj1}}) {
         EXPECT_EQ(r.ChooseSpawnPoint(c.player), c.expected)
             << c.player.x << "," << c.player.y << "," << c.player.z;
     }

@@ -170,7 +170,8 @@ TEST(TheifController, AFallenThiefNeverDetectsButStillCatches) {
     EXPECT_FLOAT_EQ(t.agent->speed, 0.8f);
     w.Run(2.0);
     EXPECT_FALSE(t.IsPlayer);
-    w.player->transform().SetPosition(w.thieves->children()[0]->transform().position() + eng::Vec3(0.f, 0.f, 0.9f));
+    w.player->transform().SetPosition(w.thieves->children()[0]->transform().position() +
+                                      eng::Vec3(0.f, 0.f, 0.9f));
     w.world.Frame(1.f / 60.f);
     EXPECT_FALSE(w.player->activeSelf());
 }

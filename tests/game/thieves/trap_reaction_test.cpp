@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/canvas_group.h"
 #include "game/level/fade_image.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 #include "game/thieves/final_distance_checker.h"
 #include "game/thieves/game_over_scen_script.h"
 #include "game/thieves/level_complete_anm_script_sev.h"
-#include "engine/physics/box_collider.h"
 #include "tests/game/thieves/thieves_fixture.h"
 
 using thievestest::ThiefWorld;
@@ -63,9 +63,11 @@ TEST(TrapReactions, EachReactionCallsTheFaderAfterItsOwnWait) {
         double wait;
     };
     const Case cases[] = {
-        {"fall", true, false, false, 2.0},          {"splash and shout", true, true, false, 2.5},
+        {"fall", true, false, false, 2.0},
+        {"splash and shout", true, true, false, 2.5},
         {"Anm body on the fall trap", true, false, true, 2.0},
-        {"slip", false, true, false, 2.0},          {"scene-chosen pose", false, false, false, 2.0},
+        {"slip", false, true, false, 2.0},
+        {"scene-chosen pose", false, false, false, 2.0},
         {"electric", false, false, true, 3.0},
     };
     for (const Case& c : cases) {

@@ -203,7 +203,8 @@ TEST_F(ImGuiUi, RawImagesUseTheLookupSizeAndFlip) {
     EXPECT_EQ(fan[2].uv.y, 1.f);  // (100,0) on screen: flipped to the bottom row
     EXPECT_EQ(fan[3].uv.y, 0.f);
     bool textured = false;
-    for (const ImDrawCmd& c : dl.CmdBuffer) textured |= c.TextureId == reinterpret_cast<ImTextureID>(intptr_t(7));
+    for (const ImDrawCmd& c : dl.CmdBuffer)
+        textured |= c.TextureId == reinterpret_cast<ImTextureID>(intptr_t(7));
     EXPECT_TRUE(textured);
 }
 
