@@ -1,20 +1,31 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
+#include "app/bot_planner.h"
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/ui/button.h"
 #include "game/game.h"
+#include "game/interaction/interactive_object.h"
 #include "game/interaction/object_manager.h"
 #include "game/interaction/player_controller.h"
+#include "game/interaction/prank_manager.h"
+#include "game/level/game_manager.h"
 #include "game/save/preferences.h"
+#include "game/thieves/final_distance_checker.h"
+#include "game/thieves/game_over_scen_script.h"
 #include "game/thieves/theif_controller.h"
 
 namespace app {
@@ -39,11 +50,7 @@ bool Press(eng::World& w, const std::string& path) {
     eng::GameObject* o = At(w, path);
     if (!o || !o->activeInHierarchy()) return false;
     auto* b = o->GetComponent<eng::ui::Button>();
-    return b && b->Click();
-}
-
-float Flat(const eng::Vec3& a, const eng::Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return b && b->IsInteractable() && b->Click();
 }
 
 float WrapDegrees(float a) {
@@ -52,211 +59,528 @@ float WrapDegrees(float a) {
     return a;
 }
 
-}  // namespace
-
-void Bot::Reset() {
-    phase_ = Phase::Cutscene;
-    outcome_ = Outcome::Playing;
-    timeline_.clear();
-    start_ = -1.0;
-    cutsceneSeen_ = -1.0;
-    skipped_ = false;
-    missionSeen_ = -1.0;
-    hidden_ = false;
-    retreatUntil_ = -1.0;
-    waitingSince_ = -1.0;
-    corners_.clear();
-    pathGoal_ = eng::Vec3(1e9f);
-    fleeing_ = false;
-}
-
-void Bot::Note(const std::string& what) {
-    timeline_.emplace_back(world_.time().time - start_, what);
-}
-
-bool Bot::InDanger(const eng::Vec3& at) const {
-    for (eng::GameObject* t : world_.FindAllWithTag("Theif")) {
-        if (!t->activeInHierarchy()) continue;
-        auto* c = t->GetComponent<game::TheifController>();
-        if (!c || !c->enabled() || c->NotFallen) continue;
-        const eng::Vec3 p = t->transform().position();
-        const float d = Flat(p, at);
-        if (d < 3.0f) return true;
-        if (d > c->DistanceRestrictionInt + 1.0f) continue;
-        eng::Vec3 f = t->transform().forward();
-        eng::Vec3 to{at.x - p.x, 0.f, at.z - p.z};
-        const float lf = std::hypot(f.x, f.z), lt = std::hypot(to.x, to.z);
-        if (lf < 1e-4f || lt < 1e-4f) return true;
-        const float cosA = (f.x * to.x + f.z * to.z) / (lf * lt);
-        const float ang = std::acos(std::fmax(-1.f, std::fmin(1.f, cosA))) * 57.2958f;
-        if (ang < c->AngleRestrictionInt + 15.f) return true;
-    }
-    return false;
-}
-
-bool Bot::Steer(const eng::Vec3& goal, float reach) {
-    auto* input = world_.services().Get<eng::input::Input>();
-    auto* nav = world_.services().Get<eng::NavSystem>();
-    eng::GameObject* player = At(world_, "Player");
-    if (!input || !player || !player->activeInHierarchy()) return false;
-    auto* pc = player->GetComponent<game::PlayerController>();
-    const eng::Vec3 pos = player->transform().position();
-    if (Flat(pos, goal) < reach) {
-        input->SetMove({0.f, 0.f});
-        return true;
-    }
-    const double now = world_.time().time;
-    if (trace_ && now >= nextTrace_) {
-        nextTrace_ = now + 1.0;
-        std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) to (%.2f, %.2f) corners %zu/%zu yaw %.0f\n",
-                     now - start_, pos.x, pos.y, pos.z, goal.x, goal.z, corner_, corners_.size(),
-                     pc ? pc->yaw() : 0.f);
-    }
-    if (Flat(goal, pathGoal_) > 0.05f || now >= nextPath_ || corner_ >= corners_.size()) {
-        eng::NavPath path;
-        corners_.clear();
-        corner_ = 0;
-        if (nav && nav->hasMesh() && nav->navMesh().CalculatePath(pos, goal, path, 3.f) &&
-            path.status != eng::NavPathStatus::Invalid)
-            corners_ = path.corners;
-        if (corners_.empty()) corners_ = {pos, goal};
-        corner_ = 1;
-        pathGoal_ = goal;
-        nextPath_ = now + 1.0;
-    }
-    while (corner_ + 1 < corners_.size() && Flat(pos, corners_[corner_]) < 0.35f) ++corner_;
-    const eng::Vec3 next = corners_[std::min(corner_, corners_.size() - 1)];
-    // Yaw 0 faces +z; the sign of the look input is learnt from the first turn it makes.
-    const float want = std::atan2(next.x - pos.x, next.z - pos.z) * 57.2958f;
-    const float yaw = pc ? pc->yaw() : 0.f;
-    if (lookSign_ == 0.f && std::fabs(lastLook_) > 0.5f) {
-        const float turned = WrapDegrees(yaw - lastYaw_);
-        if (std::fabs(turned) > 0.1f) lookSign_ = (turned > 0.f) == (lastLook_ > 0.f) ? 1.f : -1.f;
-    }
-    const float err = WrapDegrees(want - yaw);
-    float look = std::fmax(-9.f, std::fmin(9.f, err));
-    if (lookSign_ != 0.f) look *= lookSign_;
-    const float sens = pc && pc->lookSensitivity > 0.f ? pc->lookSensitivity : 1.f;
-    input->AddLook({look / sens, 0.f});
-    lastYaw_ = yaw;
-    lastLook_ = look;
-    const float ahead = std::fabs(err) < 35.f ? 1.f : std::fabs(err) < 80.f ? 0.4f : 0.f;
-    input->SetMove({0.f, lookSign_ == 0.f && std::fabs(err) > 20.f ? 0.f : ahead});
-    return false;
-}
-
-bool Bot::Evade(const std::string& root) {
-    eng::GameObject* player = At(world_, "Player");
-    if (!player) return false;
-    const eng::Vec3 pos = player->transform().position();
-    const double now = world_.time().time;
-    const bool danger = InDanger(pos);
-    if (!danger && now >= retreatUntil_) {
-        fleeing_ = false;
-        // Do not walk into a thief's view: wait where it is safe until the way ahead is clear.
-        if (corner_ < corners_.size()) {
-            eng::Vec3 d = corners_[corner_] - pos;
-            d.y = 0.f;
-            const float l = std::hypot(d.x, d.z);
-            if (l > 1e-3f && InDanger(pos + d * (std::fmin(l, 1.5f) / l))) {
-                if (waitingSince_ < 0.0) waitingSince_ = now;
-                if (now - waitingSince_ < 5.0) {
-                    if (auto* input = world_.services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
-                    return true;
-                }
-                // Watched too long: go round by another room for a while.
-                waitingSince_ = -1.0;
-                detour_ = true;
-                retreatUntil_ = now + 6.0;
-                nextRetreatPick_ = now;
-                Note("the way is watched: going round");
-                fleeing_ = false;
-                return Evade(root);
-            }
-        }
-        waitingSince_ = -1.0;
-        return false;
-    }
-    if (danger && !fleeing_) Note("a thief is near: falling back");
-    if (danger) retreatUntil_ = now + 1.5;
-    if (danger && detouring_) {
-        detouring_ = false;
-        nextRetreatPick_ = now;
-    }
-    if (!fleeing_ || now >= nextRetreatPick_) {
-        // The retreat: of the hiding place, the spawn and the level's waypoints, the one farthest
-        // from every thief whose straight way does not pass a thief.
-        std::vector<eng::Vec3> spots{hide_};
-        if (eng::GameObject* s = At(world_, root + "/Spawn")) spots.push_back(s->transform().position());
-        const size_t detours = spots.size();
-        if (eng::GameObject* wps = At(world_, root + "/Waypoints"))
-            for (eng::GameObject* c : wps->children()) spots.push_back(c->transform().position());
-        // The rooms of the ground floor (the house's children are its rooms) and the garden.
-        const size_t roomsFrom = spots.size();
-        if (eng::GameObject* house = At(world_, "House"))
-            for (eng::GameObject* room : house->children()) {
-                const eng::Vec3 c = room->transform().position();
-                if (c.y < 0.5f && room->name() != "Garden") spots.push_back(c);
-            }
-        for (const eng::Vec3& g :
-             {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f)})
-            spots.push_back(g);
-        std::vector<eng::Vec3> thieves;
-        for (eng::GameObject* t : world_.FindAllWithTag("Theif"))
-            if (t->activeInHierarchy()) thieves.push_back(t->transform().position());
-        auto* nav = world_.services().Get<eng::NavSystem>();
-        float best = -1e9f;
-        for (const eng::Vec3& s : spots) {
-            if (Flat(s, pos) < 1.0f) continue;
-            // The way there as the bot would walk it.
-            std::vector<eng::Vec3> way{pos, s};
-            eng::NavPath path;
-            if (nav && nav->hasMesh() && nav->navMesh().CalculatePath(pos, s, path, 3.f) &&
-                path.status == eng::NavPathStatus::Complete && path.corners.size() >= 2)
-                way = path.corners;
-            float nearest = 1e9f, passing = 1e9f;
-            for (const eng::Vec3& t : thieves) {
-                nearest = std::fmin(nearest, Flat(s, t));
-                for (size_t i = 1; i < way.size(); ++i) {
-                    const eng::Vec3 a = way[i - 1], b = way[i];
-                    const float vx = b.x - a.x, vz = b.z - a.z, len2 = vx * vx + vz * vz;
-                    float u = len2 > 0.f ? ((t.x - a.x) * vx + (t.z - a.z) * vz) / len2 : 0.f;
-                    u = std::fmax(0.f, std::fmin(1.f, u));
-                    passing = std::fmin(passing, std::hypot(a.x + vx * u - t.x, a.z + vz * u - t.z));
-                }
-            }
-            const float score =
-                std::fmin(nearest, 8.f) + std::fmin(passing, 4.f) * 2.f - 0.05f * Flat(s, pos);
-            if (score > best) {
-                best = score;
-                retreat_ = s;
-            }
-        }
-        // The rooms and the garden (not the thieves' waypoints) serve as detours.
-        std::vector<eng::Vec3> round(spots.begin(), spots.begin() + static_cast<long>(detours));
-        round.insert(round.end(), spots.end() - static_cast<long>(spots.size() - roomsFrom), spots.end());
-        if (detour_ && !danger && round.size() > 1) {
-            // A detour: these spots in turn, so a patrol that keeps watching one way is gone round.
-            retreat_ = round[detourIndex_++ % round.size()];
-            if (Flat(retreat_, pos) < 1.0f) retreat_ = round[detourIndex_++ % round.size()];
-            nextRetreatPick_ = retreatUntil_;
-            detouring_ = true;
-        } else {
-            nextRetreatPick_ = now + 1.0;
-        }
-        detour_ = false;
-    }
-    fleeing_ = true;
-    Steer(retreat_, 0.4f);
-    return true;
-}
-
 // A shown button of that name anywhere in the scene, or nullptr.
 eng::ui::Button* FindButton(eng::World& w, const std::string& name) {
     for (const auto& o : w.objects())
         if (!o->destroyed() && o->name() == name && o->activeInHierarchy())
             if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->IsInteractable()) return b;
     return nullptr;
+}
+
+constexpr const char* kSkipButton = "Canvas/CutsceneUI/SkipButton";
+constexpr const char* kActionButton = "Canvas/GamePlay/ActionButton";
+constexpr const char* kDoorButton = "Canvas/GamePlay/DoorButton";
+
+}  // namespace
+
+// The bot's hands and eyes in a level: a component on an object of its own in the level scene,
+// whose timed sequences are the plan. Not a scene component (no scene file names it).
+class BotPlayer : public eng::Component {
+public:
+    Bot* bot = nullptr;
+
+    void Begin();
+
+private:
+    struct Door {
+        game::InteractiveObject* door = nullptr;
+        eng::Vec3 gap{0.f};  // the middle of the closed panel
+    };
+
+    eng::Sequence Play();
+    eng::Sequence Briefing();
+    // Walks to goal() until done() holds (or, without done, for ever).
+    eng::Sequence Walk(std::function<eng::Vec3()> goal, std::function<bool()> done, float reach);
+    eng::Sequence OpenDoor(size_t door);
+    eng::Sequence Lure(eng::GameObject* thief);
+
+    // One frame of walking towards `goal`, out of every thief's sight.
+    void Drive(const eng::Vec3& goal, float reach, float rangeMargin = 1.0f);
+    // One frame along `corners`; false when there is nothing left to walk.
+    bool Steer(const std::vector<eng::Vec3>& corners);
+    void Stop();
+    // Turns the view by at most `maxStep` degrees this frame towards `point`.
+    void Look(const eng::Vec3& point, float maxStep = 9.f, bool pitch = false);
+    std::vector<ThiefSnapshot> Snapshot();
+    std::vector<eng::Vec3> PathTo(const eng::Vec3& from, const eng::Vec3& to) const;
+    eng::Vec3 Me() const;
+    // The trap as the prank sets it, when a thief has to walk into it (not a blast ending).
+    eng::GameObject* Trap() const;
+    // A thief to lure now, or nullptr; `at` gets where to show oneself.
+    eng::GameObject* LureChance(eng::Vec3& at, eng::Vec3& away);
+    bool TrapSprung() const;
+    float Speed() const;
+
+    int level_ = 0;
+    std::string root_;
+    eng::Vec3 hide_{0.f};
+    std::vector<eng::Vec3> spots_;
+    std::vector<Door> doors_;
+    std::vector<double> standing_;  // per thief (by index of FindAllWithTag), seconds still
+    std::vector<eng::Vec3> lastPos_;
+    // Walking state (one frame to the next).
+    Choice choice_;
+    double nextDecision_ = 0.0;
+    double waitingSince_ = -1.0;
+    eng::Vec3 decidedFor_{1e9f};
+    float lookSign_ = 0.f;
+    float lastYaw_ = 0.f;
+    float lastLook_ = 0.f;
+    double nextTrace_ = 0.0;
+    double trapSetAt_ = -1.0;
+    double doorTried_[32] = {};
+};
+
+void BotPlayer::Begin() {
+    level_ = game::Preferences::Instance().Level();
+    root_ = "Levels/Level" + std::to_string(level_);
+    eng::World& w = world();
+    eng::GameObject* s = At(w, root_ + "/HideSpot");
+    if (!s) s = At(w, root_ + "/Spawn");
+    if (s) hide_ = s->transform().position();
+    // Where to step aside to: the rooms of both floors, the level's spots, the garden.
+    if (eng::GameObject* house = At(w, "House"))
+        for (eng::GameObject* room : house->children())
+            if (room->name() != "Garden") spots_.push_back(room->transform().position());
+    if (eng::GameObject* lv = At(w, root_)) {
+        for (const char* name : {"Spawn", "HideSpot"})
+            if (eng::GameObject* o = lv->FindChild(name)) spots_.push_back(o->transform().position());
+        if (eng::GameObject* more = lv->FindChild("BotSpots"))
+            for (eng::GameObject* c : more->children()) spots_.push_back(c->transform().position());
+        if (eng::GameObject* wps = lv->FindChild("Waypoints"))
+            for (eng::GameObject* c : wps->children()) spots_.push_back(c->transform().position());
+    }
+    for (const eng::Vec3& g : {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f),
+                               eng::Vec3(14.f, 0.f, -3.f), eng::Vec3(19.f, 0.f, 3.f)})
+        spots_.push_back(g);
+    // The doors of the house, found while they are closed.
+    for (const auto& o : w.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        auto* d = o->GetComponent<game::InteractiveObject>();
+        if (!d || doors_.size() >= 32) continue;
+        eng::GameObject* panel = o->FindChild("Panel");
+        doors_.push_back({d, panel ? panel->transform().position() : o->transform().position()});
+    }
+    StartSequence("Play", Play());
+    StartSequence("Briefing", Briefing());
+}
+
+eng::Vec3 BotPlayer::Me() const {
+    eng::GameObject* p = At(world(), "Player");
+    return p ? p->transform().position() : eng::Vec3(0.f);
+}
+
+float BotPlayer::Speed() const {
+    eng::GameObject* p = At(world(), "Player");
+    auto* pc = p ? p->GetComponent<game::PlayerController>() : nullptr;
+    return pc ? pc->moveSpeed : 2.5f;
+}
+
+std::vector<eng::Vec3> BotPlayer::PathTo(const eng::Vec3& from, const eng::Vec3& to) const {
+    auto* nav = world().services().Get<eng::NavSystem>();
+    eng::NavPath path;
+    if (nav && nav->hasMesh() && nav->navMesh().CalculatePath(from, to, path, 3.f) &&
+        path.status == eng::NavPathStatus::Complete && path.corners.size() >= 2)
+        return path.corners;
+    return {};
+}
+
+std::vector<ThiefSnapshot> BotPlayer::Snapshot() {
+    std::vector<ThiefSnapshot> out;
+    const std::vector<eng::GameObject*> all = world().FindAllWithTag("Theif");
+    standing_.resize(all.size(), 0.0);
+    lastPos_.resize(all.size(), eng::Vec3(1e9f));
+    const double dt = world().time().deltaTime;
+    for (size_t i = 0; i < all.size(); ++i) {
+        eng::GameObject* t = all[i];
+        if (!t->activeInHierarchy()) continue;
+        auto* c = t->GetComponent<game::TheifController>();
+        if (!c || !c->enabled()) continue;
+        ThiefSnapshot s;
+        s.position = t->transform().position();
+        s.forward = t->transform().forward();
+        s.range = c->DistanceRestrictionInt;
+        s.halfAngle = c->AngleRestrictionInt;
+        s.chasing = c->IsPlayer;
+        s.fallen = c->NotFallen;
+        auto* agent = t->GetComponent<eng::NavMeshAgent>();
+        s.speed = agent ? agent->speed : 1.f;
+        const bool moving = Flat(s.position, lastPos_[i]) > 0.004f;
+        lastPos_[i] = s.position;
+        standing_[i] = moving ? 0.0 : standing_[i] + dt;
+        s.standing = standing_[i];
+        if (agent && agent->hasDestination() && agent->remainingDistance() > 0.2f && s.speed > 0.f)
+            s.path = PathTo(s.position, agent->destination());
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void BotPlayer::Stop() {
+    if (auto* input = world().services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
+}
+
+void BotPlayer::Look(const eng::Vec3& point, float maxStep, bool pitch) {
+    auto* input = world().services().Get<eng::input::Input>();
+    eng::GameObject* player = At(world(), "Player");
+    if (!input || !player) return;
+    auto* pc = player->GetComponent<game::PlayerController>();
+    if (!pc) return;
+    const eng::Vec3 pos = player->transform().position();
+    const float want = std::atan2(point.x - pos.x, point.z - pos.z) * 57.2958f;
+    const float yaw = pc->yaw();
+    // The sign of the look input is learnt from the first turn it makes.
+    if (lookSign_ == 0.f && std::fabs(lastLook_) > 0.5f) {
+        const float turned = WrapDegrees(yaw - lastYaw_);
+        if (std::fabs(turned) > 0.1f) lookSign_ = (turned > 0.f) == (lastLook_ > 0.f) ? 1.f : -1.f;
+    }
+    const float err = WrapDegrees(want - yaw);
+    float look = std::clamp(err, -maxStep, maxStep);
+    lastYaw_ = yaw;
+    lastLook_ = look;
+    if (lookSign_ != 0.f) look *= lookSign_;
+    const float sens = pc->lookSensitivity > 0.f ? pc->lookSensitivity : 1.f;
+    float up = 0.f;
+    if (pitch && pc->viewpoint) {
+        const eng::Vec3 eye = pc->viewpoint->transform().position();
+        const float flat = std::max(0.05f, Flat(point, eye));
+        const float wantPitch = std::atan2(point.y - eye.y, flat) * 57.2958f;
+        up = std::clamp(wantPitch - pc->pitch(), -maxStep, maxStep);
+    } else if (std::fabs(pc->pitch()) > 1.f) {
+        up = std::clamp(-pc->pitch(), -maxStep, maxStep);
+    }
+    input->AddLook({look / sens, up / sens});
+}
+
+bool BotPlayer::Steer(const std::vector<eng::Vec3>& corners) {
+    auto* input = world().services().Get<eng::input::Input>();
+    eng::GameObject* player = At(world(), "Player");
+    if (!input || !player || corners.size() < 2) return false;
+    auto* pc = player->GetComponent<game::PlayerController>();
+    const eng::Vec3 pos = player->transform().position();
+    size_t i = 1;
+    // The first corner not yet reached (closest stretch of the way).
+    float bestD = 1e9f;
+    for (size_t k = 1; k < corners.size(); ++k) {
+        const float d = Flat(pos, corners[k]);
+        if (d < bestD) {
+            bestD = d;
+            i = k;
+        }
+    }
+    if (bestD < 0.3f && i + 1 < corners.size()) ++i;
+    if (i + 1 == corners.size() && Flat(pos, corners[i]) < 0.15f) return false;
+    const eng::Vec3 next = corners[i];
+    Look(next);
+    // Move input is relative to the view's yaw: walk towards the corner whatever the view faces.
+    const float yaw = glm::radians(pc ? pc->yaw() : 0.f);
+    const eng::Vec3 fwd{std::sin(yaw), 0.f, std::cos(yaw)};
+    const eng::Vec3 right{std::cos(yaw), 0.f, -std::sin(yaw)};
+    eng::Vec3 d{next.x - pos.x, 0.f, next.z - pos.z};
+    const float len = glm::length(d);
+    if (len < 1e-4f) return false;
+    d /= len;
+    // Slow down on the last few centimetres so the goal is not overshot.
+    const float pace = i + 1 == corners.size() ? std::clamp(len / 0.4f, 0.3f, 1.f) : 1.f;
+    input->SetMove(eng::Vec2(glm::dot(d, right), glm::dot(d, fwd)) * pace);
+    return true;
+}
+
+void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
+    eng::World& w = world();
+    const double now = w.time().time;
+    const eng::Vec3 me = Me();
+    // A closed door ahead on the way: open it first.
+    if (choice_.kind != Choice::Kind::Stand && choice_.path.size() >= 2) {
+        for (size_t d = 0; d < doors_.size(); ++d) {
+            const Door& door = doors_[d];
+            if (Flat(me, door.gap) > 1.5f || std::fabs(me.y - door.gap.y) > 1.8f) continue;
+            if (now - doorTried_[d] < 4.0) continue;
+            const eng::Vec3 e = door.door->transform().localEulerAngles();
+            const eng::Vec3 c = door.door->closedPosition;
+            const bool closed = door.door->movementType == game::MovementType::Rotate
+                                    ? std::fabs(WrapDegrees(e.y - c.y)) < 20.f
+                                    : glm::length(door.door->transform().localPosition() - c) < 0.15f;
+            if (!closed) continue;
+            // Is the gap on the way (within the next few metres)?
+            bool ahead = false;
+            for (size_t k = 1; k < choice_.path.size() && !ahead; ++k) {
+                const eng::Vec3 a = choice_.path[k - 1], b = choice_.path[k];
+                for (float u = 0.f; u <= 1.f; u += 0.1f)
+                    if (Flat(a + (b - a) * u, door.gap) < 0.7f && Flat(a + (b - a) * u, me) < 3.f) ahead = true;
+            }
+            if (!ahead) continue;
+            doorTried_[d] = now;
+            StartSequence("OpenDoor", OpenDoor(d));
+            return;
+        }
+    }
+    if (now >= nextDecision_ || Flat(goal, decidedFor_) > 0.3f) {
+        PlanInput in;
+        in.player = me;
+        in.goal = goal;
+        in.speed = Speed();
+        in.thieves = Snapshot();
+        in.spots = spots_;
+        in.margins.range = rangeMargin;
+        // Small steps aside, round about where it stands.
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 0.785f;
+            eng::Vec3 p;
+            auto* nav = w.services().Get<eng::NavSystem>();
+            if (nav && nav->hasMesh() &&
+                nav->navMesh().SamplePosition(me + eng::Vec3(std::sin(a), 0.f, std::cos(a)) * 2.5f, 0.6f, p))
+                in.spots.push_back(p);
+        }
+        in.standingFor = waitingSince_ < 0.0 ? 0.0 : now - waitingSince_;
+        if (Flat(me, goal) < reach && std::fabs(me.y - goal.y) < 1.5f) in.goal = me;
+        choice_ = Decide(in, [this](const eng::Vec3& a, const eng::Vec3& b) { return PathTo(a, b); });
+        if (choice_.kind == Choice::Kind::Stand) {
+            if (waitingSince_ < 0.0 && in.goal != me) waitingSince_ = now;
+        } else if (choice_.kind == Choice::Kind::Spot) {
+            waitingSince_ = -1.0;
+        } else if (choice_.kind == Choice::Kind::Goal) {
+            waitingSince_ = -1.0;
+        }
+        nextDecision_ = now + 0.2;
+        decidedFor_ = goal;
+        if (bot->trace() && now >= nextTrace_) {
+            nextTrace_ = now + 1.0;
+            std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) goal (%.2f, %.2f, %.2f): %s, exposure %.2f\n",
+                         bot->levelTime(), me.x, me.y, me.z, goal.x, goal.y, goal.z, choice_.Describe().c_str(),
+                         choice_.exposure);
+        }
+    }
+    if (choice_.kind == Choice::Kind::Stand || (Flat(me, goal) < reach && choice_.kind == Choice::Kind::Goal)) {
+        Stop();
+        // Keep an eye on the nearest thief while standing, as a person would.
+        return;
+    }
+    if (!Steer(choice_.path)) Stop();
+}
+
+eng::Sequence BotPlayer::OpenDoor(size_t d) {
+    const Door door = doors_[d];
+    Stop();
+    const double until = world().time().time + 2.5;
+    while (world().time().time < until) {
+        Look(door.gap, 12.f, true);
+        if (Press(world(), kDoorButton)) {
+            bot->Note("opened a door");
+            Stop();
+            co_await eng::Seconds(0.9);
+            co_return;
+        }
+        co_await eng::NextFrame();
+    }
+}
+
+eng::Sequence BotPlayer::Briefing() {
+    for (;;) {
+        co_await eng::WaitUntil([this] { return Active(world(), "Canvas/Mission"); });
+        co_await eng::RealSeconds(1.0);
+        if (Press(world(), "Canvas/Mission/Box/CloseButton")) bot->Note("mission briefing read");
+    }
+}
+
+eng::Sequence BotPlayer::Walk(std::function<eng::Vec3()> goal, std::function<bool()> done, float reach) {
+    choice_ = {};
+    nextDecision_ = 0.0;
+    waitingSince_ = -1.0;
+    for (;;) {
+        if (done && done()) break;
+        if (!IsSequenceRunning("OpenDoor")) Drive(goal(), reach);
+        co_await eng::NextFrame();
+    }
+    Stop();
+}
+
+eng::GameObject* BotPlayer::Trap() const {
+    auto* pm = world().FindObjectOfType<game::PrankManager>();
+    if (!pm || level_ < 1 || level_ > static_cast<int>(pm->ObjectsClassScript.size())) return nullptr;
+    eng::GameObject* trap = pm->ObjectsClassScript[static_cast<size_t>(level_ - 1)].ActiveORActionPerformObject;
+    if (!trap) return nullptr;
+    // Blast endings play by themselves, or once the player is far enough.
+    if (trap->GetComponent<game::GameOverScenScript>() ||
+        trap->GetComponentInChildren<game::FinalDistanceCheckerToOnLevelCompleteAnimation>(true))
+        return nullptr;
+    return trap;
+}
+
+bool BotPlayer::TrapSprung() const {
+    return Active(world(), "Canvas/Banners/PrankComplete") || Active(world(), "Canvas/Banners/LevelCompleteAnm");
+}
+
+eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away) {
+    eng::GameObject* trap = Trap();
+    if (!trap || !trap->activeInHierarchy()) return nullptr;
+    const eng::Vec3 T = trap->transform().position();
+    auto* nav = world().services().Get<eng::NavSystem>();
+    if (!nav || !nav->hasMesh()) return nullptr;
+    const std::vector<ThiefSnapshot> all = Snapshot();
+    const std::vector<eng::GameObject*> thieves = world().FindAllWithTag("Theif");
+    size_t k = 0;
+    for (eng::GameObject* t : thieves) {
+        if (!t->activeInHierarchy()) continue;
+        auto* c = t->GetComponent<game::TheifController>();
+        if (!c || !c->enabled()) continue;
+        const ThiefSnapshot& s = all[k++];
+        if (s.fallen || s.chasing || !s.path.empty() || s.standing > 6.0) continue;
+        if (std::fabs(s.position.y - T.y) > 1.0f) continue;
+        const float dT = Flat(s.position, T);
+        if (dT < 0.8f || dT > s.range - 1.4f) continue;
+        eng::Vec3 dir{T.x - s.position.x, 0.f, T.z - s.position.z};
+        dir /= dT;
+        const eng::Vec3 f{s.forward.x, 0.f, s.forward.z};
+        if (eng::Angle(dir, f) > s.halfAngle - 6.f) continue;
+        // Where to be seen: on the thief's line through the trap, at the edge of its range.
+        eng::Vec3 p, q;
+        if (!nav->navMesh().SamplePosition(s.position + dir * (s.range - 0.6f), 0.25f, p)) continue;
+        if (!nav->navMesh().SamplePosition(s.position + dir * (s.range + 2.5f), 0.4f, q)) continue;
+        // The thief's way to that spot must run straight over the trap.
+        const std::vector<eng::Vec3> way = PathTo(s.position, p);
+        if (way.size() != 2) continue;
+        // Nobody else may see the spot.
+        bool watched = false;
+        for (size_t j = 0; j < all.size(); ++j)
+            if (&all[j] != &s && !all[j].fallen &&
+                game::InViewCone(all[j].position, all[j].forward, p, all[j].range + 1.f, all[j].halfAngle + 10.f))
+                watched = true;
+        if (watched) continue;
+        at = p;
+        away = q;
+        return t;
+    }
+    return nullptr;
+}
+
+eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
+    auto* c = thief->GetComponent<game::TheifController>();
+    eng::GameObject* trap = Trap();
+    if (!c || !trap) co_return;
+    eng::Vec3 at, away;
+    if (LureChance(at, away) != thief) co_return;
+    bot->Note("no thief came by the trap: luring one");
+    bot->SetLured();
+    const eng::Vec3 T = trap->transform().position();
+    const eng::Vec3 q0 = thief->transform().position();
+    eng::Vec3 dir{at.x - q0.x, 0.f, at.z - q0.z};
+    dir = glm::normalize(dir);
+    // 1. To the far side of the trap, just out of the thief's range (seen by nobody on the way).
+    const eng::Vec3 outside = q0 + dir * (c->DistanceRestrictionInt + 1.2f);
+    const double t1 = world().time().time + 12.0;
+    while (Flat(Me(), outside) > 0.35f) {
+        if (world().time().time > t1 || c->IsPlayer) break;
+        if (Flat(thief->transform().position(), q0) > 0.6f) {
+            bot->Note("the thief walked off: lure called off");
+            co_return;
+        }
+        if (!IsSequenceRunning("OpenDoor")) Drive(outside, 0.3f, 0.3f);
+        co_await eng::NextFrame();
+    }
+    // 2. Step into its view at the edge of the cone, until it comes.
+    const double t2 = world().time().time + 3.0;
+    while (!c->IsPlayer && world().time().time < t2) {
+        Steer({Me(), at});
+        co_await eng::NextFrame();
+    }
+    if (!c->IsPlayer) {
+        Stop();
+        bot->Note("the thief did not see: lure called off");
+        co_return;
+    }
+    bot->Note("seen: leading the thief over the trap");
+    // 3. Back off along its line, keeping it coming, until it is past the trap.
+    const double t3 = world().time().time + 8.0;
+    while (world().time().time < t3 && !TrapSprung()) {
+        const eng::Vec3 q = thief->transform().position();
+        if (glm::dot(q - T, dir) > 0.4f) break;
+        const float d = Flat(Me(), q);
+        if (d < c->DistanceRestrictionInt - 1.2f)
+            Steer({Me(), away});
+        else
+            Stop();
+        co_await eng::NextFrame();
+    }
+    bot->Note("breaking away");
+    // 4. Away: out of its range, then back to hiding.
+    const double t4 = world().time().time + 6.0;
+    while (world().time().time < t4) {
+        if (!IsSequenceRunning("OpenDoor")) Drive(hide_, 0.5f, 1.5f);
+        co_await eng::NextFrame();
+    }
+}
+
+eng::Sequence BotPlayer::Play() {
+    eng::World& w = world();
+    // The cutscene: watch it a moment, then skip.
+    co_await eng::WaitUntil([&w] { return Active(w, kSkipButton); });
+    co_await eng::Seconds(1.5);
+    if (Press(w, kSkipButton)) bot->Note("cutscene skipped");
+    const std::string thief1 = "Thieves/Level" + std::to_string(level_) + "/Thief1";
+    co_await eng::WaitUntil([&w, &thief1] { return Active(w, "Timer") || Active(w, thief1); });
+    bot->Note("play begins");
+    // The desired object.
+    auto* om = game::ObjectManager::_instance;
+    const std::string name = om && level_ >= 1 && level_ <= static_cast<int>(om->NamesOfObjectPicable.size())
+                                 ? om->NamesOfObjectPicable[static_cast<size_t>(level_ - 1)]
+                                 : "";
+    if (!name.empty()) {
+        if (eng::GameObject* obj = At(w, root_ + "/" + name)) {
+            const eng::Vec3 at = obj->transform().position();
+            StartSequence("Walk", Walk([at] { return at; }, [obj] { return !obj->activeInHierarchy(); }, 0.2f));
+            co_await eng::WaitUntil([this] { return !IsSequenceRunning("Walk"); });
+            bot->Note("picked the " + name);
+        }
+    }
+    // The action place.
+    if (eng::GameObject* place = At(w, root_ + "/ActionPlace")) {
+        const eng::Vec3 at = place->transform().position();
+        for (;;) {
+            StartSequence("Walk", Walk([at] { return at; }, [&w] { return Active(w, kActionButton); }, 0.15f));
+            co_await eng::WaitUntil([this] { return !IsSequenceRunning("Walk"); });
+            if (Press(w, kActionButton)) break;
+            co_await eng::NextFrame();
+        }
+        bot->Note("action button pressed: trap set");
+        trapSetAt_ = w.time().time;
+    }
+    // Hide; when no thief has come by the trap for a while, lure one.
+    for (;;) {
+        StartSequence("Walk", Walk([this] { return hide_; }, {}, 0.5f));
+        const double since = w.time().time;
+        co_await eng::WaitUntil([this, since, &w] {
+            eng::Vec3 at, away;
+            return w.time().time - since > 20.0 && !TrapSprung() && LureChance(at, away) != nullptr;
+        });
+        StopSequence("Walk");
+        eng::Vec3 at, away;
+        if (eng::GameObject* t = LureChance(at, away)) {
+            StartSequence("Lure", Lure(t));
+            co_await eng::WaitUntil([this] { return !IsSequenceRunning("Lure"); });
+        }
+    }
+}
+
+// ---- the Bot system ---------------------------------------------------------------------------
+
+void Bot::Reset() {
+    outcome_ = Outcome::Playing;
+    timeline_.clear();
+    start_ = -1.0;
+    winSeconds_ = diamonds_ = -1;
+    lured_ = false;
+    if (planObject_ && !planObject_->destroyed()) world_.Destroy(*planObject_);
+    planObject_ = nullptr;
+    player_ = nullptr;
+}
+
+double Bot::levelTime() const {
+    return world_.time().time - start_;
+}
+
+void Bot::Note(const std::string& what) {
+    timeline_.emplace_back(world_.time().time - start_, what);
 }
 
 void Bot::Menus(eng::World& w) {
@@ -277,105 +601,44 @@ void Bot::Menus(eng::World& w) {
     }
 }
 
+void Bot::Finish(Outcome o, const std::string& what) {
+    if (auto* input = world_.services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
+    Note(what);
+    outcome_ = o;
+    if (planObject_ && !planObject_->destroyed()) world_.Destroy(*planObject_);
+    planObject_ = nullptr;
+    player_ = nullptr;
+}
+
 void Bot::FrameBegin(eng::World& w) {
     if (w.scenes().activeSceneName() != game::kLevelScene) {
         if (menuLevel_ > 0) Menus(w);
         start_ = -1.0;
+        planObject_ = nullptr;  // gone with its scene
+        player_ = nullptr;
         return;
     }
     menuScene_ = game::kLevelScene;
-    auto* input = w.services().Get<eng::input::Input>();
-    if (!input) return;
+    if (!w.services().Get<eng::input::Input>()) return;
     if (start_ < 0.0) {
         start_ = w.time().time;
         Note("level " + std::to_string(game::Preferences::Instance().Level()) + " starts");
-        const std::string lv = "Levels/Level" + std::to_string(game::Preferences::Instance().Level());
-        eng::GameObject* s = At(w, lv + "/HideSpot");
-        if (!s) s = At(w, lv + "/Spawn");
-        if (s) hide_ = s->transform().position();
+        planObject_ = &w.CreateObject("Bot");
+        player_ = &planObject_->AddComponent<BotPlayer>();
+        player_->bot = this;
+        player_->Begin();
     }
     if (outcome_ != Outcome::Playing) return;
-    const int level = game::Preferences::Instance().Level();
-    const std::string root = "Levels/Level" + std::to_string(level);
-    // The level's end, whatever the phase.
     if (Active(w, "Canvas/LevelComplete")) {
-        input->SetMove({0.f, 0.f});
-        Note("level complete panel: won");
-        outcome_ = Outcome::Won;
-        phase_ = Phase::Done;
+        if (auto* gm = game::GameManager::_instance) {
+            winSeconds_ = gm->time;
+            diamonds_ = game::GameManager::LevelReward(gm->time);
+        }
+        Finish(Outcome::Won, "level complete panel: won");
         return;
     }
-    if (Active(w, "Canvas/GameOver") || Active(w, "Canvas/RevivePanel") || !Active(w, "Player")) {
-        input->SetMove({0.f, 0.f});
-        Note("caught by a thief: lost");
-        outcome_ = Outcome::Lost;
-        phase_ = Phase::Done;
-        return;
-    }
-    // The mission briefing: read it for a moment, then press its button.
-    if (Active(w, "Canvas/Mission")) {
-        if (missionSeen_ < 0.0) missionSeen_ = w.time().unscaledTime;
-        if (w.time().unscaledTime - missionSeen_ > 1.0 && Press(w, "Canvas/Mission/Box/CloseButton")) {
-            Note("mission briefing read");
-            missionSeen_ = -1.0;
-        }
-    }
-    switch (phase_) {
-        case Phase::Cutscene:
-            if (Active(w, "Canvas/CutsceneUI/SkipButton")) {
-                if (cutsceneSeen_ < 0.0) cutsceneSeen_ = w.time().time;
-                if (!skipped_ && w.time().time - cutsceneSeen_ > 1.5 &&
-                    Press(w, "Canvas/CutsceneUI/SkipButton")) {
-                    skipped_ = true;
-                    Note("cutscene skipped");
-                }
-            }
-            if (Active(w, "Timer") || Active(w, "Thieves/Level" + std::to_string(level) + "/Thief1")) {
-                Note("play begins");
-                auto* om = game::ObjectManager::_instance;
-                const bool needs = om && level >= 1 &&
-                                   level <= static_cast<int>(om->NamesOfObjectPicable.size()) &&
-                                   !om->NamesOfObjectPicable[level - 1].empty();
-                phase_ = needs ? Phase::ToObject : Phase::ToPlace;
-            }
-            break;
-        case Phase::ToObject: {
-            auto* om = game::ObjectManager::_instance;
-            const std::string name = om ? om->NamesOfObjectPicable[level - 1] : "";
-            eng::GameObject* obj = At(w, root + "/" + name);
-            if (!obj || !obj->activeInHierarchy()) {
-                Note("picked the " + name);
-                phase_ = Phase::ToPlace;
-                break;
-            }
-            if (Evade(root)) break;
-            Steer(obj->transform().position(), 0.3f);
-            break;
-        }
-        case Phase::ToPlace: {
-            if (Press(w, "Canvas/GamePlay/ActionButton")) {
-                Note("action button pressed: trap set");
-                corners_.clear();
-                phase_ = Phase::Hide;
-                break;
-            }
-            eng::GameObject* place = At(w, root + "/ActionPlace");
-            if (!place) break;
-            if (Evade(root)) break;
-            Steer(place->transform().position(), 0.2f);
-            break;
-        }
-        case Phase::Hide:
-            if (Evade(root)) break;
-            if (Steer(hide_, 0.5f)) {
-                if (!hidden_) Note("hiding");
-                hidden_ = true;
-            }
-            break;
-        case Phase::Done:
-            input->SetMove({0.f, 0.f});
-            break;
-    }
+    if (Active(w, "Canvas/GameOver") || Active(w, "Canvas/RevivePanel") || !Active(w, "Player"))
+        Finish(Outcome::Lost, "caught by a thief: lost");
 }
 
 std::string Bot::Report(int level) const {
@@ -389,10 +652,17 @@ std::string Bot::Report(int level) const {
                   outcome_ == Outcome::Won    ? "won"
                   : outcome_ == Outcome::Lost ? "lost"
                                               : "unfinished");
-    return out + line;
+    out += line;
+    if (outcome_ == Outcome::Won) {
+        std::snprintf(line, sizeof line, "bot: level %d time %d s, %d diamonds%s\n", level, winSeconds_, diamonds_,
+                      lured_ ? ", after a lure" : "");
+        out += line;
+    }
+    return out;
 }
 
-int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds, bool viaMenus) {
+int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds, bool viaMenus,
+                 std::vector<BotRun>* results, bool print) {
     Bot bot(world);
     world.AddSystem(bot, -5);
     int failed = 0;
@@ -428,12 +698,16 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
             game::Preferences::Instance().SetLevel(level);
             world.scenes().LoadScene(game::kLevelScene);
         }
+        const double start = world.time().time;
         const double end = world.time().unscaledTime + limitSeconds;
-        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end)
-            world.Frame(1.f / 60.f);
-        std::printf("%s", bot.Report(level).c_str());
+        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end) world.Frame(1.f / 60.f);
+        if (print) std::printf("%s", bot.Report(level).c_str());
+        if (results)
+            results->push_back({level, bot.outcome(), bot.winSeconds(), bot.diamonds(), bot.lured(),
+                                world.time().time - start});
         if (bot.outcome() != Bot::Outcome::Won) ++failed;
     }
+    bot.Reset();
     world.RemoveSystem(bot);
     return failed == 0 ? 0 : 1;
 }

@@ -26,6 +26,16 @@ void TheifController::Reflect(eng::TypeBuilder<TheifController>& t) {
         .Op("TargetChangeFunction", &TheifController::TargetChangeFunction);
 }
 
+bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range, float halfAngle) {
+    const eng::Vec3 d = at - eye;
+    return glm::length(d) < range && eng::Angle(d, forward) < halfAngle;
+}
+
+bool TheifController::Sees(const eng::Vec3& at, float rangeMargin, float angleMargin) const {
+    return !NotFallen && InViewCone(transform().position(), transform().forward(), at,
+                                    DistanceRestrictionInt + rangeMargin, AngleRestrictionInt + angleMargin);
+}
+
 eng::Animator* TheifController::animator() {
     if (!animator_) animator_ = gameObject().GetComponentInChildren<eng::Animator>(true);
     return animator_;
@@ -94,8 +104,7 @@ void TheifController::Update() {
     angle = eng::Angle(direction, transform().forward());
     ChkDistanceForTest = glm::length(direction);
 
-    const bool detected =
-        ChkDistanceForTest < DistanceRestrictionInt && angle < AngleRestrictionInt && !NotFallen;
+    const bool detected = Sees(player);
     if (detected) {
         StopSequence("WaitOnPointDelay");
         eng::Animator* a = animator();

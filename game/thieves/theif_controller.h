@@ -32,6 +32,12 @@
 
 namespace game {
 
+// The view cone of a thief standing at `eye` and facing `forward`: `at` is seen when it is nearer
+// than `range` and the unsigned 3D angle between `at - eye` and `forward` is below `halfAngle`
+// degrees (both strict; walls do not hide). TheifController's detection is this test with its own
+// range and half-angle; the bot asks it too, with margins, for where thieves will be.
+bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range, float halfAngle);
+
 struct TargetClass {
     std::vector<eng::GameObject*> TargetObj;
     static void Reflect(eng::TypeBuilder<TargetClass>& t) { t.Field("TargetObj", &TargetClass::TargetObj); }
@@ -60,6 +66,10 @@ public:
     eng::GameObject* camera = nullptr;
 
     void TargetChangeFunction();
+    // Whether this thief detects a player standing at `at` now: the view cone of its pose with
+    // DistanceRestrictionInt + rangeMargin and AngleRestrictionInt + angleMargin, and not fallen.
+    // With no margins this is exactly the test of Update.
+    bool Sees(const eng::Vec3& at, float rangeMargin = 0.f, float angleMargin = 0.f) const;
 
     void Start() override;
     void Update() override;
