@@ -150,8 +150,9 @@ void BotPlayer::Begin() {
         if (eng::GameObject* wps = lv->FindChild("Waypoints"))
             for (eng::GameObject* c : wps->children()) spots_.push_back(c->transform().position());
     }
-    for (const eng::Vec3& g : {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f),
-                               eng::Vec3(14.f, 0.f, -3.f), eng::Vec3(19.f, 0.f, 3.f)})
+    for (const eng::Vec3& g :
+         {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f),
+          eng::Vec3(14.f, 0.f, -3.f), eng::Vec3(19.f, 0.f, 3.f)})
         spots_.push_back(g);
     // The doors of the house, found while they are closed.
     for (const auto& o : w.objects()) {
@@ -307,7 +308,8 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
             for (size_t k = 1; k < choice_.path.size() && !ahead; ++k) {
                 const eng::Vec3 a = choice_.path[k - 1], b = choice_.path[k];
                 for (float u = 0.f; u <= 1.f; u += 0.1f)
-                    if (Flat(a + (b - a) * u, door.gap) < 0.7f && Flat(a + (b - a) * u, me) < 3.f) ahead = true;
+                    if (Flat(a + (b - a) * u, door.gap) < 0.7f && Flat(a + (b - a) * u, me) < 3.f)
+                        ahead = true;
             }
             if (!ahead) continue;
             doorTried_[d] = now;
@@ -346,12 +348,14 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
         decidedFor_ = goal;
         if (bot->trace() && now >= nextTrace_) {
             nextTrace_ = now + 1.0;
-            std::fprintf(stderr, "bot %.1f: at (%.2f, %.2f, %.2f) goal (%.2f, %.2f, %.2f): %s, exposure %.2f\n",
-                         bot->levelTime(), me.x, me.y, me.z, goal.x, goal.y, goal.z, choice_.Describe().c_str(),
-                         choice_.exposure);
+            std::fprintf(stderr,
+                         "bot %.1f: at (%.2f, %.2f, %.2f) goal (%.2f, %.2f, %.2f): %s, exposure %.2f\n",
+                         bot->levelTime(), me.x, me.y, me.z, goal.x, goal.y, goal.z,
+                         choice_.Describe().c_str(), choice_.exposure);
         }
     }
-    if (choice_.kind == Choice::Kind::Stand || (Flat(me, goal) < reach && choice_.kind == Choice::Kind::Goal)) {
+    if (choice_.kind == Choice::Kind::Stand ||
+        (Flat(me, goal) < reach && choice_.kind == Choice::Kind::Goal)) {
         Stop();
         // Keep an eye on the nearest thief while standing, as a person would.
         return;
@@ -398,7 +402,8 @@ eng::Sequence BotPlayer::Walk(std::function<eng::Vec3()> goal, std::function<boo
 eng::GameObject* BotPlayer::Trap() const {
     auto* pm = world().FindObjectOfType<game::PrankManager>();
     if (!pm || level_ < 1 || level_ > static_cast<int>(pm->ObjectsClassScript.size())) return nullptr;
-    eng::GameObject* trap = pm->ObjectsClassScript[static_cast<size_t>(level_ - 1)].ActiveORActionPerformObject;
+    eng::GameObject* trap =
+        pm->ObjectsClassScript[static_cast<size_t>(level_ - 1)].ActiveORActionPerformObject;
     if (!trap) return nullptr;
     // Blast endings play by themselves, or once the player is far enough.
     if (trap->GetComponent<game::GameOverScenScript>() ||
@@ -408,7 +413,8 @@ eng::GameObject* BotPlayer::Trap() const {
 }
 
 bool BotPlayer::TrapSprung() const {
-    return Active(world(), "Canvas/Banners/PrankComplete") || Active(world(), "Canvas/Banners/LevelCompleteAnm");
+    return Active(world(), "Canvas/Banners/PrankComplete") ||
+           Active(world(), "Canvas/Banners/LevelCompleteAnm");
 }
 
 eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away) {
@@ -444,7 +450,8 @@ eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away) {
         bool watched = false;
         for (size_t j = 0; j < all.size(); ++j)
             if (&all[j] != &s && !all[j].fallen &&
-                game::InViewCone(all[j].position, all[j].forward, p, all[j].range + 1.f, all[j].halfAngle + 10.f))
+                game::InViewCone(all[j].position, all[j].forward, p, all[j].range + 1.f,
+                                 all[j].halfAngle + 10.f))
                 watched = true;
         if (watched) continue;
         at = p;
@@ -528,7 +535,8 @@ eng::Sequence BotPlayer::Play() {
     if (!name.empty()) {
         if (eng::GameObject* obj = At(w, root_ + "/" + name)) {
             const eng::Vec3 at = obj->transform().position();
-            StartSequence("Walk", Walk([at] { return at; }, [obj] { return !obj->activeInHierarchy(); }, 0.2f));
+            StartSequence("Walk",
+                          Walk([at] { return at; }, [obj] { return !obj->activeInHierarchy(); }, 0.2f));
             co_await eng::WaitUntil([this] { return !IsSequenceRunning("Walk"); });
             bot->Note("picked the " + name);
         }
@@ -537,7 +545,8 @@ eng::Sequence BotPlayer::Play() {
     if (eng::GameObject* place = At(w, root_ + "/ActionPlace")) {
         const eng::Vec3 at = place->transform().position();
         for (;;) {
-            StartSequence("Walk", Walk([at] { return at; }, [&w] { return Active(w, kActionButton); }, 0.15f));
+            StartSequence("Walk",
+                          Walk([at] { return at; }, [&w] { return Active(w, kActionButton); }, 0.15f));
             co_await eng::WaitUntil([this] { return !IsSequenceRunning("Walk"); });
             if (Press(w, kActionButton)) break;
             co_await eng::NextFrame();
@@ -654,8 +663,8 @@ std::string Bot::Report(int level) const {
                                               : "unfinished");
     out += line;
     if (outcome_ == Outcome::Won) {
-        std::snprintf(line, sizeof line, "bot: level %d time %d s, %d diamonds%s\n", level, winSeconds_, diamonds_,
-                      lured_ ? ", after a lure" : "");
+        std::snprintf(line, sizeof line, "bot: level %d time %d s, %d diamonds%s\n", level, winSeconds_,
+                      diamonds_, lured_ ? ", after a lure" : "");
         out += line;
     }
     return out;
@@ -700,7 +709,8 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
         }
         const double start = world.time().time;
         const double end = world.time().unscaledTime + limitSeconds;
-        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end) world.Frame(1.f / 60.f);
+        while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end)
+            world.Frame(1.f / 60.f);
         if (print) std::printf("%s", bot.Report(level).c_str());
         if (results)
             results->push_back({level, bot.outcome(), bot.winSeconds(), bot.diamonds(), bot.lured(),

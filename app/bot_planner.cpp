@@ -28,6 +28,23 @@ eng::Vec3 AlongPath(const std::vector<eng::Vec3>& path, float d, eng::Vec3* dir)
     return path.back();
 }
 
+// The first `d` metres of `path`.
+std::vector<eng::Vec3> Prefix(const std::vector<eng::Vec3>& path, float d) {
+    std::vector<eng::Vec3> out;
+    if (path.empty()) return out;
+    out.push_back(path.front());
+    for (size_t i = 1; i < path.size(); ++i) {
+        const float len = glm::length(path[i] - path[i - 1]);
+        if (d <= len) {
+            if (len > 1e-5f) out.push_back(path[i - 1] + (path[i] - path[i - 1]) * (d / len));
+            return out;
+        }
+        out.push_back(path[i]);
+        d -= len;
+    }
+    return out;
+}
+
 eng::Vec3 FlatDir(const eng::Vec3& v, const eng::Vec3& fallback) {
     eng::Vec3 f{v.x, 0.f, v.z};
     const float l = glm::length(f);
@@ -139,6 +156,16 @@ Choice Decide(const PlanInput& in, const PathFn& path) {
     if (toGoal.path.empty()) toGoal.path = {in.player, in.goal};
     const float goalCost = Exposure(in.thieves, toGoal, H, in.margins);
     if (goalCost == 0.f) return {Choice::Kind::Goal, toGoal.path, in.goal, 0.f};
+    // After a wait, part of the goal's way: as far along it as is safe to walk now and then
+    // stand at for a while.
+    const float total = in.standingFor > 3.0 ? toGoal.Length() : 0.f;
+    for (int k = 7; k >= 2 && total > 0.6f; --k) {
+        const float d = total * static_cast<float>(k) / 8.f;
+        if (d < 0.5f) break;
+        Trajectory part{Prefix(toGoal.path, d), in.speed};
+        if (Exposure(in.thieves, part, H + 3.0, in.margins) == 0.f)
+            return {Choice::Kind::Goal, part.path, part.path.back(), 0.f};
+    }
     // Standing where it is, a while longer than a step of the way (a stop must be safe to hold).
     Trajectory stand{{in.player}, in.speed};
     const float standCost = Exposure(in.thieves, stand, H + 1.0, in.margins);
@@ -153,7 +180,8 @@ Choice Decide(const PlanInput& in, const PathFn& path) {
         Trajectory way{path(in.player, s), in.speed};
         if (way.path.size() < 2) continue;
         const double arrive = way.Length() / std::max(0.1f, in.speed);
-        const float cost = Exposure(in.thieves, way, std::max(H, std::min(arrive, 2.0 * H)) + 1.0, in.margins);
+        const float cost =
+            Exposure(in.thieves, way, std::max(H, std::min(arrive, 2.0 * H)) + 1.0, in.margins);
         const float leftToGoal = Trajectory{path(s, in.goal), in.speed}.Length();
         const float score = cost * 100.f + (cost == 0.f ? leftToGoal * 0.5f + way.Length() * 0.2f : 0.f);
         if (score < bestScore) {

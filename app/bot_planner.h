@@ -23,12 +23,12 @@ using PathFn = std::function<std::vector<eng::Vec3>(const eng::Vec3& from, const
 struct ThiefSnapshot {
     eng::Vec3 position{0.f};
     eng::Vec3 forward{0.f, 0.f, 1.f};
-    float range = 5.f;      // DistanceRestrictionInt
+    float range = 5.f;       // DistanceRestrictionInt
     float halfAngle = 40.f;  // AngleRestrictionInt, degrees
     float speed = 1.f;       // m/s along its path
     bool chasing = false;
-    bool fallen = false;      // never sees again
-    double standing = 0.0;    // seconds it has stood still so far (0 while walking)
+    bool fallen = false;          // never sees again
+    double standing = 0.0;        // seconds it has stood still so far (0 while walking)
     std::vector<eng::Vec3> path;  // from its position to its destination; empty: it stands
 };
 
@@ -50,9 +50,9 @@ struct Trajectory {
 };
 
 struct Margins {
-    float range = 1.0f;   // metres added to every thief's range
-    float angle = 12.f;   // degrees added to every half-angle
-    float reach = 1.8f;   // nearer than this counts as seen whatever the thief faces
+    float range = 1.0f;  // metres added to every thief's range
+    float angle = 12.f;  // degrees added to every half-angle
+    float reach = 1.8f;  // nearer than this counts as seen whatever the thief faces
 };
 
 // 0 when no thief sees the trajectory within `horizon` seconds; else a cost that is larger the

@@ -26,7 +26,8 @@ void TheifController::Reflect(eng::TypeBuilder<TheifController>& t) {
         .Op("TargetChangeFunction", &TheifController::TargetChangeFunction);
 }
 
-bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range, float halfAngle) {
+bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range,
+                float halfAngle) {
     const eng::Vec3 d = at - eye;
     return glm::length(d) < range && eng::Angle(d, forward) < halfAngle;
 }

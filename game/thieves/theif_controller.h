@@ -36,7 +36,8 @@ namespace game {
 // than `range` and the unsigned 3D angle between `at - eye` and `forward` is below `halfAngle`
 // degrees (both strict; walls do not hide). TheifController's detection is this test with its own
 // range and half-angle; the bot asks it too, with margins, for where thieves will be.
-bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range, float halfAngle);
+bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range,
+                float halfAngle);
 
 struct TargetClass {
     std::vector<eng::GameObject*> TargetObj;
