@@ -1,0 +1,133 @@
+// Frame time of the real level scene (assets/scenes/Level.json) at 1280x720 under llvmpipe, one
+// case per level: the bot plays the level as in the golden screenshots, and from 8 s on (the
+// cutscene skipped, play begun) every frame is timed: world frame + 3D render + glFinish, as the
+// window draws it before the UI. 600 frames are 10 s of play with the view walking through the house.
+//
+// Runs on SDL's offscreen driver with LIBGL_ALWAYS_SOFTWARE=1 and LP_NUM_THREADS=2 unless set;
+// the scenes come from $PH_ASSETS/scenes (default: the source tree's assets), so two builds can be
+// compared on the same scenes, or one build on two versions of the assets.
+// Counters: median_ms, p99_ms, draws, triangles, particles of the last frame.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "engine/ads/local_ad_network.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/window.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/memory_store.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/game.h"
+#include "game/save/preferences.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+void BM_LevelSceneFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("PH_ASSETS", PH_ASSETS_DIR, 0);  // PH_ASSETS in the environment: another assets folder
+    const std::string assets = std::getenv("PH_ASSETS");
+    const auto cache = std::filesystem::temp_directory_path() / "prankhouse-bench-cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 0);
+    eng::log::Init("");
+    const int level = static_cast<int>(state.range(0));
+    constexpr int W = 1280, H = 720;
+    std::string err;
+    eng::WindowOptions wo;
+    wo.width = W;
+    wo.height = H;
+    wo.hidden = true;
+    wo.vsync = false;
+    auto window = eng::Window::Open(wo, err);
+    if (!window) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    auto renderer = eng::GlRenderer::Create(err);
+    if (!renderer) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    eng::MemoryStore store;
+    game::Preferences::SetStore(&store);
+    game::Preferences::Instance().SetLevel(level);
+    game::Preferences::Instance().SetLevelUnlock(10);
+    {
+        eng::ads::LocalAdSettings ads;
+        ads.autoClose = true;
+        eng::ads::LocalAdNetwork network(ads);  // outlives the world
+        eng::RenderScene rs;
+        eng::World world;
+        world.services().Set<eng::RenderScene>(&rs);
+        world.random().Seed(2);
+        eng::PhysicsWorld physics(world);
+        eng::TweenSystem tweens(world);
+        eng::NavSystem nav(world);
+        eng::input::Input input(world);
+        eng::ui::UiSystem ui(world);
+        world.AddSystem(input, 0);
+        world.AddSystem(ui, 10);
+        network.Install(world);
+        eng::scene::FileSceneSource scenes(assets + "/scenes");
+        world.scenes().AddSource(scenes);
+        app::Bot bot(world);
+        world.AddSystem(bot, -5);
+        if (!world.scenes().LoadScene(game::kLevelScene)) {
+            state.SkipWithError(world.scenes().lastError().c_str());
+        } else {
+            constexpr float kDt = 1.f / 60.f;
+            for (int i = 0; i < 10; ++i) {  // warm: batches built, shaders compiled for real
+                world.Frame(kDt);
+                renderer->Render(world, W, H);
+                glFinish();
+            }
+            while (world.time().time < 8.0) world.Frame(kDt);
+            std::vector<double> ms;
+            for (auto _ : state) {
+                const auto t0 = Clock::now();
+                world.Frame(kDt);
+                renderer->Render(world, W, H);
+                glFinish();
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+            state.counters["median_ms"] = Percentile(ms, 0.5);
+            state.counters["p99_ms"] = Percentile(ms, 0.99);
+            state.counters["draws"] = renderer->stats().drawCalls;
+            state.counters["triangles"] = renderer->stats().triangles;
+            state.counters["particles"] = renderer->stats().particles;
+        }
+        world.RemoveSystem(bot);
+        world.RemoveSystem(ui);
+        world.RemoveSystem(input);
+        network.Uninstall();
+    }
+    game::Preferences::SetStore(nullptr);
+}
+BENCHMARK(BM_LevelSceneFrame)->DenseRange(1, 10)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
