@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   libimgui-dev libstb-dev fonts-dejavu-core
   libbullet-dev librecast-dev libtweeny-dev
-  libpugixml-dev nlohmann-json3-dev libsqlite3-dev
+  libpugixml-dev nlohmann-json3-dev libtinygltf-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0

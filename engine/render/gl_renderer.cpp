@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "engine/render/humanoid.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_fade.h"
@@ -30,6 +32,13 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#ifdef SKINNED
+// Skinned models: up to 64 joints, each a world matrix (joint pose times inverse bind), four
+// weighted influences a vertex.
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uJoints[64];
+#endif
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -45,8 +54,15 @@ out vec4 vColor;
 out vec3 vShade;
 out float vDepth;
 void main() {
+#ifdef SKINNED
+    mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+                aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
+    vec4 w = skin * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(skin) * aNormal);
+#else
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
+#endif
     if (uUnlit != 0) {
         vShade = vec3(1.0);
     } else {
@@ -170,14 +186,14 @@ GLuint Link(const char* defines, const char* vs, const char* fs, std::string& er
 }  // namespace
 
 struct GlRenderer::Impl {
-    // Two variants of the mesh program: 0 colour only, 1 textured.
+    // Four variants of the mesh program: bit 0 textured, bit 1 skinned.
     struct MeshProgram {
         GLuint id = 0;
         GLint model, normalMat, viewProj, uvXform, tex, unlit, tint, toLight, lightColor, sky, ground,
-            fogColor, fog;
+            fogColor, fog, joints;
         bool frameSet = false;  // this camera's uniforms are loaded
     };
-    std::array<MeshProgram, 2> progs{};
+    std::array<MeshProgram, 4> progs{};
     int current = -1;
     GLuint spriteProg = 0;
     // this camera's shared uniforms
@@ -208,6 +224,15 @@ struct GlRenderer::Impl {
         uint64_t rev;
     };
     std::vector<StaticEntry> staticCache;
+    struct StaticModelEntry {
+        ModelRenderer* r;
+        Mat4 m;
+        uint64_t rev;
+    };
+    std::vector<StaticModelEntry> staticModelCache;
+    // GPU copies of model primitives, by primitive id (models live for the run).
+    std::unordered_map<uint64_t, GpuMesh> modelMeshes;
+    std::vector<Mat4> jointScratch;
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint dynVao = 0, dynVbo = 0, dynEbo = 0;
@@ -238,6 +263,7 @@ struct GlRenderer::Impl {
         };
         for (auto& p : primitives) free(p);
         for (auto& b : batches) free(b.mesh);
+        for (auto& [id, m] : modelMeshes) free(m);
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
         if (dynVao) glDeleteVertexArrays(1, &dynVao);
         if (dynVbo) glDeleteBuffers(1, &dynVbo);
@@ -266,9 +292,11 @@ struct GlRenderer::Impl {
     }
 
     bool Init(std::string& error) {
-        for (int i = 0; i < 2; ++i) {
+        const char* defines[4] = {"", "#define TEXTURED 1\n", "#define SKINNED 1\n",
+                                  "#define TEXTURED 1\n#define SKINNED 1\n"};
+        for (int i = 0; i < 4; ++i) {
             MeshProgram& p = progs[static_cast<size_t>(i)];
-            p.id = Link(i ? "#define TEXTURED 1\n" : "", kMeshVs, kMeshFs, error);
+            p.id = Link(defines[i], kMeshVs, kMeshFs, error);
             if (!p.id) return false;
             auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
             p.model = u("uModel");
@@ -284,6 +312,7 @@ struct GlRenderer::Impl {
             p.ground = u("uGround");
             p.fogColor = u("uFogColor");
             p.fog = u("uFog");
+            p.joints = u("uJoints");
         }
         spriteProg = Link("", kSpriteVs, kSpriteFs, error);
         if (!spriteProg) return false;
@@ -390,12 +419,112 @@ struct GlRenderer::Impl {
         for (uint32_t i : md.indices) idx.push_back(base + i);
     }
 
+    static const std::shared_ptr<Material>& MaterialOf(const Model& m, const ModelPrimitive& p) {
+        return p.material >= 0 ? m.materials[static_cast<size_t>(p.material)] : DefaultModelMaterial();
+    }
+
+    // Appends a model primitive transformed by `m`, its vertex colours times `tint`.
+    static void AppendModelWorld(std::vector<MeshVertex>& verts, std::vector<uint32_t>& idx,
+                                 const ModelPrimitive& p, const Mat4& m, const Vec4& tint) {
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+        const auto base = static_cast<uint32_t>(verts.size());
+        for (const ModelVertex& v : p.vertices) {
+            MeshVertex o;
+            o.pos = Vec3(m * Vec4(v.position, 1.f));
+            o.normal = glm::normalize(nm * v.normal);
+            o.uv = v.uv;
+            o.color = v.color * tint;
+            verts.push_back(o);
+        }
+        for (uint32_t i : p.indices) idx.push_back(base + i);
+    }
+
+    // The GPU copy of a model primitive, made on first use.
+    const GpuMesh& ModelMesh(const ModelPrimitive& p) {
+        auto it = modelMeshes.find(p.id);
+        if (it != modelMeshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)),
+                     p.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * 4), p.indices.data(),
+                     GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
+        auto at = [](size_t off) { return reinterpret_cast<void*>(off); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, color)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribIPointer(4, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(ModelVertex, joints)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, weights)));
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(p.indices.size());
+        return modelMeshes.emplace(p.id, g).first->second;
+    }
+
+    // Draws the moving models (and the transparent parts of static ones when `transparentPass`).
+    void DrawModels(RenderScene& rs, const Camera& cam, bool transparentPass) {
+        for (ModelRenderer* r : rs.models.items) {
+            const Model* model = r->loaded();
+            if (!model || !(r->gameObject().layer() & cam.cullingMask)) continue;
+            if (r->isStatic && !transparentPass) continue;
+            const Mat4& world = r->transform().localToWorld();
+            const auto& mats = r->NodeMatrices();
+            for (size_t ni = 0; ni < model->nodes.size(); ++ni) {
+                const ModelNode& node = model->nodes[ni];
+                if (node.mesh < 0) continue;
+                bool jointsSet = false;
+                for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(node.mesh)].primitives) {
+                    const Material& mat = *MaterialOf(*model, p);
+                    if (mat.transparent() != transparentPass) continue;
+                    const bool skinned = p.skinned && node.skin >= 0;
+                    MeshProgram& prog = SetMaterial(mat, mat.color() * r->color, skinned);
+                    if (skinned) {
+                        if (!jointsSet) {
+                            const ModelSkin& skin = model->skins[static_cast<size_t>(node.skin)];
+                            jointScratch.resize(skin.joints.size());
+                            for (size_t j = 0; j < skin.joints.size(); ++j)
+                                jointScratch[j] =
+                                    world * mats[static_cast<size_t>(skin.joints[j])] * skin.inverseBind[j];
+                            jointsSet = true;
+                        }
+                        glUniformMatrix4fv(prog.joints, static_cast<GLsizei>(jointScratch.size()), GL_FALSE,
+                                           &jointScratch[0][0][0]);
+                    } else {
+                        const Mat4 m = world * mats[ni];
+                        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+                        glUniformMatrix4fv(prog.model, 1, GL_FALSE, &m[0][0]);
+                        glUniformMatrix3fv(prog.normalMat, 1, GL_FALSE, &nm[0][0]);
+                    }
+                    const GpuMesh& g = ModelMesh(p);
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                    ++stats.drawCalls;
+                    stats.triangles += g.count / 3;
+                }
+            }
+        }
+    }
+
     static bool Batchable(MeshRenderer* r) { return r->isStatic && !r->material()->transparent(); }
 
     // True when the set of static renderers, their poses or their looks changed since the last build.
     bool StaticDirty(RenderScene& rs) {
         if (builtVersion != rs.staticVersion) return true;
         for (const auto& e : staticCache)
+            if (e.r->transform().localToWorld() != e.m || e.r->revision() != e.rev) return true;
+        for (const auto& e : staticModelCache)
             if (e.r->transform().localToWorld() != e.m || e.r->revision() != e.rev) return true;
         return false;
     }
@@ -408,19 +537,9 @@ struct GlRenderer::Impl {
         }
         batches.clear();
         staticCache.clear();
+        staticModelCache.clear();
         std::map<std::pair<const Material*, bool>, size_t> index;
-        // Small things first and the big ground last inside a batch: llvmpipe then rejects most
-        // hidden ground pixels by depth before shading them.
-        std::vector<std::pair<float, MeshRenderer*>> order;
-        for (MeshRenderer* r : rs.renderers.items) {
-            if (!Batchable(r)) continue;
-            const Vec3 sc = r->transform().lossyScale();
-            order.push_back({sc.x * sc.y * sc.z + sc.x * sc.z, r});
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [size, r] : order) {
-            const auto& mat = r->material();
+        auto batchOf = [&](const std::shared_ptr<Material>& mat) -> Batch& {
             const bool textured = mat->mainTexture() != nullptr;
             const auto key = std::make_pair(textured ? mat.get() : nullptr, mat->unlit());
             auto it = index.find(key);
@@ -430,9 +549,54 @@ struct GlRenderer::Impl {
                 batches.back().material = textured ? mat : nullptr;
                 batches.back().unlit = mat->unlit();
             }
-            Batch& b = batches[it->second];
-            AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
-            staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
+            return batches[it->second];
+        };
+        // Small things first and the big ground last inside a batch: llvmpipe then rejects most
+        // hidden ground pixels by depth before shading them.
+        struct Item {
+            float size;
+            MeshRenderer* mesh;
+            ModelRenderer* model;
+        };
+        std::vector<Item> order;
+        for (MeshRenderer* r : rs.renderers.items) {
+            if (!Batchable(r)) continue;
+            const Vec3 sc = r->transform().lossyScale();
+            order.push_back({sc.x * sc.y * sc.z + sc.x * sc.z, r, nullptr});
+        }
+        for (ModelRenderer* r : rs.models.items) {
+            if (!r->isStatic || !r->loaded()) continue;
+            const Vec3 sc = r->transform().lossyScale() * (r->loaded()->boundsMax - r->loaded()->boundsMin);
+            order.push_back({sc.x * sc.y * sc.z + sc.x * sc.z, nullptr, r});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Item& a, const Item& b) { return a.size < b.size; });
+        for (const Item& item : order) {
+            if (MeshRenderer* r = item.mesh) {
+                const auto& mat = r->material();
+                const bool textured = mat->mainTexture() != nullptr;
+                Batch& b = batchOf(mat);
+                AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
+                staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
+                continue;
+            }
+            ModelRenderer& r = *item.model;
+            const Model& model = *r.loaded();
+            const Mat4& world = r.transform().localToWorld();
+            const auto& mats = r.NodeMatrices();
+            for (size_t ni = 0; ni < model.nodes.size(); ++ni) {
+                const int mi = model.nodes[ni].mesh;
+                if (mi < 0) continue;
+                const Mat4 m = world * mats[ni];
+                for (const ModelPrimitive& p : model.meshes[static_cast<size_t>(mi)].primitives) {
+                    const auto& mat = MaterialOf(model, p);
+                    if (mat->transparent()) continue;  // drawn with the moving models
+                    const bool textured = mat->mainTexture() != nullptr;
+                    Batch& b = batchOf(mat);
+                    AppendModelWorld(b.verts, b.idx, p, m, textured ? r.color : r.color * mat->color());
+                }
+            }
+            staticModelCache.push_back({&r, world, r.revision()});
         }
         // textured batches (floors) before the colour batch, which ends with the ground
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
@@ -485,8 +649,8 @@ struct GlRenderer::Impl {
         current = -1;
     }
 
-    MeshProgram& Use(bool textured) {
-        const int i = textured ? 1 : 0;
+    MeshProgram& Use(bool textured, bool skinned = false) {
+        const int i = (textured ? 1 : 0) + (skinned ? 2 : 0);
         MeshProgram& p = progs[static_cast<size_t>(i)];
         if (current != i) {
             glUseProgram(p.id);
@@ -507,8 +671,8 @@ struct GlRenderer::Impl {
     }
 
     // Selects the program for `m` and loads its look; returns the program for the draw's matrices.
-    MeshProgram& SetMaterial(const Material& m, const Vec4& tint) {
-        MeshProgram& p = Use(m.mainTexture() != nullptr);
+    MeshProgram& SetMaterial(const Material& m, const Vec4& tint, bool skinned = false) {
+        MeshProgram& p = Use(m.mainTexture() != nullptr, skinned);
         glUniform4fv(p.tint, 1, &tint.x);
         glUniform1i(p.unlit, m.unlit() ? 1 : 0);
         const Vec4 uvx{m.mainTextureScale(), m.mainTextureOffset()};
@@ -644,6 +808,7 @@ struct GlRenderer::Impl {
             ++stats.drawCalls;
             stats.triangles += b.mesh.count / 3;
         }
+        DrawModels(rs, cam, false);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -663,6 +828,13 @@ struct GlRenderer::Impl {
                 p.y += 0.012f;
                 AddSprite(p, Vec3(rad, 0.f, 0.f), Vec3(0.f, 0.f, rad), Vec4(0.f, 0.f, 0.f, 0.38f));
             }
+            for (ModelRenderer* mr : rs.models.items) {
+                if (mr->shadowRadius <= 0.f || !(mr->gameObject().layer() & cam.cullingMask)) continue;
+                const float rad = mr->shadowRadius;
+                Vec3 p = mr->transform().position();
+                p.y += 0.012f;
+                AddSprite(p, Vec3(rad, 0.f, 0.f), Vec3(0.f, 0.f, rad), Vec4(0.f, 0.f, 0.f, 0.38f));
+            }
             FlushSprites(false);
         }
         // transparent renderers, far to near
@@ -674,6 +846,10 @@ struct GlRenderer::Impl {
             for (auto& [d, r] : transparent) DrawRenderer(r);
             glDisable(GL_CULL_FACE);
         }
+        current = -1;
+        glEnable(GL_CULL_FACE);
+        DrawModels(rs, cam, true);
+        glDisable(GL_CULL_FACE);
         // particles
         for (int pass = 0; pass < 2; ++pass) {
             const bool additive = pass == 1;

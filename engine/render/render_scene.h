@@ -16,6 +16,7 @@ class Light;
 class ParticleSystem;
 class ScreenFade;
 class Humanoid;
+class ModelRenderer;
 
 class RenderScene {
 public:
@@ -32,8 +33,10 @@ public:
     List<ParticleSystem> particles;
     List<ScreenFade> fades;
     List<Humanoid> humanoids;
+    List<ModelRenderer> models;
 
-    // Grows whenever a static renderer joins or leaves: static batches are rebuilt then.
+    // Grows whenever a static renderer (MeshRenderer or ModelRenderer) joins or leaves: static batches are
+    // rebuilt then.
     uint64_t staticVersion = 1;
 
     static RenderScene* Of(World& w);
