@@ -1,5 +1,7 @@
 #include "app/bot.h"
 
+#include "app/frame_log.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -671,7 +673,7 @@ std::string Bot::Report(int level) const {
 }
 
 int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds, bool viaMenus,
-                 std::vector<BotRun>* results, bool print) {
+                 std::vector<BotRun>* results, bool print, FrameLog* frameLog) {
     Bot bot(world);
     world.AddSystem(bot, -5);
     int failed = 0;
@@ -691,7 +693,7 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
             while (!(world.scenes().activeSceneName() == game::kLevelScene &&
                      game::Preferences::Instance().Level() == level && Active(world, "LevelManager")) &&
                    world.time().unscaledTime < until) {
-                world.Frame(1.f / 60.f);
+                LoggedFrame(world, 1.f / 60.f, frameLog);
                 // The loading screen waits for a worker thread: give it real time.
                 if (world.scenes().activeSceneName() != game::kLevelScene)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -710,7 +712,7 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
         const double start = world.time().time;
         const double end = world.time().unscaledTime + limitSeconds;
         while (bot.outcome() == Bot::Outcome::Playing && world.time().unscaledTime < end)
-            world.Frame(1.f / 60.f);
+            LoggedFrame(world, 1.f / 60.f, frameLog);
         if (print) std::printf("%s", bot.Report(level).c_str());
         if (results)
             results->push_back({level, bot.outcome(), bot.winSeconds(), bot.diamonds(), bot.lured(),

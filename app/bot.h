@@ -28,6 +28,7 @@
 namespace app {
 
 class BotPlayer;
+class FrameLog;
 
 class Bot : public eng::System {
 public:
@@ -90,7 +91,8 @@ private:
 // time pass); prints every level's timeline. `viaMenus`: the game is at its first scene and the
 // bot goes into each level through the main menu and the level selection (and back to the menu
 // from the level-complete panel); else each level's scene is loaded directly. 0 when every
-// level was won. `results`, when given, receives one Bot result per level.
+// level was won. `results`, when given, receives one Bot result per level; `frameLog`, when
+// given, each frame's time (--frame-log).
 struct BotRun {
     int level = 0;
     Bot::Outcome outcome = Bot::Outcome::Playing;
@@ -100,6 +102,7 @@ struct BotRun {
     double sceneSeconds = 0.0;  // game time from the level's start to its end
 };
 int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds = 300.0,
-                 bool viaMenus = false, std::vector<BotRun>* results = nullptr, bool print = true);
+                 bool viaMenus = false, std::vector<BotRun>* results = nullptr, bool print = true,
+                 FrameLog* frameLog = nullptr);
 
 }  // namespace app

@@ -31,6 +31,7 @@ const char* HelpText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --frames N         stop after N frames\n"
            "  --ads MODE         local ad network: fill, nofill, fail:N, nodisplay (default fill)\n"
+           "  --frame-log FILE   write each frame's time (milliseconds) to FILE, one line per frame\n"
            "  --help             show this help\n"
            "\n"
            "Commands:\n"
@@ -112,6 +113,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.ads = v;
+        } else if (a == "--frame-log") {
+            const char* v = value("a file name");
+            if (!v) return std::nullopt;
+            o.frameLog = v;
         } else if (a == "check-scenes" && o.command.empty()) {
             o.command = "check-scenes";
         } else {

@@ -17,6 +17,7 @@ struct Options {
     int frames = 0;          // --frames N (0: run until closed)
     std::string command;     // "", "check-scenes"
     std::string ads;         // --ads MODE (local ad network fill mode)
+    std::string frameLog;    // --frame-log FILE (one line per frame, see app/frame_log.h)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

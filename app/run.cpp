@@ -9,6 +9,7 @@
 
 #include "app/bot.h"
 #include "app/demo_scene.h"
+#include "app/frame_log.h"
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
@@ -66,6 +67,12 @@ std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default).
 int RunGame(const Options& opts, bool windowed) {
+    // --frame-log FILE: a file that cannot be written stops the run before it starts.
+    FrameLog frameLog;
+    if (std::string err; !opts.frameLog.empty() && !frameLog.Open(opts.frameLog, err)) {
+        std::fprintf(stderr, "prankhouse: %s\n", err.c_str());
+        return 2;
+    }
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
     // Before the world too: its objects may hold downloads until they are destroyed.
     std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed);
@@ -123,10 +130,12 @@ int RunGame(const Options& opts, bool windowed) {
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     RegisterDemoScene(world);
+    // The headless demo of one level loads that level's scene itself (RunBotLevels).
+    const bool demoLoadsLevel = !windowed && opts.frames == 0;
     if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
         // --level N: straight into that level (stored as the level being played, as a choice would).
         game::Preferences::Instance().SetLevel(opts.level);
-        world.scenes().LoadScene(game::kLevelScene);
+        if (!demoLoadsLevel) world.scenes().LoadScene(game::kLevelScene);
     } else if (scenes.Has(game::kFirstScene)) {
         world.scenes().LoadScene(game::kFirstScene);
     } else if (windowed) {
@@ -142,7 +151,7 @@ int RunGame(const Options& opts, bool windowed) {
             if (opts.level == 0) watched->SetMenuLevel(1);
             world.AddSystem(*watched, -5);
         }
-        const bool ran = RunWindow(opts, world, rc);
+        const bool ran = RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr);
         if (watched) {
             world.RemoveSystem(*watched);
             if (ran) std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());
@@ -151,16 +160,18 @@ int RunGame(const Options& opts, bool windowed) {
         std::printf("No window could be opened; running the headless demo instead.\n");
         autoClose(true);
     }
+
     // The headless demo: the bot plays level N (--level), else levels 1 to 3, and prints each
     // level's timeline. --frames instead runs that many frames of the start scene.
     if (opts.frames == 0 && scenes.Has(game::kLevelScene)) {
         std::vector<int> levels = opts.level > 0 ? std::vector<int>{opts.level} : std::vector<int>{1, 2, 3};
         // Without --level the game started at its first scene: the bot goes through the menus.
-        return RunBotLevels(world, levels, 240.0, opts.level == 0 && scenes.Has(game::kFirstScene));
+        return RunBotLevels(world, levels, 240.0, opts.level == 0 && scenes.Has(game::kFirstScene), nullptr,
+                            true, frameLog.open() ? &frameLog : nullptr);
     }
     const int frames = opts.frames > 0 ? opts.frames : 600;
     const auto t0 = std::chrono::steady_clock::now();
-    world.StepFrames(frames, 1.f / 60.f);
+    for (int i = 0; i < frames; ++i) LoggedFrame(world, 1.f / 60.f, frameLog.open() ? &frameLog : nullptr);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("headless: %d frames (%.1f s of game time) in %.1f ms\n", frames, world.time().time, ms);

@@ -1,6 +1,7 @@
 #include "app/window_loop.h"
 
 #include "app/focus_pause.h"
+#include "app/frame_log.h"
 #include "app/ui_textures.h"
 
 #include <SDL2/SDL.h>
@@ -94,7 +95,7 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 
 }  // namespace
 
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog) {
     const auto t0 = Clock::now();
     // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
     // is plain CPU work that touches nothing else (it was the largest part of the start-up).
@@ -216,6 +217,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         const eng::Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
         if (sdlInput) sdlInput->SetScreenSize(screen);
         if (ui) ui->SetScreenSize(screen);
+        const auto worldStart = Clock::now();
         world.Frame(fixedStep ? 1.f / 60.f : real);
         // World-space labels face the camera that drew this frame.
         if (ui) {
@@ -253,7 +255,18 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode) {
         const bool done = opts.frames > 0 && frame >= opts.frames;
         if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot))
             exitCode = 1;
+        const auto swapStart = Clock::now();
         window->Swap();
+        const auto swapEnd = Clock::now();
+        if (frameLog) {
+            FrameLog::Frame f;
+            f.ms = Millis(frameStart, swapEnd);
+            f.worldMs = Millis(worldStart, renderStart);
+            f.drawMs = Millis(renderStart, swapStart);
+            f.swapMs = Millis(swapStart, swapEnd);
+            f.scene = &world.scenes().activeSceneName();
+            frameLog->Write(f);
+        }
         if (firstFrame) {
             auto ms = [](Clock::time_point a, Clock::time_point b) {
                 return std::chrono::duration<double, std::milli>(b - a).count();

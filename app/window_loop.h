@@ -18,8 +18,11 @@ class World;
 
 namespace app {
 
+class FrameLog;
+
 // Opens the window and runs until it is closed (or --frames are done). Returns false, with the
 // reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode);
+// `frameLog`: each drawn frame's times are written there (--frame-log).
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog = nullptr);
 
 }  // namespace app
