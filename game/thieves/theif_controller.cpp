@@ -1,5 +1,8 @@
 #include "game/thieves/theif_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -26,15 +29,41 @@ void TheifController::Reflect(eng::TypeBuilder<TheifController>& t) {
         .Op("TargetChangeFunction", &TheifController::TargetChangeFunction);
 }
 
+ViewCone::ViewCone(float range, float halfAngle) : range(range), halfAngle(halfAngle) {
+    // The angle between two directions lies in [0, 180]: a half-angle outside it sees all or none.
+    if (halfAngle > 180.f)
+        cosHalf = -2.f;
+    else if (!(halfAngle > 0.f))
+        cosHalf = 2.f;
+    else
+        cosHalf = std::cos(glm::radians(halfAngle));
+}
+
+bool ViewCone::Sees(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at) const {
+    const eng::Vec3 d = at - eye;
+    const float dd = glm::dot(d, d);
+    if (!(range > 0.f) || !(dd < range * range)) return false;
+    // angle(d, forward) < halfAngle  <=>  cos(angle) > cos(halfAngle): no acos per test.
+    const float denom = std::sqrt(dd * glm::dot(forward, forward));
+    if (denom < 1e-15f) return halfAngle > 0.f;  // no direction: the angle counts as 0
+    return std::clamp(glm::dot(d, forward) / denom, -1.f, 1.f) > cosHalf;
+}
+
 bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range,
                 float halfAngle) {
-    const eng::Vec3 d = at - eye;
-    return glm::length(d) < range && eng::Angle(d, forward) < halfAngle;
+    return ViewCone(range, halfAngle).Sees(eye, forward, at);
 }
 
 bool TheifController::Sees(const eng::Vec3& at, float rangeMargin, float angleMargin) const {
-    return !NotFallen && InViewCone(transform().position(), transform().forward(), at,
-                                    DistanceRestrictionInt + rangeMargin, AngleRestrictionInt + angleMargin);
+    if (NotFallen) return false;
+    if (rangeMargin == 0.f && angleMargin == 0.f) {
+        // The cone's cosine is kept while the designer's fields stay as they are.
+        if (cone_.range != DistanceRestrictionInt || cone_.halfAngle != AngleRestrictionInt)
+            cone_ = ViewCone(DistanceRestrictionInt, AngleRestrictionInt);
+        return cone_.Sees(transform().position(), transform().forward(), at);
+    }
+    return InViewCone(transform().position(), transform().forward(), at, DistanceRestrictionInt + rangeMargin,
+                      AngleRestrictionInt + angleMargin);
 }
 
 eng::Animator* TheifController::animator() {
@@ -102,8 +131,9 @@ void TheifController::Update() {
     const eng::Vec3 self = transform().position();
     const eng::Vec3 player = PlayerTransforms->transform().position();
     direction = player - self;
-    angle = eng::Angle(direction, transform().forward());
     ChkDistanceForTest = glm::length(direction);
+    // The angle itself only while the player is within range, where it can matter.
+    if (ChkDistanceForTest < DistanceRestrictionInt) angle = eng::Angle(direction, transform().forward());
 
     const bool detected = Sees(player);
     if (detected) {

@@ -20,7 +20,7 @@
 //   NotFallen               true once the thief has fallen into a trap: it never detects again
 //   camera                  object switched on when the thief enters a volume tagged "CamOn"
 // Maintained by the code: RandomNumStoreInt, direction, angle, IsPlayer, TargetRangeOutBool,
-// ChkDistanceForTest.
+// ChkDistanceForTest (`angle` is updated while the player is within DistanceRestrictionInt).
 //
 // A waypoint set with fewer than two usable waypoints cannot give a new destination each time:
 // the thief then stands still instead of drawing forever (the scene checker reports such sets).
@@ -38,6 +38,15 @@ namespace game {
 // range and half-angle; the bot asks it too, with margins, for where thieves will be.
 bool InViewCone(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at, float range,
                 float halfAngle);
+
+// The same test with the half-angle's cosine worked out once, for a cone tested many times.
+struct ViewCone {
+    float range = 0.f, halfAngle = 0.f;
+    float cosHalf = 2.f;  // nothing is seen until the cone is made
+    ViewCone() = default;
+    ViewCone(float range, float halfAngle);
+    bool Sees(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at) const;
+};
 
 struct TargetClass {
     std::vector<eng::GameObject*> TargetObj;
@@ -84,6 +93,7 @@ public:
 private:
     eng::Sequence WaitOnPointDelay();
     eng::Animator* animator_ = nullptr;
+    mutable ViewCone cone_;  // of DistanceRestrictionInt and AngleRestrictionInt
 };
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
 #include "game/level/game_manager.h"
+#include "game/thieves/theif_controller.h"
 #include "tests/game/thieves/thieves_fixture.h"
 
 using thievestest::ThiefWorld;
@@ -93,6 +97,33 @@ TEST(TheifController, DetectionIsStrictOnRangeAndAngleAndACatchAtExactlyOne) {
     w.world.Frame(1.f / 60.f);
     EXPECT_FALSE(w.player->activeSelf());
     EXPECT_FALSE(w.thieves->activeSelf());  // GameOver stops every thief
+}
+
+// The cone test compares cosines; it must answer as the angle itself would (away from the exact
+// boundary, where the two roundings may differ), for cones wider than a right angle too, and for
+// half-angles and ranges no cone can have.
+TEST(TheifController, TheConeTestAgreesWithTheAngle) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-8.f, 8.f), half(-10.f, 200.f), range(-1.f, 10.f);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const eng::Vec3 eye{coord(rng), coord(rng) * 0.2f, coord(rng)},
+            at{coord(rng), coord(rng) * 0.2f, coord(rng)};
+        const eng::Vec3 fwd{coord(rng), coord(rng) * 0.1f, coord(rng)};
+        const float h = half(rng), r = range(rng);
+        const eng::Vec3 d = at - eye;
+        const float a = eng::Angle(d, fwd);
+        if (std::fabs(a - h) < 1e-2f || std::fabs(glm::length(d) - r) < 1e-4f) continue;
+        const bool expected = glm::length(d) < r && a < h;
+        ASSERT_EQ(game::InViewCone(eye, fwd, at, r, h), expected)
+            << "angle " << a << " half " << h << " range " << r;
+        ASSERT_EQ(game::ViewCone(r, h).Sees(eye, fwd, at), expected);
+        ++checked;
+    }
+    EXPECT_GT(checked, 19000);
+    // Standing on the eye: the angle counts as 0.
+    EXPECT_TRUE(game::InViewCone({1.f, 0.f, 1.f}, {0.f, 0.f, 1.f}, {1.f, 0.f, 1.f}, 1.f, 10.f));
+    EXPECT_FALSE(game::InViewCone({1.f, 0.f, 1.f}, {0.f, 0.f, 1.f}, {1.f, 0.f, 1.f}, 1.f, 0.f));
 }
 
 TEST(TheifController, AChaseFollowsThePlayerAndEndsBackOnPatrol) {
