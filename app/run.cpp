@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_system.h"
@@ -53,20 +55,20 @@ namespace {
 
 // The download service. `network` false: only shipped assets ("asset://"), every web address fails
 // at once, so headless runs and the bot stay deterministic and offline.
-std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network) {
+std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network, const std::string& assets) {
     std::unique_ptr<eng::net::Transport> transport;
     if (network)
         transport = std::make_unique<eng::net::CurlTransport>();
     else
         transport = std::make_unique<eng::net::NullTransport>();
     auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
-    d->SetAssetRoot(eng::scene::AssetsDir());
+    d->SetAssetRoot(assets);
     return d;
 }
 
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default).
-int RunGame(const Options& opts, bool windowed) {
+int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     // --frame-log FILE: a file that cannot be written stops the run before it starts.
     FrameLog frameLog;
     if (std::string err; !opts.frameLog.empty() && !frameLog.Open(opts.frameLog, err)) {
@@ -75,8 +77,9 @@ int RunGame(const Options& opts, bool windowed) {
     }
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
     // Before the world too: its objects may hold downloads until they are destroyed.
-    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed);
+    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed, paths.assets);
     eng::World world;
+    world.services().Set<eng::Paths>(&paths);
     world.services().Set<eng::RenderScene>(&renderScene);
     world.AddSystem(*downloads, -90);
     world.services().Set<eng::net::Downloader>(downloads.get());
@@ -126,7 +129,7 @@ int RunGame(const Options& opts, bool windowed) {
     else
         platform = std::make_unique<eng::platform::NullPlatform>();
     world.services().Set<eng::platform::Platform>(platform.get());
-    eng::scene::FileSceneSource scenes(eng::scene::AssetsDir() + "/scenes");
+    eng::scene::FileSceneSource scenes(paths.Asset("scenes"));
     world.scenes().AddSource(scenes);
     // A furnished house built in code, shown in the window until the game's scenes exist.
     RegisterDemoScene(world);
@@ -179,8 +182,8 @@ int RunGame(const Options& opts, bool windowed) {
 }
 
 // Loads every scene file as a load would and lists every problem; 1 when there is any.
-int CheckScenes() {
-    const std::string dir = eng::scene::AssetsDir() + "/scenes";
+int CheckScenes(const eng::Paths& paths) {
+    const std::string dir = paths.Asset("scenes");
     const auto result = eng::scene::CheckScenes(dir);
     for (const auto& p : result.problems) std::printf("%s\n", p.Text().c_str());
     std::printf("check-scenes: %zu scene file(s) in %s, %zu problem(s)\n", result.files.size(), dir.c_str(),
@@ -191,17 +194,26 @@ int CheckScenes() {
 }  // namespace
 
 int Run(const Options& opts) {
-    eng::log::Init("");
-    // Pictures and textures are read through PH_ASSETS (engine/render): point it at the assets
-    // folder the scenes come from, so a run from any working folder finds them.
-    setenv("PH_ASSETS", eng::scene::AssetsDir().c_str(), 0);
-    if (opts.command == "check-scenes") return CheckScenes();
+    const bool windowed = opts.command.empty() && !opts.headless && HaveDisplay();
+    // Every folder of the run, worked out once: the assets next to the binary or in the install
+    // prefix, the user's XDG folders. Without assets there is nothing to run.
+    std::string error;
+    std::optional<eng::Paths> found = eng::FindPaths(eng::PathsEnvironment::FromProcess(), error);
+    if (!found) {
+        eng::log::Init("");
+        eng::log::Error("{}", error);
+        return 1;
+    }
+    eng::Paths& paths = *found;
+    if (!opts.dataDir.empty()) paths.data = opts.dataDir;
+    // A window run is a player's: its log also goes to a file in the state folder, rotated.
+    eng::log::Init(windowed ? eng::log::FileInFolder(paths.state) : "");
+    if (opts.command == "check-scenes") return CheckScenes(paths);
     // The save data lives for the whole run; every change is flushed as it is made.
-    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(opts.dataDir);
+    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(paths.data);
     game::Preferences::SetStore(store.get());
-    const bool windowed = !opts.headless && HaveDisplay();
     if (!opts.headless && !windowed) std::printf("No display found; running the headless demo instead.\n");
-    const int rc = RunGame(opts, windowed);
+    const int rc = RunGame(opts, paths, windowed);
     game::Preferences::SetStore(nullptr);
     return rc;
 }

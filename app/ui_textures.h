@@ -17,7 +17,8 @@ namespace app {
 
 class UiTextureCache {
 public:
-    UiTextureCache() = default;
+    // Picture files are read from `assetsDir`.
+    explicit UiTextureCache(std::string assetsDir) : assets_(std::move(assetsDir)) {}
     ~UiTextureCache();
     UiTextureCache(const UiTextureCache&) = delete;
     UiTextureCache& operator=(const UiTextureCache&) = delete;
@@ -32,6 +33,7 @@ private:
         uint64_t revision = 0;
     };
     const Tex* Picture(const std::string& file);
+    std::string assets_;
     const Tex* Pixels(const eng::ui::RawImage& img);
 
     std::unordered_map<std::string, Tex> pictures_;

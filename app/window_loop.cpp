@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -38,13 +39,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ScreenshotName() {
+// F12's file: a dated name in the user's pictures folder (created when missing), else the
+// working folder.
+std::string ScreenshotName(const eng::Paths* paths) {
     char buf[64];
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     std::strftime(buf, sizeof buf, "prankhouse-%Y%m%d-%H%M%S.png", &tm);
-    return buf;
+    if (!paths || paths->pictures.empty()) return buf;
+    std::error_code ec;
+    std::filesystem::create_directories(paths->pictures, ec);
+    if (ec) {
+        eng::log::Warn("screenshot: pictures folder {} not usable ({}); writing to the working folder",
+                       paths->pictures, ec.message());
+        return buf;
+    }
+    return (std::filesystem::path(paths->pictures) / buf).string();
 }
 
 bool SaveScreenshot(eng::Renderer& r, int w, int h, const std::string& path) {
@@ -106,16 +117,18 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     io.LogFilename = nullptr;
     eng::ui::UiFonts fonts;
     {
-        // the game's own copy first, else the system's
-        const std::string own = eng::AssetPath("fonts");
+        // DejaVu Sans from the system (Debian's fonts-dejavu-core, a dependency of the game), else
+        // a copy in the assets' fonts/ folder (for a build carried to a system without it).
+        const eng::Paths* paths = world.services().Get<eng::Paths>();
+        const std::string own = paths ? paths->Asset("fonts") : std::string("assets/fonts");
+        const std::string system = eng::ui::UiFonts::kSystemDir;
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(own) / "DejaVuSans.ttf", ec))
-            fonts.Load(io.Fonts, own);
-        else
-            fonts.Load(io.Fonts);
+        const bool haveSystem = std::filesystem::exists(std::filesystem::path(system) / "DejaVuSans.ttf", ec);
+        fonts.Load(io.Fonts, haveSystem ? system : own);
         io.FontDefault = fonts.Pick(16.f, false);
     }
-    auto textures = std::make_unique<UiTextureCache>();
+    auto textures = std::make_unique<UiTextureCache>(
+        world.services().Get<eng::Paths>() ? world.services().Get<eng::Paths>()->assets : "assets");
     std::thread fontBaker([&io] {
         unsigned char* px = nullptr;
         int aw = 0, ah = 0;
@@ -194,7 +207,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
                     if (e.key.keysym.sym == SDLK_F3)
                         overlay = !overlay;
                     else if (e.key.keysym.sym == SDLK_F12)
-                        pendingShot = ScreenshotName();
+                        pendingShot = ScreenshotName(world.services().Get<eng::Paths>());
                     break;
                 default:
                     break;

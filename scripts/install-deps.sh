@@ -12,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -43,7 +43,7 @@ std::string LargestShippedScene(const std::string& dir, uintmax_t& bytes) {
 }
 
 void BM_LoadLargestShippedScene(benchmark::State& state) {
-    const std::string dir = eng::scene::AssetsDir() + "/scenes";
+    const std::string dir = std::string(PH_SOURCE_DIR "/assets/scenes");
     uintmax_t bytes = 0;
     const std::string name = LargestShippedScene(dir, bytes);
     if (name.empty()) {
@@ -86,8 +86,8 @@ void BM_LoadSyntheticHouse(benchmark::State& state) {
     size_t objects = 0;
     for (auto _ : state) {
         std::vector<eng::scene::Problem> problems;
-        auto s = eng::scene::PrepareSceneText(text, "synthetic.json", eng::scene::AssetsDir() + "/scenes", {},
-                                              problems);
+        auto s = eng::scene::PrepareSceneText(text, "synthetic.json",
+                                              std::string(PH_SOURCE_DIR "/assets/scenes"), {}, problems);
         if (!s) {
             state.SkipWithError(eng::scene::Summary(problems).c_str());
             return;

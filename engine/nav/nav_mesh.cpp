@@ -1,5 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
+#include "engine/core/paths.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -425,11 +427,8 @@ uint64_t NavBuildSettings::Hash() const {
 }
 
 fs::path DefaultNavCacheDir() {
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/')
-        return fs::path(x) / "prankhouse" / "navmesh";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / "prankhouse" / "navmesh";
-    return {};
+    const std::string cache = UserFolders(PathsEnvironment::FromProcess()).cache;
+    return cache.empty() ? fs::path() : fs::path(cache) / "navmesh";
 }
 
 uint64_t NavMesh::KeyOf(const NavTriangles& geometry, const NavBuildSettings& settings) {

@@ -4,19 +4,13 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
 
 PH_REGISTER_COMPONENT_AS(eng::MeshRenderer, "MeshRenderer");
 
 namespace eng {
-
-std::string AssetPath(const std::string& relative) {
-    if (!relative.empty() && relative[0] == '/') return relative;
-    const char* env = std::getenv("PH_ASSETS");
-    const std::string root = env && *env ? env : "assets";
-    return root + "/" + relative;
-}
 
 namespace {
 // Textures are shared by path for the whole run; a failed load is remembered so it is logged once.
@@ -25,7 +19,7 @@ std::shared_ptr<Texture> LoadShared(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     std::string err;
-    auto t = Texture::Load(AssetPath(path), err);
+    auto t = Texture::Load(path, err);
     if (!t) log::Warn("MeshRenderer: {}", err);
     cache[path] = t;
     return t;
@@ -34,7 +28,11 @@ std::shared_ptr<Texture> LoadShared(const std::string& path) {
 
 const std::shared_ptr<Material>& MeshRenderer::material() {
     if (!material_) {
-        material_ = Material::Make(color, texture.empty() ? nullptr : LoadShared(texture));
+        // Relative texture paths are under the assets folder (the Paths service; without one, a
+        // folder named assets in the working folder).
+        const Paths* paths = world().services().Get<Paths>();
+        const std::string file = paths ? paths->Asset(texture) : Paths{"assets"}.Asset(texture);
+        material_ = Material::Make(color, texture.empty() ? nullptr : LoadShared(file));
         material_->SetTransparent(transparent);
         material_->SetUnlit(unlit);
     }

@@ -66,7 +66,4 @@ private:
     uint64_t localRevision_ = 1;
 };
 
-// Where relative texture paths are looked up: $PH_ASSETS, else "assets" in the working folder.
-std::string AssetPath(const std::string& relative);
-
 }  // namespace eng

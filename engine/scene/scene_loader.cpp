@@ -707,19 +707,4 @@ std::unique_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name,
     return scene;
 }
 
-std::string AssetsDir() {
-    if (const char* e = std::getenv("PH_ASSETS"); e && *e) return e;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path candidate = exe.parent_path() / "assets";
-        if (fs::is_directory(candidate / "scenes", ec)) return candidate.string();
-    }
-#ifdef PH_DEFAULT_ASSETS_DIR
-    return PH_DEFAULT_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
-
 }  // namespace eng::scene

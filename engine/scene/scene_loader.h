@@ -57,7 +57,8 @@ std::string Summary(const std::vector<Problem>& problems);
 // starting with a dot, no control characters. Anything else is refused (never turned into a path).
 bool IsValidSceneName(const std::string& name);
 
-// The SceneSource of scene files in one folder (normally AssetsDir() + "/scenes").
+// The SceneSource of scene files in one folder (normally the assets folder's scenes/, see
+// engine/core/paths.h).
 class FileSceneSource final : public SceneSource {
 public:
     explicit FileSceneSource(std::string scenesDir) : dir_(std::move(scenesDir)) {}
@@ -70,9 +71,5 @@ public:
 private:
     std::string dir_;
 };
-
-// The assets folder: $PH_ASSETS when set, else `assets` next to the executable when present,
-// else the source tree's assets folder.
-std::string AssetsDir();
 
 }  // namespace eng::scene

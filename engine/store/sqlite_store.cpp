@@ -1,5 +1,7 @@
 #include "engine/store/sqlite_store.h"
 
+#include "engine/core/paths.h"
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -224,14 +226,8 @@ void SqliteStore::Flush() {
 }
 
 std::string DefaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/prankhouse";
-    const char* home = std::getenv("HOME");
-    std::string h = home && *home ? home : "";
-    if (h.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
-    if (h.empty()) h = ".";
-    return h + "/.local/share/prankhouse";
+    const std::string dir = UserFolders(PathsEnvironment::FromProcess()).data;
+    return dir.empty() ? "./.local/share/prankhouse" : dir;
 }
 
 std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& dataDir) {

@@ -32,7 +32,8 @@ public:
     // Adds the fonts from `fontDir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf; default the Debian
     // location). Falls back to ImGui's built-in font when the files are missing (logged).
     // Returns false on that fallback.
-    bool Load(ImFontAtlas* atlas, const std::string& fontDir = "/usr/share/fonts/truetype/dejavu");
+    static constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu";
+    bool Load(ImFontAtlas* atlas, const std::string& fontDir = kSystemDir);
     // The font to draw `pixels`-high text with; never null after Load.
     ImFont* Pick(float pixels, bool bold) const;
     bool loaded() const { return !regular_.empty(); }

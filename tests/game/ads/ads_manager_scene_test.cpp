@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ph_ads_scene_" + std::to_string(::getpid()));
         fs::create_directories(dir / "templates");
-        fs::copy_file(fs::path(eng::scene::AssetsDir()) / "scenes/templates/ads.json",
+        fs::copy_file(fs::path(PH_SOURCE_DIR "/assets") / "scenes/templates/ads.json",
                       dir / "templates/ads.json", fs::copy_options::overwrite_existing);
         const char* scene =
             R"({ "uses": ["ads"], "objects": [ { "template": "AdsManager", "persistent": true } ] })";
