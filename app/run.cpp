@@ -206,6 +206,7 @@ int Run(const Options& opts) {
     }
     eng::Paths& paths = *found;
     if (!opts.dataDir.empty()) paths.data = opts.dataDir;
+    eng::SetAssetRoot(paths.assets);
     // A window run is a player's: its log also goes to a file in the state folder, rotated.
     eng::log::Init(windowed ? eng::log::FileInFolder(paths.state) : "");
     if (opts.command == "check-scenes") return CheckScenes(paths);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -117,6 +118,29 @@ std::optional<Paths> FindPaths(const PathsEnvironment& env, std::string& error) 
         return std::nullopt;
     }
     return p;
+}
+
+namespace {
+std::mutex gRootMutex;
+std::string gRoot;
+}  // namespace
+
+void SetAssetRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(gRootMutex);
+    gRoot = dir;
+}
+
+std::string AssetRoot() {
+    {
+        std::lock_guard<std::mutex> lock(gRootMutex);
+        if (!gRoot.empty()) return gRoot;
+    }
+    const std::string env = Env("PH_ASSETS");
+    return env.empty() ? "assets" : env;
+}
+
+std::string AssetPath(const std::string& relative) {
+    return Paths{AssetRoot()}.Asset(relative);
 }
 
 }  // namespace eng

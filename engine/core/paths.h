@@ -45,4 +45,12 @@ std::optional<Paths> FindPaths(const PathsEnvironment& env, std::string& error);
 // ignores relative ones), else `$HOME/<fallback>`, else "" when there is no home either.
 std::string XdgBase(const std::string& value, const std::string& home, const char* fallback);
 
+// The assets folder for loaders that run where no world is in reach (scene preparation reads
+// models by asset path on the load worker). The application sets it from its Paths at start-up;
+// until then it is $PH_ASSETS, else "assets" in the working folder. Safe from any thread.
+void SetAssetRoot(const std::string& dir);
+std::string AssetRoot();
+// `relative` under AssetRoot(); an absolute path is returned as it is.
+std::string AssetPath(const std::string& relative);
+
 }  // namespace eng

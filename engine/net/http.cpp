@@ -1,5 +1,7 @@
 #include "engine/net/http.h"
 
+#include "engine/core/paths.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -101,8 +103,7 @@ bool HasControlOrSpace(std::string_view s) {
 }
 
 std::filesystem::path DefaultAssetRoot() {
-    const char* env = std::getenv("PH_ASSETS");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path("assets");
+    return std::filesystem::path(AssetRoot());
 }
 
 }  // namespace

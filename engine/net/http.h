@@ -151,7 +151,7 @@ public:
 
     // The limits used by Get without explicit limits.
     Limits& defaults() { return defaults_; }
-    // The folder "asset://" addresses read from. Default: $PH_ASSETS, else "assets".
+    // The folder "asset://" addresses read from. Default: eng::AssetRoot().
     void SetAssetRoot(std::filesystem::path root) { assetRoot_ = std::move(root); }
     const std::filesystem::path& assetRoot() const { return assetRoot_; }
 

@@ -28,11 +28,7 @@ std::shared_ptr<Texture> LoadShared(const std::string& path) {
 
 const std::shared_ptr<Material>& MeshRenderer::material() {
     if (!material_) {
-        // Relative texture paths are under the assets folder (the Paths service; without one, a
-        // folder named assets in the working folder).
-        const Paths* paths = world().services().Get<Paths>();
-        const std::string file = paths ? paths->Asset(texture) : Paths{"assets"}.Asset(texture);
-        material_ = Material::Make(color, texture.empty() ? nullptr : LoadShared(file));
+        material_ = Material::Make(color, texture.empty() ? nullptr : LoadShared(AssetPath(texture)));
         material_->SetTransparent(transparent);
         material_->SetUnlit(unlit);
     }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/paths.h"  // AssetPath: where relative texture paths are read from
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
