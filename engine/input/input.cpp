@@ -29,6 +29,10 @@ bool Input::Pressed(std::string_view b) const {
     const ButtonState* s = Find(b);
     return s && s->held && !s->wasHeld;
 }
+bool Input::StepPressed(std::string_view b) const {
+    const ButtonState* s = Find(b);
+    return s && s->stepPressed;
+}
 bool Input::Released(std::string_view b) const {
     const ButtonState* s = Find(b);
     return s && !s->held && s->wasHeld;
@@ -70,6 +74,8 @@ void Input::RemoveBackend(Backend& b) {
 void Input::FrameBegin(World& w) {
     for (Backend* b : backends_) b->Poll(*this, w.time().unscaledDeltaTime);
 
+    // Scaled time stands still this frame: no physics step can read what it brings.
+    const bool stepping = w.time().deltaTime > 0.f;
     for (auto& [name, s] : buttons_) {
         s.wasHeld = s.held;
         // A tap while the button is still held from before counts as a new press.
@@ -77,17 +83,27 @@ void Input::FrameBegin(World& w) {
         s.held = s.tapped || s.pendingHold || s.scripted;
         s.tapped = false;
         s.pendingHold = false;
+        if (!stepping)
+            s.stepPressed = false;
+        else if (s.held && !s.wasHeld)
+            s.stepPressed = true;
     }
     Vec2 m = pendingMove_ + scriptedMove_;
     const float len = glm::length(m);
     if (len > 1.f) m /= len;
     move_ = m;
     look_ = pendingLook_;
+    stepLook_ = stepping ? stepLook_ + look_ : Vec2(0.f);
     pendingMove_ = Vec2(0.f);
     pendingLook_ = Vec2(0.f);
     events_.swap(pendingEvents_);
     pendingEvents_.clear();
     for (const PointerEvent& e : events_) pointerHeld_ = e.type == PointerEvent::Type::Down;
+}
+
+void Input::FixedStep(World&, float) {
+    for (auto& [name, s] : buttons_) s.stepPressed = false;
+    stepLook_ = Vec2(0.f);
 }
 
 }  // namespace eng::input

@@ -8,14 +8,25 @@
 //   look      Vec2 degrees this frame, x yaw to the right, y pitch up (mouse in look mode, right
 //             stick, the look-drag area, AddLook)
 //   buttons   by name: "Use" (pick, open: E, left click outside the UI, gamepad A), "Action"
-//             (Space, gamepad X), "Pause" (Escape, Start), and the navigation buttons
-//             "NavUp" "NavDown" "NavLeft" "NavRight" "Submit" "Cancel" (D-pad / A / B, Return /
-//             Escape) that drive on-screen buttons
+//             (Space, gamepad X), "Pause" (Escape, Start), "Sprint" (Shift, gamepad B, a click
+//             of the left stick), "View" (first / third person: V, a click of the right stick),
+//             and the navigation buttons "NavUp" "NavDown" "NavLeft" "NavRight" "Submit"
+//             "Cancel" (D-pad / A / B, Return / Escape) that drive on-screen buttons
 //   pointer   position in screen pixels (y down) and the frame's down/up events, for the UI
 //
 // Timing: writes (from backends or scripts) collect between frames; FrameBegin first polls the
 // backends, then latches everything collected into what the frame reads. A Press made during
 // frame N is read as pressed in frame N+1 and released in N+2 unless held.
+//
+// The simulation (the player's walking, looking and pressing) reads the step side instead, once
+// per physics step: StepPressed and stepLook give what happened since the previous step, so a
+// press is never lost in a frame that runs no step and never read twice in a frame that runs
+// several; held buttons and move() are read as they are. The step side is cleared after every
+// physics step (FixedStep). A frame with the time scale at 0 (paused, an ad on screen) adds
+// nothing to it: a paused game stores up no turns or presses for its resume.
+//
+// Pointer capture: the game asks for relative mouse look while it is played (SetLookCapture);
+// the window's devices capture the cursor then and release it when asked no more.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +40,8 @@ namespace eng::input {
 inline constexpr const char* kUse = "Use";
 inline constexpr const char* kAction = "Action";
 inline constexpr const char* kPause = "Pause";
+inline constexpr const char* kSprint = "Sprint";
+inline constexpr const char* kView = "View";
 inline constexpr const char* kNavUp = "NavUp";
 inline constexpr const char* kNavDown = "NavDown";
 inline constexpr const char* kNavLeft = "NavLeft";
@@ -70,6 +83,17 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
 
+    // ---- step side (the simulation, once per physics step; see the top of this file) -------------
+    // The button went down in some frame since the previous physics step.
+    bool StepPressed(std::string_view button) const;
+    // Look degrees summed over the frames since the previous physics step.
+    Vec2 stepLook() const { return stepLook_; }
+
+    // ---- pointer capture ------------------------------------------------------------------------
+    // Whether the game wants the cursor captured for mouse look (kept until changed).
+    void SetLookCapture(bool on) { lookCapture_ = on; }
+    bool lookCapture() const { return lookCapture_; }
+
     // ---- write side (backends, tests, the bot) ----------------------------------------------------
     // A tap: the button reads pressed in the next frame (and held for that one frame).
     void Press(std::string_view button);
@@ -99,6 +123,8 @@ public:
     bool IsOverUi(Vec2 screen) const { return uiHit_ && uiHit_(screen); }
 
     void FrameBegin(World& w) override;
+    // End of a physics step: the step side is read; it starts empty for the next step.
+    void FixedStep(World& w, float dt) override;
 
 private:
     struct ButtonState {
@@ -107,6 +133,7 @@ private:
         bool tapped = false;       // pending tap
         bool pendingHold = false;  // pending device hold
         bool scripted = false;     // SetHeld
+        bool stepPressed = false;  // went down since the previous physics step
     };
     const ButtonState* Find(std::string_view b) const;
     ButtonState& Get(std::string_view b);
@@ -116,6 +143,8 @@ private:
     std::unordered_map<std::string, ButtonState> buttons_;
     Vec2 move_{0.f}, look_{0.f};
     Vec2 scriptedMove_{0.f}, pendingMove_{0.f}, pendingLook_{0.f};
+    Vec2 stepLook_{0.f};
+    bool lookCapture_ = false;
     Vec2 pointer_{0.f};
     bool pointerHeld_ = false;
     std::vector<PointerEvent> events_, pendingEvents_;

@@ -68,6 +68,14 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
                 case SDL_SCANCODE_SPACE:
                     input_.Press(kAction);
                     break;
+                case SDL_SCANCODE_V:
+                    input_.Press(kView);
+                    break;
+                case SDL_SCANCODE_LALT:
+                case SDL_SCANCODE_RALT:
+                    altHeld_ = true;
+                    UpdateRelativeMode();
+                    return false;
                 case SDL_SCANCODE_ESCAPE:
                     input_.Press(kPause);
                     input_.Press(kCancel);
@@ -81,6 +89,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             }
             return true;
         }
+        case SDL_KEYUP:
+            if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
+                altHeld_ = false;
+                UpdateRelativeMode();
+            }
+            return false;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             if (relative_)
@@ -149,6 +163,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
                 case SDL_CONTROLLER_BUTTON_B:
                     input_.Press(kCancel);
                     break;
+                case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+                    stickSprint_ = true;
+                    break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+                    input_.Press(kView);
+                    break;
                 case SDL_CONTROLLER_BUTTON_START:
                     input_.Press(kPause);
                     break;
@@ -171,6 +191,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 rightHeld_ = false;
+                altHeld_ = false;
                 UpdateRelativeMode();
             }
             return false;
@@ -191,11 +212,17 @@ void SdlInput::Poll(Input& in, float dt) {
     if (m != Vec2(0.f)) in.AddMove(glm::normalize(m));
     if (down(SDL_SCANCODE_E)) in.Hold(kUse);
     if (down(SDL_SCANCODE_SPACE)) in.Hold(kAction);
+    if (down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT)) in.Hold(kSprint);
+    if (in.lookCapture() != captureAsked_) {
+        captureAsked_ = in.lookCapture();
+        UpdateRelativeMode();
+    }
 
     if (mouseDelta_ != Vec2(0.f)) {
         in.AddLook(Vec2(mouseDelta_.x, -mouseDelta_.y) * mouseDegreesPerPixel);
         mouseDelta_ = Vec2(0.f);
     }
+    float leftStick = 0.f;
     for (SDL_GameController* pad : pads_) {
         const Vec2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)},
                                 stickDeadZone);
@@ -205,7 +232,11 @@ void SdlInput::Poll(Input& in, float dt) {
         in.AddLook(r * stickDegreesPerSecond * dt);
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.Hold(kUse);
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) in.Hold(kAction);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) in.Hold(kSprint);
+        leftStick = std::max(leftStick, glm::length(l));
     }
+    if (stickSprint_ && leftStick <= 0.f) stickSprint_ = false;
+    if (stickSprint_) in.Hold(kSprint);
     touch_.Poll(in, dt);
 }
 

@@ -3,13 +3,17 @@
 // The window loop hands every SDL event to HandleEvent; Poll (at FrameBegin) reads held keys and
 // sticks. Part of ph_input_sdl, so headless builds need no SDL.
 //
-// Keyboard: WASD / arrows move, E Use, Space Action, Escape Pause + Cancel, Return Submit (menus
-// are navigated with the mouse, or the pad's D-pad: arrows move the player). Mouse: the pointer; a left click
-// outside the UI is Use; holding the right button (or SetMouseLook(true)) turns on relative mode and mouse
-// look (0.15 degrees per pixel). Game controllers (opened as they are plugged in): left stick moves (dead
-// zone 0.2), right stick looks (150 degrees per second at full tilt), A Use + Submit, X Action, B Cancel,
-// Start Pause, D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches are
-// ignored).
+// Keyboard: WASD / arrows move, Shift (held) Sprint, E Use, Space Action, V View, Escape Pause +
+// Cancel, Return Submit (menus are navigated with the mouse, or the pad's D-pad: arrows move the
+// player). Mouse: the pointer; a left click outside the UI is Use. Relative mode and mouse look
+// (0.15 degrees per pixel) are on while the game asks for them (Input::SetLookCapture), while the
+// right button is held, or after SetMouseLook(true); in relative mode a left click is Use. Holding
+// Alt frees the cursor for a moment (to click an on-screen button in play). Game controllers
+// (opened as they are plugged in): left stick moves (dead zone 0.2), right stick looks (150
+// degrees per second at full tilt), A Use + Submit, X Action, B Cancel + Sprint (held), a click of
+// the left stick Sprint until the stick comes back to the middle, a click of the right stick View,
+// Start Pause, D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches
+// are ignored).
 #include <memory>
 #include <vector>
 
@@ -35,7 +39,7 @@ public:
     void SetScreenSize(Vec2 pixels);
     // Relative mouse mode with mouse look, kept on until turned off.
     void SetMouseLook(bool on);
-    bool mouseLook() const { return mouseLook_ || rightHeld_; }
+    bool mouseLook() const { return (mouseLook_ || captureAsked_ || rightHeld_) && !altHeld_; }
     TouchControls& touch() { return touch_; }
 
     // Returns true when the event was input this backend used.
@@ -51,6 +55,9 @@ private:
     Vec2 mouseDelta_{0.f};
     bool mouseLook_ = false;
     bool rightHeld_ = false;
+    bool captureAsked_ = false;  // Input::lookCapture at the last poll
+    bool altHeld_ = false;
+    bool stickSprint_ = false;  // left-stick click: sprint until the stick is let go
     bool relative_ = false;
     bool controllerInit_ = false;
 };
