@@ -70,4 +70,22 @@ std::vector<Vec2> RadialFillFan(const Rect& rect, int origin, bool clockwise, fl
     return fan;
 }
 
+void TurnedRectFan(const Rect& rect, const Rect& uv, float degrees, std::vector<Vec2>& points,
+                   std::vector<Vec2>& uvs) {
+    const Vec2 c = rect.center();
+    const Vec2 h = rect.size() * 0.5f;
+    const float a = glm::radians(degrees);
+    const float cs = std::cos(a), sn = std::sin(a);
+    // Anticlockwise as seen on a screen whose y grows downwards.
+    auto turn = [&](Vec2 d) { return c + Vec2(d.x * cs + d.y * sn, -d.x * sn + d.y * cs); };
+    const Vec2 corners[] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    const Vec2 cornerUv[] = {uv.min, {uv.max.x, uv.min.y}, uv.max, {uv.min.x, uv.max.y}};
+    points.assign({c});
+    uvs.assign({(uv.min + uv.max) * 0.5f});
+    for (int i = 0; i <= 4; ++i) {
+        points.push_back(turn(corners[i % 4]));
+        uvs.push_back(cornerUv[i % 4]);
+    }
+}
+
 }  // namespace eng::ui

@@ -34,6 +34,9 @@ struct DrawItem {
     // A radially filled image: a triangle fan (first point the centre) in screen pixels, drawn
     // instead of `rect`; texture coordinates follow from the point's place in `rect`.
     std::vector<Vec2> polygon;
+    // When not empty (one per point of `polygon`): the points' texture coordinates, for a turned
+    // picture whose points do not lie where they would in `rect`.
+    std::vector<Vec2> polygonUv;
     std::string sprite;
     bool preserveAspect = false;
     const RawImage* rawImage = nullptr;
@@ -58,5 +61,9 @@ struct DrawList {
 // outline when 1). Screen rects are y down.
 void FillRect(Rect& rect, Rect& uv, FillMethod method, int origin, float amount);
 std::vector<Vec2> RadialFillFan(const Rect& rect, int origin, bool clockwise, float amount);
+// The fan of `rect` turned `degrees` anticlockwise (on a y-down screen) about its centre, and the
+// texture coordinates of its points (`uv` is the picture's part the rect shows).
+void TurnedRectFan(const Rect& rect, const Rect& uv, float degrees, std::vector<Vec2>& points,
+                   std::vector<Vec2>& uvs);
 
 }  // namespace eng::ui

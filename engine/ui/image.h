@@ -12,6 +12,8 @@
 //   fillClockwise  Radial360 direction, default true
 //   fillAmount     0..1, default 1: the drawn part of a Filled image; always clamped to 0..1
 //   preserveAspect default false: keep the picture's aspect inside the rect
+//   rotation       degrees, default 0: a Simple image turned anticlockwise on the screen about
+//                  its rect's centre (an arrow pointing somewhere); clicks still use the rect
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,7 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    float rotation = 0.f;
 
     float fillAmount() const;
     // Clamps to 0..1; NaN becomes 0.
@@ -58,7 +61,8 @@ public:
             .Field("fillOrigin", &Image::fillOrigin)
             .Field("fillClockwise", &Image::fillClockwise)
             .Field("fillAmount", &Image::fillAmount_)
-            .Field("preserveAspect", &Image::preserveAspect);
+            .Field("preserveAspect", &Image::preserveAspect)
+            .Field("rotation", &Image::rotation);
     }
 
 private:

@@ -203,6 +203,8 @@ DrawList UiSystem::BuildDrawList() const {
                 d.kind = img->sprite.empty() ? DrawKind::Rect : DrawKind::Sprite;
                 d.sprite = img->sprite;
                 d.preserveAspect = img->preserveAspect;
+                if (img->type == ImageType::Simple && img->rotation != 0.f && std::isfinite(img->rotation))
+                    TurnedRectFan(d.rect, d.uv, img->rotation, d.polygon, d.polygonUv);
                 if (img->type == ImageType::Filled) {
                     if (img->fillAmount() <= 0.f) continue;
                     if (img->fillMethod == FillMethod::Radial360) {

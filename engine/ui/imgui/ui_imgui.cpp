@@ -149,19 +149,22 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
 
 namespace {
 
+// `uvs`: the points' own texture coordinates (a turned picture); empty: from their place in `rect`.
+// `flipY`: the texture is stored bottom row first.
 void DrawFan(ImDrawList* dl, const std::vector<Vec2>& fan, const Rect& rect, const Rect& uv, ImU32 col,
-             bool textured) {
+             bool textured, const std::vector<Vec2>& uvs = {}, bool flipY = false) {
     if (fan.size() < 3) return;
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-    auto uvOf = [&](Vec2 p) {
+    auto uvOf = [&](size_t i, Vec2 p) {
         if (!textured) return white;
+        if (uvs.size() == fan.size()) return ImVec2(uvs[i].x, flipY ? 1.f - uvs[i].y : uvs[i].y);
         const Vec2 t = (p - rect.min) / glm::max(rect.size(), Vec2(1e-6f));
         return ImVec2(uv.min.x + t.x * uv.width(), uv.min.y + t.y * uv.height());
     };
     const int n = int(fan.size());
     dl->PrimReserve((n - 2) * 3, n);
     const ImDrawIdx base = ImDrawIdx(dl->_VtxCurrentIdx);
-    for (const Vec2& p : fan) dl->PrimWriteVtx(V(p), uvOf(p), col);
+    for (size_t i = 0; i < fan.size(); ++i) dl->PrimWriteVtx(V(fan[i]), uvOf(i, fan[i]), col);
     for (int i = 1; i + 1 < n; ++i) {
         dl->PrimWriteIdx(base);
         dl->PrimWriteIdx(ImDrawIdx(base + i));
@@ -184,7 +187,7 @@ void DrawPicture(ImDrawList* dl, const DrawItem& d, ImTextureID tex, Vec2 size, 
     if (flipY) uv = Rect{{uv.min.x, 1.f - uv.min.y}, {uv.max.x, 1.f - uv.max.y}};
     if (!d.polygon.empty()) {
         dl->PushTextureID(tex);
-        DrawFan(dl, d.polygon, d.rect, uv, col, true);
+        DrawFan(dl, d.polygon, d.rect, uv, col, true, d.polygonUv, flipY);
         dl->PopTextureID();
         return;
     }
