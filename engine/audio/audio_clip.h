@@ -1,6 +1,6 @@
 #pragma once
 // Sounds. A clip is named in scene data ("click"); its samples come from the clip library: the
-// sounds the game synthesizes at start (click, door, splash, shout, shock, blast, footsteps) or a
+// sounds the game synthesizes at start (click, door, splash, shout, shock, blast, footsteps, alert) or a
 // WAV file under assets/sounds/<name>.wav registered from disk.
 #include <cstdint>
 #include <memory>

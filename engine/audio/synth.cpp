@@ -54,8 +54,8 @@ AudioSamples Make(float seconds, int rate, auto&& sample) {
 }  // namespace
 
 const std::vector<std::string>& SynthesizedClipNames() {
-    static const std::vector<std::string> names{"click", "door",  "splash",   "shout",
-                                                "shock", "blast", "footsteps"};
+    static const std::vector<std::string> names{"click", "door",  "splash",    "shout",
+                                                "shock", "blast", "footsteps", "alert"};
     return names;
 }
 
@@ -117,6 +117,16 @@ AudioSamples SynthesizeClip(std::string_view name, int rate) {
         return Make(0.6f, rate, [&](float t) {
             const float local = std::fmod(t, 0.3f);
             return lp.Step(noise(), 500.f, r) * Env(local, 0.004f, 0.03f) * 2.5f;
+        });
+    }
+    if (name == "alert") {  // two sharp rising notes: someone has seen you
+        return Make(0.42f, rate, [&](float t) {
+            const bool second = t >= 0.2f;
+            const float local = second ? t - 0.2f : t;
+            const float f = (second ? 1180.f : 880.f) * (1.f + 0.12f * local);
+            phase += f / r;
+            const float tri = 4.f * std::abs(phase - std::floor(phase) - 0.5f) - 1.f;
+            return tri * Env(local, 0.004f, 0.07f) * 0.9f;
         });
     }
     AudioSamples none;
