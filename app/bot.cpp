@@ -231,7 +231,10 @@ void BotPlayer::Look(const eng::Vec3& point, float maxStep, bool pitch) {
     if (!pc) return;
     const eng::Vec3 pos = player->transform().position();
     const float want = std::atan2(point.x - pos.x, point.z - pos.z) * 57.2958f;
-    const float yaw = pc->yaw();
+    // The view's yaw and pitch with the look input the next physics step has yet to read.
+    const eng::Vec2 pending = input->stepLook() * pc->lookScale();
+    const float yaw = pc->yaw() + pending.x;
+    const float viewPitch = pc->pitch() + pending.y;
     // The sign of the look input is learnt from the first turn it makes.
     if (lookSign_ == 0.f && std::fabs(lastLook_) > 0.5f) {
         const float turned = WrapDegrees(yaw - lastYaw_);
@@ -242,15 +245,18 @@ void BotPlayer::Look(const eng::Vec3& point, float maxStep, bool pitch) {
     lastYaw_ = yaw;
     lastLook_ = look;
     if (lookSign_ != 0.f) look *= lookSign_;
-    const float sens = pc->lookSensitivity > 0.f ? pc->lookSensitivity : 1.f;
+    // The look input turns the view (the play camera's, when there is one).
+    const float sens = pc->lookScale() > 0.f ? pc->lookScale() : 1.f;
     float up = 0.f;
-    if (pitch && pc->viewpoint) {
-        const eng::Vec3 eye = pc->viewpoint->transform().position();
+    // The look-at ray follows the centre of the view: pitch from where the view is seen.
+    const eng::GameObject* from = pc->view ? &pc->view->gameObject() : pc->viewpoint;
+    if (pitch && from) {
+        const eng::Vec3 eye = from->transform().position();
         const float flat = std::max(0.05f, Flat(point, eye));
         const float wantPitch = std::atan2(point.y - eye.y, flat) * 57.2958f;
-        up = std::clamp(wantPitch - pc->pitch(), -maxStep, maxStep);
-    } else if (std::fabs(pc->pitch()) > 1.f) {
-        up = std::clamp(-pc->pitch(), -maxStep, maxStep);
+        up = std::clamp(wantPitch - viewPitch, -maxStep, maxStep);
+    } else if (std::fabs(viewPitch) > 1.f && !pc->view) {
+        up = std::clamp(-viewPitch, -maxStep, maxStep);
     }
     input->AddLook({look / sens, up / sens});
 }

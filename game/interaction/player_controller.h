@@ -2,21 +2,30 @@
 // PlayerController: the player's walking and looking, from the input action layer. On the
 // player's object, which carries a CharacterController.
 //
-// Every frame (Update, scaled time: nothing moves at time scale 0):
-//   look   x turns the body about world up (yaw), y tilts `viewpoint` (pitch, clamped to
-//          +-pitchLimit degrees), both scaled by lookSensitivity
-//   move   x right / y forward relative to the body's yaw, at `moveSpeed` units/s through the
-//          CharacterController (which slides, steps and falls)
+// Every physics step (FixedUpdate, scaled time: nothing moves at time scale 0), reading the input
+// layer's step side once:
+//   look   turns the view: the play camera's (`view`, see play_camera.h), else the body's own
+//          yaw and the pitch of `viewpoint` (clamped to +-pitchLimit)
+//   move   x right / y forward relative to the view's yaw, at `moveSpeed` units/s, `sprintSpeed`
+//          while "Sprint" is held, through the CharacterController (which slides, steps and falls).
+//          The body turns towards where it walks at `turnSpeed`; in first person (and without a
+//          view) it faces the view
 //   "Use"  presses the visible on-screen button of `lookAt`: the door button first, else the
 //          pick button (what a tap on that button would do)
+// With a view, `viewpoint` (the look-at ray's object) is turned every step towards what the
+// centre of the view shows (PlayCamera::AimPoint), so the ray goes where the player looks.
+// The animator below the player (if any) gets "Walk" while walking and "Run" while sprinting.
 //
 // Designer fields:
-//   viewpoint        the camera or look-at object to tilt (a child of the player); may be none
-//   lookAt           the RayCastForDors whose buttons "Use" presses; may be none
-//   moveSpeed        units/s, default 3
-//   lookSensitivity  factor of the look input, default 1
-//   pitchLimit       degrees, default 80
+//   viewpoint    the look-at object (the eye, a child of the player); may be none
+//   lookAt       the RayCastForDors whose buttons "Use" presses; may be none
+//   view         the PlayCamera whose view the movement follows; may be none
+//   moveSpeed    units/s, default 3
+//   sprintSpeed  units/s, default 4.2 (faster than a thief's chase, 1.5)
+//   turnSpeed    degrees/s the body turns towards where it walks, default 720
+//   pitchLimit   degrees, default 80 (without a view)
 #include "engine/core/component.h"
+#include "game/interaction/play_camera.h"
 #include "game/interaction/ray_cast_for_dors.h"
 
 namespace game {
@@ -25,35 +34,53 @@ class PlayerController : public eng::Component {
 public:
     eng::GameObject* viewpoint = nullptr;
     RayCastForDors* lookAt = nullptr;
+    PlayCamera* view = nullptr;
     float moveSpeed = 3.f;
-    float lookSensitivity = 1.f;
+    float sprintSpeed = 4.2f;
+    float turnSpeed = 720.f;
     float pitchLimit = 80.f;
 
     void Start() override;
-    void Update() override;
+    void FixedUpdate() override;
 
-    // Degrees: yaw about world up (0 faces +z), pitch of the viewpoint (positive looks up).
-    float yaw() const { return yaw_; }
-    float pitch() const { return pitch_; }
+    // Degrees: the view's yaw about world up (0 faces +z) and pitch (positive looks up). The view
+    // is the play camera's when there is one, else the body's own.
+    float yaw() const;
+    float pitch() const;
     void SetYaw(float degrees);
     void SetPitch(float degrees);
-    // Turns the body (and tilts the viewpoint) to face a world point.
+    // Degrees of view turn per unit of look input.
+    float lookScale() const;
+    // Where the body faces, degrees.
+    float bodyYaw() const { return bodyYaw_; }
+    // Turns the view to look at a world point (and the look-at ray with it).
     void FaceTowards(const eng::Vec3& point);
     // Presses what "Use" presses; returns whether a button was visible.
     bool Use();
+    // Whether the last step walked, and sprinted.
+    bool walking() const { return walking_; }
+    bool sprinting() const { return sprinting_; }
 
     static void Reflect(eng::TypeBuilder<PlayerController>& t) {
         t.Field("viewpoint", &PlayerController::viewpoint)
             .Field("lookAt", &PlayerController::lookAt)
+            .Field("view", &PlayerController::view)
             .Field("moveSpeed", &PlayerController::moveSpeed)
-            .Field("lookSensitivity", &PlayerController::lookSensitivity)
+            .Field("sprintSpeed", &PlayerController::sprintSpeed)
+            .Field("turnSpeed", &PlayerController::turnSpeed)
             .Field("pitchLimit", &PlayerController::pitchLimit);
     }
 
 private:
-    void ApplyPose();
-    float yaw_ = 0.f;
-    float pitch_ = 0.f;
+    void ApplyBody();
+    // Turns `viewpoint` to where the view looks.
+    void AimViewpoint();
+    void Animate(bool walking, bool sprinting);
+    float yaw_ = 0.f;    // the view's yaw without a PlayCamera
+    float pitch_ = 0.f;  // the viewpoint's pitch without a PlayCamera
+    float bodyYaw_ = 0.f;
+    bool walking_ = false;
+    bool sprinting_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
+#include "game/interaction/play_camera.h"
 #include "game/level/fade_image.h"
 #include "game/thieves/theif_controller.h"
 
@@ -33,6 +34,8 @@ void CollisionTofallTheifScript::DisableOwnCollider() {
 }
 
 void CollisionTofallTheifScript::React(eng::GameObject& body) {
+    // The camera turns to the reaction (wherever the player hides).
+    if (body.CompareTag("Theif") || body.CompareTag("Anm")) ShowReaction(world(), body);
     if (body.CompareTag("Theif")) {
         eng::Animator* anim = AnimatorOf(body);
         auto* agent = body.GetComponent<eng::NavMeshAgent>();

@@ -26,6 +26,8 @@ void TheifController::Reflect(eng::TypeBuilder<TheifController>& t) {
         .Field("agent", &TheifController::agent)
         .Field("NotFallen", &TheifController::NotFallen)
         .Field("camera", &TheifController::camera)
+        .Field("displayName", &TheifController::displayName)
+        .Field("graceSeconds", &TheifController::graceSeconds)
         .Op("TargetChangeFunction", &TheifController::TargetChangeFunction);
 }
 
@@ -73,6 +75,15 @@ eng::Animator* TheifController::animator() {
 
 void TheifController::Start() {
     TargetChangeFunction();
+}
+
+void TheifController::OnEnable() {
+    caughtPlayer = false;
+    graceUntil_ = world().time().time + std::max(0.0, double(graceSeconds));
+}
+
+bool TheifController::inGrace() const {
+    return world().time().time < graceUntil_;
 }
 
 void TheifController::TargetChangeFunction() {
@@ -135,7 +146,8 @@ void TheifController::Update() {
     // The angle itself only while the player is within range, where it can matter.
     if (ChkDistanceForTest < DistanceRestrictionInt) angle = eng::Angle(direction, transform().forward());
 
-    const bool detected = Sees(player);
+    const bool grace = inGrace();
+    const bool detected = !grace && Sees(player);
     if (detected) {
         StopSequence("WaitOnPointDelay");
         eng::Animator* a = animator();
@@ -154,7 +166,8 @@ void TheifController::Update() {
             TargetRangeOutBool = false;
         }
     }
-    if (ChkDistanceForTest <= kCatchDistance) {
+    if (ChkDistanceForTest <= kCatchDistance && !grace) {
+        caughtPlayer = true;
         PlayerTransforms->SetActive(false);
         if (GameManager::_instance) GameManager::_instance->GameOver();
     }

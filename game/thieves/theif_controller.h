@@ -19,11 +19,19 @@
 //   agent                   the thief's NavMeshAgent (fetched again at every target change)
 //   NotFallen               true once the thief has fallen into a trap: it never detects again
 //   camera                  object switched on when the thief enters a volume tagged "CamOn"
+//   displayName             how the game names this thief to the player ("the thief in black"),
+//                           e.g. on the game-over panel; default empty: "a thief"
+//   graceSeconds            default 5: for this long after the thief comes into play (its object
+//                           becomes active: play begins, or a revive sends it back) it neither
+//                           sees nor catches the player, so nobody is caught at the spawn before
+//                           they could move
 // Maintained by the code: RandomNumStoreInt, direction, angle, IsPlayer, TargetRangeOutBool,
-// ChkDistanceForTest (`angle` is updated while the player is within DistanceRestrictionInt).
+// ChkDistanceForTest (`angle` is updated while the player is within DistanceRestrictionInt),
+// caughtPlayer (set when this thief caught the player, until it is enabled again).
 //
 // A waypoint set with fewer than two usable waypoints cannot give a new destination each time:
 // the thief then stands still instead of drawing forever (the scene checker reports such sets).
+#include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -74,14 +82,22 @@ public:
     float ChkDistanceForTest = 0.f;
     bool NotFallen = false;
     eng::GameObject* camera = nullptr;
+    std::string displayName;
+    float graceSeconds = 5.f;
+    bool caughtPlayer = false;
 
     void TargetChangeFunction();
     // Whether this thief detects a player standing at `at` now: the view cone of its pose with
     // DistanceRestrictionInt + rangeMargin and AngleRestrictionInt + angleMargin, and not fallen.
-    // With no margins this is exactly the test of Update.
+    // With no margins this is the test of Update (which also waits out graceSeconds).
     bool Sees(const eng::Vec3& at, float rangeMargin = 0.f, float angleMargin = 0.f) const;
+    // "Caught by ..." names: displayName, or "a thief".
+    std::string nameForPlayer() const { return displayName.empty() ? "a thief" : displayName; }
+    // Whether the grace after coming into play still holds (see graceSeconds).
+    bool inGrace() const;
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
     void OnTriggerEnter(eng::Collider& other) override;
 
@@ -94,6 +110,7 @@ private:
     eng::Sequence WaitOnPointDelay();
     eng::Animator* animator_ = nullptr;
     mutable ViewCone cone_;  // of DistanceRestrictionInt and AngleRestrictionInt
+    double graceUntil_ = 0.0;
 };
 
 }  // namespace game

@@ -59,6 +59,14 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         ASSERT_TRUE(Active(world, "Thieves/Level1/Thief1"));
         eng::GameObject* thief = At(world, "Thieves/Level1/Thief1");
         eng::GameObject* player = At(world, "Player");
+        // Past the first seconds of play, in which no thief sees or catches anyone.
+        auto* sight = thief->GetComponent<game::TheifController>();
+        ASSERT_TRUE(sight);
+        while (sight->inGrace() && t < 40.0) {
+            world.Frame(1.f / 60.f);
+            t += 1.0 / 60.0;
+        }
+        ASSERT_FALSE(sight->inGrace());
         // Stand 1.5 m in front of the thief, in its view, and wait.
         const eng::Vec3 f = thief->transform().forward();
         const eng::Vec3 p = thief->transform().position() + eng::Vec3(f.x, 0.f, f.z) * 1.5f;
@@ -71,6 +79,7 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         EXPECT_TRUE(ended);
         EXPECT_FALSE(Active(world, "Player"));
         EXPECT_FALSE(Active(world, "Canvas/LevelComplete"));
+        EXPECT_TRUE(sight->caughtPlayer);
         world.RemoveSystem(input);
         world.RemoveSystem(ui);
         world.DestroyScene();

@@ -197,6 +197,13 @@ void SoapBottle(Canvas& c) {
     c.Fill(Circle(0.55f, 0.65f, 0.02f), {0.55f, 0.85f, 0.95f}, 0.006f);
 }
 
+// White, so the scene tints it: points up, the way a screen-edge indicator turns it.
+void AlertArrow(Canvas& c) {
+    c.Fill(Minus(Polygon({{0.5f, 0.08f}, {0.9f, 0.84f}, {0.1f, 0.84f}}),
+                 Polygon({{0.5f, 0.56f}, {0.98f, 0.98f}, {0.02f, 0.98f}})),
+           {1.f, 1.f, 1.f}, 0.03f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,15 +213,17 @@ int main(int argc, char** argv) {
         void (*draw)(Canvas&);
     };
     const Picture pictures[] = {
-        {"Firecracker", Firecracker}, {"Saw", Saw},         {"Bucket", Bucket},
-        {"Fireworks", Fireworks},     {"Marbles", Marbles}, {"Glue", Glue},
-        {"Toy mouse", ToyMouse},      {"Banana", Banana},   {"Battery", Battery},
-        {"Soap bottle", SoapBottle},
+        {"Firecracker", Firecracker}, {"Saw", Saw},
+        {"Bucket", Bucket},           {"Fireworks", Fireworks},
+        {"Marbles", Marbles},         {"Glue", Glue},
+        {"Toy mouse", ToyMouse},      {"Banana", Banana},
+        {"Battery", Battery},         {"Soap bottle", SoapBottle},
+        {"alert_arrow", AlertArrow},
     };
     // --sheet FILE: also writes all pictures side by side on grey, to look at them at once.
     std::string sheet;
     if (argc > 3 && std::string(argv[2]) == "--sheet") sheet = argv[3];
-    constexpr int kCols = 5, kRows = 2;
+    constexpr int kCols = 5, kRows = 3;
     std::vector<uint8_t> grid(static_cast<size_t>(kCols * kSize) * kRows * kSize * 4, 128);
     int failed = 0, index = 0;
     for (const Picture& p : pictures) {

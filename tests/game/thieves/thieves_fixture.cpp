@@ -62,6 +62,7 @@ game::TheifController& ThiefWorld::AddThief(const eng::Vec3& p, float range, flo
     c.DistanceRestrictionInt = range;
     c.AngleRestrictionInt = angle;
     c.agent = &agent;
+    c.graceSeconds = 0.f;  // sight and catch from the first frame (the grace has its own test)
     c.TargetClass.resize(10);
     for (auto& set : c.TargetClass) set.TargetObj = waypoints;
     world.EndBuild();

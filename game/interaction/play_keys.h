@@ -1,0 +1,34 @@
+#pragma once
+// PlayKeys: the keys of play that press on-screen buttons, through the input action layer, so a
+// keyboard or gamepad player never has to reach for the pointer (which is captured in play).
+//   "Pause" (Escape, gamepad Start), read every frame (it must work while the game is paused):
+//           presses `resumeButton` when it is shown (the pause panel's Resume); otherwise presses
+//           `pauseButton` when it is shown and the game runs (time scale above 0, so not under
+//           an ad or an open panel that stopped time).
+//   "Action" (Space, gamepad X), read once per physics step: presses `actionButton` when it is
+//           shown (the prank's action button at the action place).
+// A press goes through the button (Button::Click), so it does exactly what a click does and
+// nothing when the button is hidden or not interactable.
+//
+// Designer fields: pauseButton, resumeButton, actionButton (objects with a Button; may be none).
+#include "engine/core/component.h"
+
+namespace game {
+
+class PlayKeys : public eng::Component {
+public:
+    eng::GameObject* pauseButton = nullptr;
+    eng::GameObject* resumeButton = nullptr;
+    eng::GameObject* actionButton = nullptr;
+
+    void Update() override;
+    void FixedUpdate() override;
+
+    static void Reflect(eng::TypeBuilder<PlayKeys>& t) {
+        t.Field("pauseButton", &PlayKeys::pauseButton)
+            .Field("resumeButton", &PlayKeys::resumeButton)
+            .Field("actionButton", &PlayKeys::actionButton);
+    }
+};
+
+}  // namespace game
