@@ -19,13 +19,38 @@ def box(name, pos, size, color, solid=True, mesh="Box"):
             "components": comps}
 
 
-def piece(name, x, z, parts, y=0.0, rot=0):
-    """A piece of furniture at (x, y, z) turned `rot` degrees about Y; parts are boxes in its frame."""
-    return {"name": name, "position": [x, y, z], "rotation": [0, rot, 0],
-            "children": [box(n, p, s, c, solid) for (n, p, s, c, solid) in parts]}
+def model(path, pos=(0, 0, 0), rot=0, static=True):
+    """The look of a piece: a model of assets/models/house (tools/art/house_models.py)."""
+    return {"name": "Model", "position": [round(v, 3) for v in pos], "rotation": [0, rot, 0],
+            "components": {"ModelRenderer": {"model": f"models/house/{path}.glb", "isStatic": static}}}
 
 
-def sofa(name, x, z, rot=0, color=(0.3, 0.42, 0.55, 1)):
+def collider(name, pos, size):
+    """An invisible solid box (the model shows the piece)."""
+    return {"name": name, "position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in size],
+            "components": {"BoxCollider": {}}}
+
+
+def piece(name, x, z, parts, y=0.0, rot=0, look=None, look_rot=0):
+    """A piece of furniture at (x, y, z) turned `rot` degrees about Y; parts are boxes in its frame.
+    With `look` (a model name) the solid parts stay as invisible colliders and the model is seen."""
+    if look is None:
+        kids = [box(n, p, s, c, solid) for (n, p, s, c, solid) in parts]
+    else:
+        kids = [collider(n, p, s) for (n, p, s, c, solid) in parts if solid] + [model(look, rot=look_rot)]
+    return {"name": name, "position": [x, y, z], "rotation": [0, rot, 0], "children": kids}
+
+
+def furnish(name, pos, size, look, rot=0, solid=True, base=None):
+    """A boxy piece centred at `pos` of `size` seen as the model `look` turned `rot` about Y; the
+    model stands on the box's bottom (or at height `base`)."""
+    y0 = pos[1] - size[1] / 2 if base is None else base
+    kids = [collider("Solid", [0, pos[1] - y0, 0], size)] if solid else []
+    return {"name": name, "position": [round(pos[0], 3), round(y0, 3), round(pos[2], 3)],
+            "children": kids + [model(look, rot=rot)]}
+
+
+def sofa(name, x, z, rot=0, color=(0.3, 0.42, 0.55, 1), look="sofa"):
     c = list(color)
     d = [v * 0.8 for v in c[:3]] + [1]
     return piece(name, x, z, [
@@ -34,15 +59,15 @@ def sofa(name, x, z, rot=0, color=(0.3, 0.42, 0.55, 1)):
         ("ArmL", [-0.92, 0.55, 0.0], [0.18, 0.3, 0.9], d, True),
         ("ArmR", [0.92, 0.55, 0.0], [0.18, 0.3, 0.9], d, True),
         ("Cushion", [0, 0.5, 0.05], [1.7, 0.1, 0.7], [min(1, v * 1.15) for v in c[:3]] + [1], False),
-    ], rot=rot)
+    ], rot=rot, look=look)
 
 
-def table(name, x, z, w=1.4, d=0.8, color=(0.45, 0.3, 0.18, 1), rot=0, h=0.75):
+def table(name, x, z, w=1.4, d=0.8, color=(0.45, 0.3, 0.18, 1), rot=0, h=0.75, look=None):
     c = list(color)
     parts = [("Top", [0, h - 0.03, 0], [w, 0.06, d], c, True)]
     for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
         parts.append((f"Leg{i}", [sx * (w / 2 - 0.06), (h - 0.06) / 2, sz * (d / 2 - 0.06)], [0.06, h - 0.06, 0.06], c, False))
-    return piece(name, x, z, parts, rot=rot)
+    return piece(name, x, z, parts, rot=rot, look=look)
 
 
 def chair(name, x, z, rot=0, color=(0.5, 0.34, 0.2, 1), y=0.0):
@@ -51,23 +76,23 @@ def chair(name, x, z, rot=0, color=(0.5, 0.34, 0.2, 1), y=0.0):
         ("Seat", [0, 0.45, 0], [0.45, 0.05, 0.45], c, True),
         ("Back", [0, 0.7, -0.2], [0.45, 0.5, 0.04], c, True),
         ("Legs", [0, 0.21, 0], [0.4, 0.42, 0.4], [v * 0.8 for v in c[:3]] + [1], False),
-    ], rot=rot, y=y)
+    ], rot=rot, y=y, look="chair")
 
 
-def counter(name, x, z, w, rot=0):
+def counter(name, x, z, w, rot=0, look=None):
     return piece(name, x, z, [
         ("Base", [0, 0.44, 0], [w, 0.88, 0.6], [0.92, 0.92, 0.9, 1], True),
         ("Top", [0, 0.9, 0], [w + 0.02, 0.04, 0.62], [0.25, 0.25, 0.27, 1], False),
-    ], rot=rot)
+    ], rot=rot, look=look, look_rot=180)
 
 
-def shelf(name, x, z, rot=0, w=1.0, h=1.8):
+def shelf(name, x, z, rot=0, w=1.0, h=1.8, look="bookshelf"):
     wood = [0.55, 0.4, 0.28, 1]
     parts = [("Frame", [0, h / 2, 0], [w, h, 0.35], wood, True)]
     cols = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.85, 0.75, 0.3, 1], [0.25, 0.55, 0.3, 1]]
     for i in range(3):
         parts.append((f"Books{i}", [0, 0.35 + i * 0.55, 0.12], [w * 0.85, 0.28, 0.14], cols[i % 4], False))
-    return piece(name, x, z, parts, rot=rot)
+    return piece(name, x, z, parts, rot=rot, look=look)
 
 
 def bed(name, x, z, rot=0, y=0.0):
@@ -77,7 +102,7 @@ def bed(name, x, z, rot=0, y=0.0):
         ("Blanket", [0, 0.58, 0.35], [1.52, 0.04, 1.3], [0.35, 0.5, 0.75, 1], False),
         ("Pillow", [0, 0.62, -0.75], [1.1, 0.12, 0.35], [1, 1, 1, 1], False),
         ("Head", [0, 0.6, -1.02], [1.6, 1.2, 0.08], [0.45, 0.3, 0.2, 1], True),
-    ], rot=rot, y=y)
+    ], rot=rot, y=y, look="bed")
 
 
 def rug(name, x, z, w, d, color, y=0.0):
@@ -89,14 +114,14 @@ def lamp(name, x, z, y=0.0):
     return piece(name, x, z, [
         ("Pole", [0, 0.8, 0], [0.05, 1.6, 0.05], [0.2, 0.2, 0.2, 1], True),
         ("Shade", [0, 1.6, 0], [0.4, 0.3, 0.4], [0.98, 0.92, 0.7, 1], False),
-    ], y=y)
+    ], y=y, look="floor_lamp")
 
 
 def plant(name, x, z, y=0.0):
     return piece(name, x, z, [
         ("Pot", [0, 0.2, 0], [0.35, 0.4, 0.35], [0.6, 0.35, 0.25, 1], True),
         ("Leaves", [0, 0.75, 0], [0.6, 0.7, 0.6], [0.2, 0.5, 0.22, 1], False),
-    ], y=y)
+    ], y=y, look="plant")
 
 
 def stairs(name, x0, x1, z0, z1, rise, steps):
@@ -145,42 +170,41 @@ furniture = {
         box("Landing", [2.0, UP - 0.05, 5.5], [3.8, 0.1, 1.0], [0.6, 0.45, 0.3, 1]),
         box("Rail", [2.65, UP + 0.45, 5.0], [2.5, 0.9, 0.05], [0.4, 0.28, 0.2, 1]),
         plant("Plant", 3.5, 0.6),
-        box("CoatRack", [3.7, 0.9, 4.2], [0.3, 1.8, 0.3], [0.4, 0.28, 0.2, 1]),
+        furnish("CoatRack", [3.7, 0.9, 4.2], [0.3, 1.8, 0.3], "coat_rack"),
     ],
     "LivingRoom": [
         rug("Rug", 7.5, 3.2, 3.2, 2.2, [0.7, 0.6, 0.42, 1]),
         sofa("Sofa", 7.5, 1.0, rot=0),
-        table("CoffeeTable", 7.5, 2.6, w=1.1, d=0.6, h=0.42),
-        box("TvStand", [7.5, 0.25, 5.0], [1.8, 0.5, 0.45], [0.25, 0.2, 0.18, 1]),
-        box("Tv", [7.5, 0.85, 5.05], [1.4, 0.75, 0.06], [0.05, 0.05, 0.06, 1], solid=False),
+        table("CoffeeTable", 7.5, 2.6, w=1.1, d=0.6, h=0.42, look="coffee_table"),
+        furnish("TvStand", [7.5, 0.25, 5.0], [1.8, 0.5, 0.45], "tv_stand", rot=180),
+        furnish("Tv", [7.5, 0.85, 5.05], [1.4, 0.75, 0.06], "tv", rot=180, solid=False, base=0.5),
         shelf("Bookshelf", 10.6, 1.2, rot=-90),
         lamp("Lamp", 4.5, 0.5),
         plant("Plant", 10.5, 6.5),
-        sofa("Armchair", 4.7, 4.8, rot=90, color=(0.55, 0.3, 0.25, 1)),
+        sofa("Armchair", 4.7, 4.8, rot=90, color=(0.55, 0.3, 0.25, 1), look="sofa_red"),
     ],
     "Kitchen": [
-        counter("Counter", 7.5, 11.6, 5.6),
-        box("Oven", [9.0, 0.45, 11.6], [0.62, 0.9, 0.62], [0.75, 0.75, 0.78, 1]),
-        box("OvenDoor", [9.0, 0.4, 11.28], [0.5, 0.45, 0.03], [0.1, 0.1, 0.12, 1], solid=False),
-        box("Fridge", [10.6, 0.95, 11.5], [0.7, 1.9, 0.7], [0.9, 0.92, 0.94, 1]),
-        counter("Island", 7.5, 9.4, 1.8),
-        box("Sink", [6.0, 0.93, 11.6], [0.6, 0.03, 0.4], [0.7, 0.75, 0.8, 1], solid=False),
+        counter("Counter", 7.5, 11.6, 5.6, look="counter"),
+        furnish("Oven", [9.0, 0.45, 11.6], [0.62, 0.9, 0.62], "oven", rot=180),
+        furnish("Fridge", [10.6, 0.95, 11.5], [0.7, 1.9, 0.7], "fridge", rot=180),
+        counter("Island", 7.5, 9.4, 1.8, look="island"),
+        furnish("Sink", [6.0, 0.93, 11.6], [0.6, 0.03, 0.4], "sink", rot=180, solid=False, base=0.915),
     ],
     "DiningRoom": [
-        table("DiningTable", 2.0, 9.5, w=1.0, d=1.8),
+        table("DiningTable", 2.0, 9.5, w=1.0, d=1.8, look="dining_table"),
         chair("ChairW1", 1.15, 9.0, rot=90),
         chair("ChairW2", 1.15, 10.0, rot=90),
         chair("ChairE1", 2.85, 9.0, rot=-90),
         chair("ChairN", 2.0, 10.75, rot=180),
-        shelf("Cupboard", 0.4, 7.2, rot=90, h=1.6),
+        shelf("Cupboard", 0.4, 7.2, rot=90, h=1.6, look="cupboard"),
         lamp("Lamp", 3.6, 11.6),
     ],
     "Garage": [
-        box("Car", [14.5, 0.65, 3.5], [2.0, 1.1, 4.2], [0.7, 0.15, 0.12, 1]),
-        box("CarTop", [14.5, 1.45, 3.3], [1.8, 0.55, 2.2], [0.55, 0.12, 0.1, 1]),
-        box("Bench", [11.8, 0.45, 5.8], [1.2, 0.9, 0.6], [0.5, 0.38, 0.25, 1]),
-        box("DrawerChest", [11.5, 0.5, 1.2], [0.6, 1.0, 0.9], [0.35, 0.4, 0.45, 1]),
-        box("ToolBoard", [13.6, 1.6, 6.85], [1.4, 1.0, 0.05], [0.62, 0.5, 0.35, 1], solid=False),
+        furnish("Car", [14.5, 0.65, 3.5], [2.0, 1.1, 4.2], "car", base=0.0),
+        collider("CarTop", [14.5, 1.45, 3.3], [1.8, 0.55, 2.2]),
+        furnish("Bench", [11.8, 0.45, 5.8], [1.2, 0.9, 0.6], "workbench", rot=180),
+        furnish("DrawerChest", [11.5, 0.5, 1.2], [0.6, 1.0, 0.9], "drawer_chest"),
+        furnish("ToolBoard", [13.6, 1.6, 6.85], [1.4, 1.0, 0.05], "tool_board", rot=180, solid=False),
         # The hinged door to the laundry (hinge at the gap's west post); it opens away from the
         # side the player stands on. Doors move, so their colliders are not navigation geometry.
         {"name": "Door", "tag": "Doors", "position": [11.5, 0, 7.0],
@@ -188,36 +212,33 @@ furniture = {
                         "InteractiveObject": {"openPosition": [0, -100, 0], "openPosition2": [0, 100, 0],
                                               "closedPosition": [0, 0, 0], "animationTime": 0.8, "movementType": 1}},
          "children": [
-             {"name": "Panel", "position": [0.5, 1.05, 0], "scale": [1.0, 2.1, 0.05],
-              "components": {"MeshRenderer": {"color": [0.5, 0.33, 0.2, 1]}}},
-             {"name": "Knob", "position": [0.88, 1.0, -0.05], "scale": [0.07, 0.07, 0.07],
-              "components": {"MeshRenderer": {"mesh": "Sphere", "color": [0.85, 0.75, 0.3, 1]}}},
+             model("door_leaf", rot=180, static=False),
              {"name": "Back", "tag": "B", "position": [0.5, 1.05, 0.045],
               "components": {"BoxCollider": {"size": [1.0, 2.1, 0.02], "navigationStatic": False}}}]},
         box("DoorLintel", [12.0, 2.55, 7.0], [1.0, 0.9, 0.2], WALL),
     ],
     "Laundry": [
-        box("Washer", [12.0, 0.45, 11.5], [0.65, 0.9, 0.65], [0.95, 0.95, 0.97, 1]),
-        box("Dryer", [12.8, 0.45, 11.5], [0.65, 0.9, 0.65], [0.92, 0.92, 0.95, 1]),
-        box("Basket", [14.3, 0.25, 11.4], [0.6, 0.5, 0.45], [0.7, 0.6, 0.4, 1]),
+        furnish("Washer", [12.0, 0.45, 11.5], [0.65, 0.9, 0.65], "washer", rot=180),
+        furnish("Dryer", [12.8, 0.45, 11.5], [0.65, 0.9, 0.65], "dryer", rot=180),
+        furnish("Basket", [14.3, 0.25, 11.4], [0.6, 0.5, 0.45], "basket"),
     ],
     "Bedroom": [
         bed("Bed", 8.5, 5.7, rot=0, y=0),
-        box("Wardrobe", [10.6, 1.0, 2.0], [0.6, 2.0, 1.6], [0.5, 0.35, 0.25, 1]),
-        box("ToyBox", [5.0, 0.3, 1.0], [0.8, 0.6, 0.5], [0.3, 0.55, 0.8, 1]),
+        furnish("Wardrobe", [10.6, 1.0, 2.0], [0.6, 2.0, 1.6], "wardrobe", rot=180),
+        furnish("ToyBox", [5.0, 0.3, 1.0], [0.8, 0.6, 0.5], "toy_box"),
         rug("Rug", 7.5, 3.5, 2.6, 1.8, [0.4, 0.55, 0.6, 1]),
     ],
     "Study": [
-        table("Desk", 8.0, 11.3, w=1.6, d=0.7),
+        table("Desk", 8.0, 11.3, w=1.6, d=0.7, look="desk"),
         chair("DeskChair", 8.0, 10.6, rot=0),
         shelf("Bookshelf", 10.6, 9.5, rot=-90),
-        box("Safe", [5.0, 0.4, 11.5], [0.7, 0.8, 0.6], [0.25, 0.27, 0.3, 1]),
-        box("Painting", [7.5, 1.7, 7.12], [1.2, 0.8, 0.04], [0.3, 0.2, 0.45, 1], solid=False),
+        furnish("Safe", [5.0, 0.4, 11.5], [0.7, 0.8, 0.6], "safe", rot=180),
+        furnish("Painting", [7.5, 1.7, 7.12], [1.2, 0.8, 0.04], "painting", solid=False),
     ],
     "Bathroom": [
-        box("Tub", [2.0, 0.3, 11.3], [1.7, 0.6, 0.8], [0.96, 0.97, 0.98, 1]),
-        box("Basin", [0.5, 0.8, 8.0], [0.5, 0.1, 0.45], [0.96, 0.97, 0.98, 1]),
-        box("Toilet", [0.5, 0.25, 9.5], [0.45, 0.5, 0.6], [0.96, 0.97, 0.98, 1]),
+        furnish("Tub", [2.0, 0.3, 11.3], [1.7, 0.6, 0.8], "tub"),
+        furnish("Basin", [0.5, 0.8, 8.0], [0.5, 0.1, 0.45], "basin", rot=90, base=0.0),
+        furnish("Toilet", [0.5, 0.25, 9.5], [0.45, 0.5, 0.6], "toilet", rot=90),
     ],
 }
 
@@ -242,8 +263,29 @@ for r in rooms:
     if r["name"] in floor_colors and r.get("floor", "x") is not None:
         r["floor"] = r["name"] + "Floor"
 
+# Door gaps get a painted frame and the wall above them (the lintel); the garage gate and the
+# laundry's hinged door (its own lintel) stay as they are.
+FRAMED = {1.0: "door_frame_100", 1.2: "door_frame_120", 1.4: "door_frame_140"}
+FRAME_TOP = 2.15
+for r in rooms:
+    for d in r.get("doors", []):
+        if d["width"] in FRAMED and d["name"] != "LaundryDoor":
+            d["template"] = "DoorFrame" + FRAMED[d["width"]][-3:]
+
+
+def door_frame_template(w, look):
+    return {"children": [
+        model(look),
+        {"name": "Lintel", "position": [0, (UP + FRAME_TOP) / 2, 0], "scale": [w, UP - FRAME_TOP, 0.2],
+         "components": {"MeshRenderer": {"color": WALL, "isStatic": True}}}]}
+
+
+SKIRTING = 0.1  # metres high, 2 cm proud of each face of the wall
 templates = {
-    "HouseWall": {"components": {"MeshRenderer": {"color": WALL, "isStatic": True}, "BoxCollider": {}}},
+    "HouseWall": {"components": {"MeshRenderer": {"color": WALL, "isStatic": True}, "BoxCollider": {}},
+                  "children": [{"name": "Skirting", "position": [0, -0.5 + SKIRTING / UP / 2, 0],
+                                "scale": [1, SKIRTING / UP, 1.2],
+                                "components": {"MeshRenderer": {"color": [0.97, 0.96, 0.93, 1], "isStatic": True}}}]},
     "HouseFloor": {"children": [
         {"name": "Slab", "position": [0, -0.05, 0], "scale": [1, 0.1, 1],
          "components": {"MeshRenderer": {"color": [0.62, 0.48, 0.34, 1], "isStatic": True}, "BoxCollider": {}}}]},
@@ -259,6 +301,8 @@ templates = {
                  "components": {"MeshRenderer": {"mesh": "Plane", "color": [0.7, 0.66, 0.6, 1], "isStatic": True}}},
             ]}]},
 }
+for w, look in FRAMED.items():
+    templates["DoorFrame" + look[-3:]] = door_frame_template(w, look)
 for name, col in floor_colors.items():
     templates[name + "Floor"] = {"template": "HouseFloor", "children": [
         {"name": "Slab", "components": {"MeshRenderer": {"color": col}}}]}
