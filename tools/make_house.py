@@ -208,7 +208,8 @@ furniture = {
         # The hinged door to the laundry (hinge at the gap's west post); it opens away from the
         # side the player stands on. Doors move, so their colliders are not navigation geometry.
         {"name": "Door", "tag": "Doors", "position": [11.5, 0, 7.0],
-         "components": {"BoxCollider": {"center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.06], "navigationStatic": False},
+         "components": {"AudioSource": {"clip": "door", "volume": 0.8},
+                        "BoxCollider": {"center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.06], "navigationStatic": False},
                         "InteractiveObject": {"openPosition": [0, -100, 0], "openPosition2": [0, 100, 0],
                                               "closedPosition": [0, 0, 0], "animationTime": 0.8, "movementType": 1}},
          "children": [

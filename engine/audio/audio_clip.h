@@ -62,7 +62,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AudioSamples>> clips_;
 };
 
-// The synthesized sounds, by name: "click", "door", "splash", "shout", "shock", "blast",
+// The synthesized sounds, by name: "click", "door", "splash", "shout", "shock", "blast", "footstep"
+// (one step), "slip", "fall", "alert", "win", "lose", "music" (the looping tune), "ambience" (the
+// looping room tone),
 // "footsteps". Deterministic. Empty samples for other names.
 AudioSamples SynthesizeClip(std::string_view name, int sampleRate = 44100);
 const std::vector<std::string>& SynthesizedClipNames();

@@ -21,7 +21,8 @@ TEST(Synth, EveryGameSoundIsMadeAndDeterministic) {
     for (const std::string& name : eng::SynthesizedClipNames()) {
         const eng::AudioSamples a = eng::SynthesizeClip(name);
         EXPECT_GT(a.seconds(), 0.02) << name;
-        EXPECT_LT(a.seconds(), 3.0) << name;
+        const bool loop = name == "music" || name == "ambience";
+        EXPECT_LT(a.seconds(), loop ? 30.0 : 3.0) << name;
         int peak = 0;
         for (int16_t v : a.pcm) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 3000) << name << " is nearly silent";
