@@ -64,8 +64,7 @@ private:
 
 // The synthesized sounds, by name: "click", "door", "splash", "shout", "shock", "blast", "footstep"
 // (one step), "slip", "fall", "alert", "win", "lose", "music" (the looping tune), "ambience" (the
-// looping room tone),
-// "footsteps". Deterministic. Empty samples for other names.
+// looping room tone), "footsteps" (two steps, loopable). Deterministic. Empty samples for other names.
 AudioSamples SynthesizeClip(std::string_view name, int sampleRate = 44100);
 const std::vector<std::string>& SynthesizedClipNames();
 

@@ -57,7 +57,9 @@ public:
     void Update() override;
 
     static void Reflect(TypeBuilder<Footsteps>& t) {
-        t.Field("clip", &Footsteps::clip).Field("volume", &Footsteps::volume).Field("stride", &Footsteps::stride);
+        t.Field("clip", &Footsteps::clip)
+            .Field("volume", &Footsteps::volume)
+            .Field("stride", &Footsteps::stride);
     }
 
 private:

@@ -146,9 +146,9 @@ AudioSamples Ambience(int rate) {
 }  // namespace
 
 const std::vector<std::string>& SynthesizedClipNames() {
-    static const std::vector<std::string> names{"click",    "door",     "splash", "shout", "shock", "blast",
-                                                "footsteps", "footstep", "slip",   "fall",  "alert", "win",
-                                                "lose",      "music",    "ambience"};
+    static const std::vector<std::string> names{"click", "door",      "splash",   "shout", "shock",
+                                                "blast", "footsteps", "footstep", "slip",  "fall",
+                                                "alert", "win",       "lose",     "music", "ambience"};
     return names;
 }
 
@@ -235,16 +235,18 @@ AudioSamples SynthesizeClip(std::string_view name, int rate) {
             phase += f / r;
             const float squeak = t < 0.32f ? std::sin(kTau * phase) * std::min(1.f, t / 0.02f) * 0.35f : 0.f;
             phase2 += (70.f * std::exp(-(t - 0.45f) * 4.f) + 40.f) / r;
-            const float bump = t > 0.45f ? std::sin(kTau * phase2) * Env(t - 0.45f, 0.003f, 0.12f) +
-                                               lp.Step(noise(), 400.f, r) * Env(t - 0.45f, 0.002f, 0.08f) * 1.5f
-                                         : 0.f;
+            const float bump = t > 0.45f
+                                   ? std::sin(kTau * phase2) * Env(t - 0.45f, 0.003f, 0.12f) +
+                                         lp.Step(noise(), 400.f, r) * Env(t - 0.45f, 0.002f, 0.08f) * 1.5f
+                                   : 0.f;
             return squeak + bump;
         });
     }
     if (name == "fall") {  // a body hitting the floor
         return Make(0.7f, rate, [&](float t) {
             phase += (90.f * std::exp(-t * 5.f) + 45.f) / r;
-            return std::sin(kTau * phase) * Env(t, 0.003f, 0.15f) + lp.Step(noise(), 500.f, r) * Env(t, 0.002f, 0.1f) * 1.6f;
+            return std::sin(kTau * phase) * Env(t, 0.003f, 0.15f) +
+                   lp.Step(noise(), 500.f, r) * Env(t, 0.002f, 0.1f) * 1.6f;
         });
     }
     if (name == "win") {  // a rising fanfare ending on a held chord
@@ -257,7 +259,8 @@ AudioSamples SynthesizeClip(std::string_view name, int rate) {
                 const float local = t - start;
                 const float f = Pitch(notes[k]);
                 const float decay = k == 3 ? 0.6f : 0.25f;
-                v += (std::sin(kTau * f * local) * 0.7f + std::sin(kTau * 2.f * f * local) * 0.2f) * Env(local, 0.006f, decay);
+                v += (std::sin(kTau * f * local) * 0.7f + std::sin(kTau * 2.f * f * local) * 0.2f) *
+                     Env(local, 0.006f, decay);
                 if (k == 3) v += std::sin(kTau * Pitch(67) * local) * 0.4f * Env(local, 0.01f, 0.6f);
             }
             return v * 0.35f;
