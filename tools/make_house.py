@@ -243,6 +243,20 @@ furniture = {
     ],
 }
 
+# Windows on the inside face of outside walls (0.1 m in from the wall's middle line), their sills
+# 0.9 m up; the pane shows the garden (the walls themselves are not cut).
+WINDOWS = {
+    "LivingRoom": [(9.6, 0.1, 0)], "Kitchen": [(6.0, 11.9, 180, 1.05)], "DiningRoom": [(0.1, 9.5, 90)],
+    "Garage": [(16.9, 3.5, -90, 1.1)], "Laundry": [(14.9, 9.5, -90)], "Bedroom": [(7.5, 0.1, 0)],
+    "Study": [(6.4, 11.9, 180)], "Bathroom": [(2.0, 11.9, 180, 1.1)],
+}
+for room, wins in WINDOWS.items():
+    for i, wdw in enumerate(wins):
+        x, z, yaw = wdw[:3]
+        sill = wdw[3] if len(wdw) > 3 else 0.9
+        furniture[room].append({"name": f"Window{i + 1}", "position": [x, sill, z], "rotation": [0, yaw, 0],
+                                "children": [model("window")]})
+
 # A lamp hangs from the ceiling (the upper floor's slab) in the middle of each ground-floor room
 # under it.
 for room in ("LivingRoom", "Kitchen", "DiningRoom"):

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 PH_REGISTER_COMPONENT(eng::SoundOnEnable);
@@ -46,14 +47,23 @@ void Footsteps::Update() {
 void AnimatorSounds::Start() {
     animator_ = gameObject().GetComponent<Animator>();
     was_.assign(sounds.size(), false);
-    if (animator_)
-        for (size_t i = 0; i < sounds.size(); ++i) was_[i] = animator_->GetBool(sounds[i].when);
+    shown_.assign(sounds.size(), nullptr);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (animator_) was_[i] = animator_->GetBool(sounds[i].when);
+        if (sounds[i].show.empty()) continue;
+        shown_[i] = gameObject().FindChild(sounds[i].show);
+        if (!shown_[i])
+            log::Warn("AnimatorSounds on '{}': no child '{}' to show", gameObject().Path(), sounds[i].show);
+        else
+            shown_[i]->SetActive(was_[i]);
+    }
 }
 
 void AnimatorSounds::Update() {
     if (!animator_) return;
     for (size_t i = 0; i < sounds.size(); ++i) {
         const bool now = animator_->GetBool(sounds[i].when);
+        if (now != was_[i] && shown_[i]) shown_[i]->SetActive(now);
         if (now && !was_[i] && PlayCue(world(), sounds[i].clip, sounds[i].volume)) ++plays_;
         was_[i] = now;
     }

@@ -12,8 +12,10 @@
 //   clip (default "footstep"), volume (default 0.6), stride (metres, default 0.7)
 //
 // AnimatorSounds  plays a clip when a bool parameter of the object's Animator turns true (a
-//                 thief's "SlipFall", "ElectricTrue", "Fall" as a trap reacts).
-//   sounds  list of {"when": parameter, "clip": name, "volume": 0..1}
+//                 thief's "SlipFall", "ElectricTrue", "Fall" as a trap reacts), and shows a child
+//                 (an effect: sparks, suds) while the parameter holds true.
+//   sounds  list of {"when": parameter, "clip": name (may be empty), "volume": 0..1,
+//           "show": path of a child object (may be empty; a missing one is logged once)}
 #include <string>
 #include <vector>
 
@@ -73,10 +75,12 @@ struct ParameterSound {
     std::string when;
     AudioClip clip;
     float volume = 1.f;
+    std::string show;
     static void Reflect(TypeBuilder<ParameterSound>& t) {
         t.Field("when", &ParameterSound::when)
             .Field("clip", &ParameterSound::clip)
-            .Field("volume", &ParameterSound::volume);
+            .Field("volume", &ParameterSound::volume)
+            .Field("show", &ParameterSound::show);
     }
 };
 
@@ -94,6 +98,7 @@ public:
 private:
     Animator* animator_ = nullptr;
     std::vector<bool> was_;
+    std::vector<GameObject*> shown_;
     int plays_ = 0;
 };
 

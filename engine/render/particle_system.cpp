@@ -43,6 +43,65 @@ void ParticleSystem::ApplyPreset(const std::string& name) {
         endColor = {0.22f, 0.20f, 0.19f, 0.f};
         additive = false;
         maxParticles = 220;
+    } else if (name == "Sparks") {  // electric sparks spitting off a body, for as long as it plays
+        loop = true;
+        burst = 12;
+        rate = 70.f;
+        lifetime = 0.35f;
+        startSpeed = 3.5f;
+        spread = 1.f;
+        gravity = 6.f;
+        startSize = 0.07f;
+        endSize = 0.02f;
+        startColor = {0.75f, 0.9f, 1.f, 1.f};
+        endColor = {1.f, 0.85f, 0.3f, 0.f};
+        additive = true;
+        maxParticles = 96;
+    } else if (name == "Suds") {  // soap bubbles kicked up by a slip, drifting and fading
+        loop = false;
+        duration = 0.4f;
+        burst = 24;
+        rate = 40.f;
+        lifetime = 1.4f;
+        startSpeed = 1.6f;
+        spread = 0.8f;
+        gravity = 0.6f;
+        startSize = 0.1f;
+        endSize = 0.18f;
+        startColor = {0.95f, 0.98f, 1.f, 0.9f};
+        endColor = {0.8f, 0.9f, 1.f, 0.f};
+        additive = false;
+        maxParticles = 64;
+    } else if (name == "Flash") {  // the blast's white-hot flash: big, brief, light added
+        loop = false;
+        duration = 0.05f;
+        burst = 6;
+        rate = 0.f;
+        lifetime = 0.25f;
+        startSpeed = 0.4f;
+        spread = 1.f;
+        gravity = 0.f;
+        startSize = 1.6f;
+        endSize = 3.2f;
+        startColor = {1.f, 0.95f, 0.75f, 1.f};
+        endColor = {1.f, 0.6f, 0.2f, 0.f};
+        additive = true;
+        maxParticles = 8;
+    } else if (name == "Smoke") {  // dark smoke rolling up after the blast
+        loop = false;
+        duration = 1.2f;
+        burst = 10;
+        rate = 25.f;
+        lifetime = 2.6f;
+        startSpeed = 1.0f;
+        spread = 0.7f;
+        gravity = -0.8f;
+        startSize = 0.5f;
+        endSize = 1.8f;
+        startColor = {0.25f, 0.24f, 0.23f, 0.85f};
+        endColor = {0.45f, 0.44f, 0.43f, 0.f};
+        additive = false;
+        maxParticles = 64;
     } else if (name == "Footprints") {
         loop = true;
         burst = 0;

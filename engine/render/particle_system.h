@@ -4,7 +4,9 @@
 //
 // Designer fields:
 //   preset        "Splash" (water drops thrown up and falling), "Blast" (a fireball with smoke and
-//                 sparks), "Footprints" (prints left where the object walks), or "" (the fields as
+//                 sparks), "Flash" (the blast's brief white-hot flash), "Smoke" (dark smoke rolling
+//                 up), "Sparks" (electric sparks, looping), "Suds" (soap bubbles kicked up by a
+//                 slip), "Footprints" (prints left where the object walks), or "" (the fields as
 //                 set). Default ""
 //   playOnEnable  starts emitting when the object becomes active; default true
 //   loop          emits for ever; else for `duration` seconds. Default false

@@ -432,23 +432,44 @@ def door_frame(name, w, h=2.15, wall=0.2):
     m.export(f"house/{name}.glb")
 
 
-def window(name, w=1.4, h=1.2, wall=0.2):
-    """A window for a wall: frame and sashes, stands on its sill (z = 0), centred on x and on the
-    wall (y). The glass is left out: the opening shows what is behind the wall."""
-    m = Model(name)
+def window(name, w=1.4, h=1.2):
+    """A window on the inside face of a wall (y = 0, the room towards -Y), its sill at z = 0: frame,
+    sashes, curtains, and the garden seen through it painted on the pane (sky, a hedge, the lawn,
+    a tree), so a solid wall shows a view without a hole cut in it."""
+    m = Model(name).against("wall", 0.0)
     c = rgb(0.97, 0.97, 0.95)
-    t = 0.06
-    m.box((w + 0.16, wall + 0.1, 0.05), (0, -0.03, 0.025), c, r=0.01, seg=2)  # sill
+    t, d = 0.06, 0.07
+    y = -0.002  # the pane, just off the wall
+    sky_top, sky_low = rgb(0.45, 0.65, 0.9), rgb(0.78, 0.88, 0.97)
+    x0, x1, z0, z1 = -w / 2 + t, w / 2 - t, t, h - t
+    horizon = z0 + (z1 - z0) * 0.32
+    m.quad([(x0, y, horizon), (x1, y, horizon), (x1, y, z1), (x0, y, z1)], sky_top)
+    m.quad([(x0, y - 0.0005, horizon), (x1, y - 0.0005, horizon), (x1, y - 0.0005, horizon + 0.25),
+            (x0, y - 0.0005, horizon + 0.25)], sky_low)
+    hedge = [(x0, y - 0.001, horizon - 0.02)]
+    for i in range(9):
+        x = x0 + (x1 - x0) * i / 8
+        hedge.append((x, y - 0.001, horizon + 0.1 + 0.04 * math.sin(i * 1.7)))
+    hedge.append((x1, y - 0.001, horizon - 0.02))
+    m.quad(hedge[::-1], rgb(0.2, 0.42, 0.22))
+    m.quad([(x0, y - 0.0015, z0), (x1, y - 0.0015, z0), (x1, y - 0.0015, horizon), (x0, y - 0.0015, horizon)],
+           rgb(0.42, 0.66, 0.3))
+    m.quad([(0.25, y - 0.002, horizon - 0.05), (0.29, y - 0.002, horizon - 0.05), (0.29, y - 0.002, horizon + 0.3),
+            (0.25, y - 0.002, horizon + 0.3)], rgb(0.4, 0.28, 0.18))  # tree trunk
+    crown = [(0.27 + 0.2 * math.cos(2 * math.pi * k / 12), y - 0.0025, horizon + 0.42 + 0.17 * math.sin(2 * math.pi * k / 12))
+             for k in range(12)]
+    m.quad(crown, rgb(0.25, 0.52, 0.25))
+    # frame, sashes and sill
     for sx in (-1, 1):
-        m.box((t, wall, h), (sx * (w / 2 - t / 2), 0, h / 2), c, r=0.004, seg=1)
-    m.box((w, wall, t), (0, 0, h - t / 2), c, r=0.004, seg=1)
-    m.box((w, wall, t), (0, 0, t / 2 + 0.03), c, r=0.004, seg=1)
-    m.box((0.04, 0.05, h - 2 * t), (0, 0, h / 2), c, r=0.004, seg=1)  # mullion and transom
-    m.box((w - 2 * t, 0.05, 0.04), (0, 0, h * 0.62), c, r=0.004, seg=1)
+        m.box((t, d, h), (sx * (w / 2 - t / 2), -d / 2, h / 2), c, r=0.006, seg=1)
+    m.box((w, d, t), (0, -d / 2, h - t / 2), c, r=0.006, seg=1)
+    m.box((w, d, t), (0, -d / 2, t / 2), c, r=0.006, seg=1)
+    m.box((0.04, 0.04, h - 2 * t), (0, -0.02, h / 2), c, r=0.005, seg=1)
+    m.box((w - 2 * t, 0.04, 0.04), (0, -0.02, h * 0.62), c, r=0.005, seg=1)
+    m.box((w + 0.16, 0.16, 0.04), (0, -0.08, 0.0), c, r=0.01, seg=2)
     for sx in (-1, 1):  # curtains gathered at the sides
-        m.box((0.22, 0.08, h + 0.35), (sx * (w / 2 + 0.14), -wall / 2 - 0.06, h / 2 + 0.05), rgb(0.8, 0.45, 0.35),
-              r=0.04, seg=2)
-    m.cyl(0.015, w + 0.7, (0, -wall / 2 - 0.06, h + 0.25), rgb(0.4, 0.3, 0.2), n=8, rot=(0, 90, 0))
+        m.box((0.24, 0.08, h + 0.4), (sx * (w / 2 + 0.12), -0.1, h / 2 + 0.05), rgb(0.8, 0.45, 0.35), r=0.04, seg=2)
+    m.cyl(0.015, w + 0.8, (0, -0.1, h + 0.28), rgb(0.4, 0.3, 0.2), n=8, rot=(0, 90, 0))
     m.export(f"house/{name}.glb")
 
 

@@ -64,16 +64,21 @@ TEST_F(CueTest, AnimatorSoundsPlayWhenAParameterTurnsTrue) {
     auto& thief = world.CreateObject("Thief");
     auto& anim = thief.AddComponent<eng::Animator>();
     anim.SetBool("Walk", true);  // already true at the start: no sound
+    auto& suds = world.CreateObject("Suds", &thief);
     auto& cues = thief.AddComponent<eng::AnimatorSounds>();
-    cues.sounds = {{"SlipFall", {"slip"}, 1.f}, {"Walk", {"footstep"}, 1.f}};
+    cues.sounds = {{"SlipFall", {"slip"}, 1.f, "Suds"}, {"Walk", {"footstep"}, 1.f, ""}, {"Shout", {}, 1.f, "Nope"}};
     world.RunFor(0.1);
     EXPECT_EQ(cues.plays(), 0);
+    EXPECT_FALSE(suds.activeSelf());  // hidden until its parameter turns true
     anim.SetBool("SlipFall", true);
-    world.RunFor(0.5);  // held true: one sound
+    world.RunFor(0.5);  // held true: one sound, the effect shown
     EXPECT_EQ(cues.plays(), 1);
+    EXPECT_TRUE(suds.activeSelf());
     anim.SetBool("SlipFall", false);
     world.RunFor(0.1);
+    EXPECT_FALSE(suds.activeSelf());
     anim.SetBool("SlipFall", true);
+    anim.SetBool("Shout", true);  // no clip, a missing child: nothing, no crash
     world.RunFor(0.1);
     EXPECT_EQ(cues.plays(), 2);
 }
