@@ -66,7 +66,8 @@ TEST_F(CueTest, AnimatorSoundsPlayWhenAParameterTurnsTrue) {
     anim.SetBool("Walk", true);  // already true at the start: no sound
     auto& suds = world.CreateObject("Suds", &thief);
     auto& cues = thief.AddComponent<eng::AnimatorSounds>();
-    cues.sounds = {{"SlipFall", {"slip"}, 1.f, "Suds"}, {"Walk", {"footstep"}, 1.f, ""}, {"Shout", {}, 1.f, "Nope"}};
+    cues.sounds = {
+        {"SlipFall", {"slip"}, 1.f, "Suds"}, {"Walk", {"footstep"}, 1.f, ""}, {"Shout", {}, 1.f, "Nope"}};
     world.RunFor(0.1);
     EXPECT_EQ(cues.plays(), 0);
     EXPECT_FALSE(suds.activeSelf());  // hidden until its parameter turns true
