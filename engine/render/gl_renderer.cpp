@@ -12,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/humanoid.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_renderer.h"
@@ -821,13 +820,6 @@ struct GlRenderer::Impl {
                 break;
             }
         if (blobs) {
-            for (Humanoid* hmn : rs.humanoids.items) {
-                const Transform& t = hmn->transform();
-                const float rad = 0.42f * hmn->height / 1.75f;
-                Vec3 p = t.position();
-                p.y += 0.012f;
-                AddSprite(p, Vec3(rad, 0.f, 0.f), Vec3(0.f, 0.f, rad), Vec4(0.f, 0.f, 0.f, 0.38f));
-            }
             for (ModelRenderer* mr : rs.models.items) {
                 if (mr->shadowRadius <= 0.f || !(mr->gameObject().layer() & cam.cullingMask)) continue;
                 const float rad = mr->shadowRadius;

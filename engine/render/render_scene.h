@@ -15,7 +15,6 @@ class Camera;
 class Light;
 class ParticleSystem;
 class ScreenFade;
-class Humanoid;
 class ModelRenderer;
 
 class RenderScene {
@@ -32,7 +31,6 @@ public:
     List<Light> lights;
     List<ParticleSystem> particles;
     List<ScreenFade> fades;
-    List<Humanoid> humanoids;
     List<ModelRenderer> models;
 
     // Grows whenever a static renderer (MeshRenderer or ModelRenderer) joins or leaves: static batches are

@@ -5,9 +5,10 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_driver.h"
-#include "engine/render/humanoid.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_animation.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/models.h"
 #include "engine/render/particle_system.h"
 
@@ -18,17 +19,17 @@ namespace {
 using models::Place;
 
 GameObject& Person(World& w, GameObject* parent, const std::string& name, const Vec3& pos, float yaw,
-                   const char* pose, const Vec4& shirt, const Vec4& pants, const Vec4& hair,
-                   bool longHair = false) {
+                   const char* pose, const char* model) {
     GameObject& o = w.CreateObject(name, parent);
     o.transform().SetLocalPose(pos, EulerDegrees({0.f, yaw, 0.f}));
     auto& a = o.AddComponent<Animator>();
     if (pose && *pose) a.defaultBools.push_back(pose);
-    auto& h = o.AddComponent<Humanoid>();
-    h.shirtColor = shirt;
-    h.pantsColor = pants;
-    h.hairColor = hair;
-    h.longHair = longHair;
+    auto& r = o.AddComponent<ModelRenderer>();
+    r.model.path = std::string("models/people/") + model + ".glb";
+    r.shadowRadius = 0.32f;
+    auto& anim = o.AddComponent<ModelAnimation>();
+    anim.walkPace = 1.1f;
+    if (pose && *pose) anim.clips = {{pose, pose, true, false, 1.f}};
     return o;
 }
 
@@ -140,10 +141,8 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
 
     // People.
     if (opts.characters) {
-        Person(w, &house, "Resident", {4.6f, 0.f, 2.6f}, -120.f, "PhTlk", {0.95f, 0.75f, 0.20f, 1.f},
-               {0.25f, 0.30f, 0.45f, 1.f}, {0.35f, 0.20f, 0.10f, 1.f}, true);
-        GameObject& thief = Person(w, &house, "Thief", {8.5f, 0.f, 4.8f}, 0.f, "", {0.15f, 0.15f, 0.17f, 1.f},
-                                   {0.18f, 0.18f, 0.22f, 1.f}, {0.1f, 0.1f, 0.1f, 1.f});
+        Person(w, &house, "Resident", {4.6f, 0.f, 2.6f}, -120.f, "PhTlk", "thief_female_b");
+        GameObject& thief = Person(w, &house, "Thief", {8.5f, 0.f, 4.8f}, 0.f, "", "thief_male_a");
         auto& walk = thief.AddComponent<DemoDriver>();
         walk.path = {{8.2f, 0.f, 4.9f}, {12.6f, 0.f, 4.9f}, {12.6f, 0.f, 1.8f}, {8.2f, 0.f, 1.8f}};
         walk.speed = 1.3f;
@@ -151,8 +150,7 @@ void BuildSampleHouse(World& w, const SampleHouseOptions& opts) {
             GameObject& trail = w.CreateObject("Footprints", &thief);
             trail.AddComponent<ParticleSystem>().preset = "Footprints";
         }
-        Person(w, &house, "Thief2", {10.f, 0.f, 8.3f}, 200.f, "Pointing", {0.55f, 0.12f, 0.12f, 1.f},
-               {0.15f, 0.15f, 0.2f, 1.f}, {0.12f, 0.08f, 0.05f, 1.f});
+        Person(w, &house, "Thief2", {10.f, 0.f, 8.3f}, 200.f, "Pointing", "thief_female_a");
     }
     if (opts.particles) {
         GameObject& splash = w.CreateObject("Splash", &house);

@@ -13,6 +13,11 @@
 
 namespace eng::test {
 
+// The committed model of one of the people ("player", "thief_male_a", ...), by file path.
+inline std::string PersonModel(const std::string& name) {
+    return std::string(PH_SOURCE_DIR) + "/assets/models/people/" + name + ".glb";
+}
+
 class GlFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -6,10 +6,11 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/humanoid.h"
 #include "engine/render/image_io.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_animation.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/models.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
@@ -45,7 +46,8 @@ struct SmallRoom {
         GameObject& thief = world.CreateObject("Thief");
         thief.transform().SetLocalPose({-0.3f, 0.f, -0.3f}, EulerDegrees({0.f, 200.f, 0.f}));
         thief.AddComponent<Animator>().defaultBools = {"Pointing"};
-        thief.AddComponent<Humanoid>().shirtColor = {0.7f, 0.15f, 0.12f, 1.f};
+        thief.AddComponent<ModelRenderer>().model.path = test::PersonModel("thief_female_a");
+        thief.AddComponent<ModelAnimation>().clips = {{"Pointing", "Pointing", false, false, 1.f}};
         GameObject& c = world.CreateObject("Camera");
         c.transform().SetPosition({0.5f, 3.2f, -5.2f});
         c.transform().LookAt({-0.2f, 0.7f, 0.6f});
@@ -175,8 +177,9 @@ TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
 namespace eng {
 namespace {
 
-// Not a check: draws every pose side by side into pose_sheet.png in the test temp folder, for a
-// person to look at (run with --gtest_also_run_disabled_tests --gtest_filter=*PoseSheet*).
+// Not a check: draws the player playing every clip side by side into pose_sheet.png in the test
+// temp folder, for a person to look at (run with --gtest_also_run_disabled_tests
+// --gtest_filter=*PoseSheet*).
 TEST_F(GlFixture, DISABLED_PoseSheet) {
     RenderScene rs;
     World world;
@@ -184,13 +187,17 @@ TEST_F(GlFixture, DISABLED_PoseSheet) {
     world.BeginBuild();
     world.CreateObject("Sun").AddComponent<Light>().transform().SetRotation(EulerDegrees({45.f, -30.f, 0.f}));
     models::Floor(world, nullptr, {0.f, 0.f, 0.f}, {16.f, 6.f}, "tiles");
-    const int n = static_cast<int>(HumanPose::Action) + 1;
+    std::string err;
+    const auto model = LoadModel(test::PersonModel("player"), err);
+    ASSERT_TRUE(model) << err;
+    std::vector<ModelAnimation*> anims;
+    const int n = static_cast<int>(model->clips.size());
     for (int i = 0; i < n; ++i) {
-        GameObject& o = world.CreateObject(HumanPoseName(static_cast<HumanPose>(i)));
+        GameObject& o = world.CreateObject(model->clips[static_cast<size_t>(i)].name);
         o.transform().SetLocalPose({(static_cast<float>(i % 7) - 3.f) * 1.9f, 0.f, (i / 7) * -2.6f + 1.2f},
                                    EulerDegrees({0.f, 160.f, 0.f}));
-        o.AddComponent<Animator>().defaultBools = {HumanPoseName(static_cast<HumanPose>(i))};
-        o.AddComponent<Humanoid>();
+        o.AddComponent<ModelRenderer>().model.path = model->path;
+        anims.push_back(&o.AddComponent<ModelAnimation>());
     }
     GameObject& c = world.CreateObject("Camera");
     c.transform().SetPosition({0.f, 2.6f, -9.5f});
@@ -199,9 +206,10 @@ TEST_F(GlFixture, DISABLED_PoseSheet) {
     cam.fieldOfView = 50.f;
     cam.SetTargetTexture(RenderTarget::Make(1280, 720));
     world.EndBuild();
+    for (int i = 0; i < n; ++i)
+        anims[static_cast<size_t>(i)]->ForceClip(model->clips[static_cast<size_t>(i)].name);
     world.RunFor(1.3);
     renderer->Render(world, 64, 64);
-    std::string err;
     const std::string out = ::testing::TempDir() + "/pose_sheet.png";
     ASSERT_TRUE(WritePng(out, 1280, 720, renderer->ReadTarget(*cam.targetTexture()), err)) << err;
     std::printf("pose sheet: %s\n", out.c_str());
@@ -229,7 +237,7 @@ TEST_F(GlFixture, DISABLED_ParticleSheet) {
         o.AddComponent<ParticleSystem>().preset = presets[i];
     }
     GameObject& walker = world.CreateObject("Walker");
-    walker.AddComponent<Humanoid>();
+    walker.AddComponent<ModelRenderer>().model.path = test::PersonModel("player");
     world.CreateObject("Trail", &walker).AddComponent<ParticleSystem>().preset = "Footprints";
     GameObject& c = world.CreateObject("Camera");
     c.transform().SetPosition({0.f, 4.f, -7.f});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -347,6 +350,113 @@ TEST_F(GlFixture, SkinnedModelFollowsItsClip) {
     const int bent = lit();
     EXPECT_NE(bent, upright);
     EXPECT_GT(renderer->stats().drawCalls, 0);
+}
+
+// ---- the shipped models ---------------------------------------------------------------------------
+
+std::vector<std::string> ShippedModels() {
+    std::vector<std::string> out;
+    const std::filesystem::path root = std::filesystem::path(PH_SOURCE_DIR) / "assets" / "models";
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".glb") out.push_back(it->path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool Finite(const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+TEST(ShippedModels, EveryModelLoadsAndEveryClipPlays) {
+    const auto files = ShippedModels();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        Model m;
+        std::string err;
+        ASSERT_TRUE(LoadModelFile(f, m, err)) << err;
+        EXPECT_GT(m.triangles, 0);
+        const float height = m.boundsMax.y - m.boundsMin.y;
+        for (const AnimClip& clip : m.clips) {
+            SCOPED_TRACE(clip.name);
+            EXPECT_GT(clip.duration, 0.f);
+            std::vector<Mat4> mats;
+            for (int k = 0; k <= 8; ++k) {
+                std::vector<NodePose> pose = m.RestPose();
+                m.Sample(clip, clip.duration * static_cast<float>(k) / 8.f, false, pose);
+                m.NodeMatrices(pose, mats);
+                for (size_t i = 0; i < mats.size(); ++i) {
+                    ASSERT_TRUE(Finite(mats[i])) << m.nodes[i].name;
+                    // no joint flies off: every node stays within a body's height of the origin
+                    EXPECT_LT(glm::length(Vec3(mats[i][3])), 1.5f * height + 0.5f) << m.nodes[i].name;
+                }
+            }
+        }
+    }
+}
+
+// Every clip the people's rule table names, and the locomotion clips, exist in every person.
+TEST(ShippedModels, PeopleHaveEveryClipTheirRulesName) {
+    std::ifstream in(std::string(PH_SOURCE_DIR) + "/assets/scenes/templates/people.json");
+    ASSERT_TRUE(in);
+    const auto j = nlohmann::json::parse(in, nullptr, true, true);
+    const auto& person = j["templates"]["Person"]["components"]["ModelAnimation"];
+    std::vector<std::string> needed = {"Idle", "Walk", "Run"};
+    for (const auto& rule : person["clips"]) needed.push_back(rule["clip"].get<std::string>());
+    for (const std::string& f : ShippedModels()) {
+        if (f.find("/people/") == std::string::npos) continue;
+        SCOPED_TRACE(f);
+        Model m;
+        std::string err;
+        ASSERT_TRUE(LoadModelFile(f, m, err)) << err;
+        for (const std::string& c : needed) EXPECT_NE(m.FindClip(c), nullptr) << c;
+        // one draw a person: a single skinned primitive within the GPU's joint budget
+        ASSERT_EQ(m.skins.size(), 1u);
+        EXPECT_LE(m.skins[0].joints.size(), 24u);
+        EXPECT_LE(m.triangles, 4000);
+        EXPECT_NEAR(m.boundsMin.y, 0.f, 0.02f) << "stands on its origin";
+        EXPECT_GT(m.boundsMax.y, 1.5f);
+    }
+}
+
+TEST_F(GlFixture, EveryPersonDrawsInEveryClip) {
+    for (const std::string& f : ShippedModels()) {
+        if (f.find("/people/") == std::string::npos) continue;
+        SCOPED_TRACE(f);
+        RenderScene rs;
+        World world;
+        world.services().Set<RenderScene>(&rs);
+        world.BeginBuild();
+        GameObject& o = world.CreateObject("Person");
+        o.transform().SetRotation(EulerDegrees({0.f, 180.f, 0.f}));
+        o.AddComponent<ModelRenderer>().model.path = f;
+        auto& anim = o.AddComponent<ModelAnimation>();
+        GameObject& c = world.CreateObject("Camera");
+        c.transform().SetPosition({0.f, 1.2f, -3.2f});
+        c.transform().LookAt({0.f, 0.8f, 0.f});
+        auto& cam = c.AddComponent<Camera>();
+        cam.SetTargetTexture(RenderTarget::Make(48, 64));
+        cam.clearColor = {0.f, 1.f, 0.f, 1.f};  // green: no one wears it
+        world.EndBuild();
+        std::string err;
+        const auto model = LoadModel(f, err);
+        ASSERT_TRUE(model) << err;
+        for (const AnimClip& clip : model->clips) {
+            SCOPED_TRACE(clip.name);
+            anim.ForceClip(clip.name, false);
+            world.StepFrames(30, 1.f / 60.f);
+            renderer->Render(world, 64, 64);
+            const auto px = renderer->ReadTarget(*cam.targetTexture());
+            int lit = 0;
+            for (size_t i = 0; i < px.size(); i += 4) lit += px[i + 1] < 200 || px[i] > 60;
+            EXPECT_GT(lit, 40) << "the person is in the picture";
+        }
+    }
 }
 
 }  // namespace

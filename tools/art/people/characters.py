@@ -126,9 +126,6 @@ def build_body(look, arm, s):
                   segs=10, flat=0.68)
         body.tube(P(0, 0, 1.24), P(0, 0, 1.46), 0.155 * s * w, 0.175 * s * w, top, "Chest", segs=10, flat=0.68)
         body.tube(P(0, 0, 1.455), P(0, 0, 1.515), 0.175 * s * w, 0.07 * s, top, "Chest", segs=10, flat=0.68)
-    if female:
-        for x in (-1, 1):
-            body.sphere(P(x * 0.055, -0.075, 1.33), (0.055 * s, 0.045 * s, 0.05 * s), top, "Chest", segs=8, rings=5)
     style = look["top_style"]
     if style == "hoodie":
         body.sphere(P(0, 0.1, 1.47), (0.12 * s, 0.06 * s, 0.09 * s), shade(top, 0.9), "Chest", segs=10, rings=6)
@@ -160,7 +157,7 @@ def build_body(look, arm, s):
         wr = rig.bone_point("Hand." + sd, "head", s)
         sh = sh * 1.0
         sh.x *= w
-        body.sphere(sh, (0.058 * s, 0.058 * s, 0.058 * s), top, "UpperArm." + sd, segs=8, rings=6)
+        body.sphere(sh, (0.052 * s, 0.052 * s, 0.052 * s), top, "UpperArm." + sd, segs=8, rings=6)
         body.tube(sh, el, 0.05 * s, 0.042 * s, top, "UpperArm." + sd, segs=8)
         body.sphere(el, (0.042 * s, 0.042 * s, 0.042 * s), top if sleeve_long else skin, "LowerArm." + sd, segs=8,
                     rings=5)
@@ -212,12 +209,14 @@ def hair(body, look, H, s):
         else:
             body.sphere(H(0, 0.004, 0.012), (0.096 * s, 0.107 * s, 0.118 * s), hat, "Head", segs=14, rings=9,
                         cut=lambda v: v.z < H(0, 0, 0.055)[2])
-            body.box(H(0, -0.14, 0.06), (0.15 * s, 0.1 * s, 0.012 * s), shade(hat, 0.8), "Head", rot=(-10, 0, 0))
+            # the visor: the front half of a flat disc
+            body.sphere(H(0, -0.075, 0.058), (0.085 * s, 0.085 * s, 0.01 * s), shade(hat, 0.8), "Head", segs=12,
+                        rings=4, cut=lambda v: v.y > H(0, -0.06, 0)[1])
             body.sphere(H(0, 0.004, 0.125), (0.014 * s, 0.014 * s, 0.01 * s), shade(hat, 0.8), "Head", segs=6, rings=4)
         return
     front_cut = {"spiky": 0.05, "ponytail": 0.055, "bob": 0.045}[style]
     low = {"spiky": -0.05, "ponytail": -0.06, "bob": -0.085}[style]
-    scale = 1.12 if style == "bob" else 1.0
+    scale = 1.08 if style == "bob" else 1.0
     body.sphere(H(0, 0.008, 0.006), (0.094 * s * scale, 0.107 * s * scale, 0.121 * s), c, "Head", segs=14, rings=9,
                 cut=lambda v: v.z < H(0, 0, low)[2] or (v.y < H(0, -0.03, 0)[1] and v.z < H(0, 0, front_cut)[2]))
     if style == "spiky":
@@ -237,8 +236,6 @@ def hair(body, look, H, s):
         body.tube(H(0, 0.11, 0.03), H(0, 0.15, -0.16), 0.035 * s, 0.012 * s, c, "Head", segs=8)
     elif style == "bob":
         body.sphere(H(0, -0.07, 0.07), (0.085 * s, 0.04 * s, 0.04 * s), c, "Head", segs=8, rings=5)
-        for x in (-1, 1):
-            body.sphere(H(x * 0.085, 0.0, -0.05), (0.03 * s, 0.085 * s, 0.07 * s), c, "Head", segs=8, rings=5)
 
 
 # ---- clips ----------------------------------------------------------------------------------
@@ -401,13 +398,13 @@ def clips():
         ],
         # a phone held at the left ear
         "PhTlk": loop([
-            (1, pose(side("UpperArm", (-25, -30, 0), (0, -6, 0)), side("LowerArm", (-150, 0, 0), (-10, 0, 0)),
+            (1, pose(side("UpperArm", (-60, -20, 0), (0, -6, 0)), side("LowerArm", (-132, 0, 0), (-10, 0, 0)),
                      side("Hand", (0, 0, -20), (0, 0, 0)), {"Head": (0, 12, 0)}, jaw=1.0)),
-            (16, pose(side("UpperArm", (-25, -30, 0), (-20, -8, 0)), side("LowerArm", (-150, 0, 0), (-60, 0, 0)),
+            (16, pose(side("UpperArm", (-60, -20, 0), (-20, -8, 0)), side("LowerArm", (-132, 0, 0), (-60, 0, 0)),
                       side("Hand", (0, 0, -20), (0, 0, 0)), {"Head": (3, 12, 4)}, jaw=2.2)),
-            (31, pose(side("UpperArm", (-25, -30, 0), (-10, -8, 0)), side("LowerArm", (-150, 0, 0), (-30, 0, 0)),
+            (31, pose(side("UpperArm", (-60, -20, 0), (-10, -8, 0)), side("LowerArm", (-132, 0, 0), (-30, 0, 0)),
                       side("Hand", (0, 0, -20), (0, 0, 0)), {"Head": (-2, 12, -3)}, jaw=1.4)),
-            (46, pose(side("UpperArm", (-25, -30, 0), (-20, -8, 0)), side("LowerArm", (-150, 0, 0), (-65, 0, 0)),
+            (46, pose(side("UpperArm", (-60, -20, 0), (-20, -8, 0)), side("LowerArm", (-132, 0, 0), (-65, 0, 0)),
                       side("Hand", (0, 0, -20), (0, 0, 0)), {"Head": (3, 12, 2)}, jaw=2.0)),
         ]),
         "TlkWithBothHand": loop([

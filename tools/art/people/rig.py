@@ -83,7 +83,7 @@ class Body:
 
     def __init__(self, bones):
         self.bm = bmesh.new()
-        self.col = self.bm.loops.layers.float_color.new("Col")
+        self.col = self.bm.verts.layers.float_color.new("Col")
         self.deform = self.bm.verts.layers.deform.verify()
         self.groups = {name: i for i, name in enumerate(bones)}
 
@@ -93,10 +93,9 @@ class Body:
         c = base.linear(rgb)
         for f in faces:
             f.smooth = smooth
-            for lp in f.loops:
-                lp[self.col] = c
         g = self.groups[bone]
         for v in verts:
+            v[self.col] = c
             v[self.deform][g] = 1.0
         return faces, verts
 
