@@ -6,6 +6,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_texture.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/raw_image.h"
@@ -14,17 +15,12 @@ namespace app {
 
 namespace {
 
+// UI pictures: clamped, smooth, no mipmaps (drawn near their own size).
 uint32_t Upload(int w, int h, const uint8_t* rgba, uint32_t existing) {
-    GLuint id = existing;
-    if (!id) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    eng::GlTextureOptions o;
+    o.repeat = false;
+    o.mipmaps = false;
+    return eng::UploadGlTexture(w, h, rgba, existing, o);
 }
 
 ImTextureID AsId(uint64_t gl) {

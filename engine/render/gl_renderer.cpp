@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_texture.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_renderer.h"
@@ -352,11 +353,9 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(20));
         glBindVertexArray(0);
         const uint32_t white = 0xffffffffu;
-        glGenTextures(1, &whiteTex);
-        glBindTexture(GL_TEXTURE_2D, whiteTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        GlTextureOptions plain;
+        plain.smooth = false;
+        whiteTex = UploadGlTexture(1, 1, reinterpret_cast<const uint8_t*>(&white), 0, plain);
         return true;
     }
 
@@ -369,23 +368,10 @@ struct GlRenderer::Impl {
         if (t.width <= 0 || t.height <= 0 ||
             t.pixels.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
             return whiteTex;
-        if (!t.gpuId) glGenTextures(1, &t.gpuId);
-        glBindTexture(GL_TEXTURE_2D, t.gpuId);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels.data());
-        const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (t.smooth) {
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                            GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        }
+        GlTextureOptions o;
+        o.repeat = t.repeat;
+        o.smooth = t.smooth;
+        t.gpuId = UploadGlTexture(t.width, t.height, t.pixels.data(), t.gpuId, o);
         t.gpuRevision = t.revision;
         return t.gpuId;
     }

@@ -1,15 +1,13 @@
 #pragma once
-// PNG files for screenshots and golden images, and an image comparison for tests.
+// PNG files for screenshots and golden images, and an image comparison for tests, on the
+// engine's one picture type (engine/image).
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace eng {
+#include "engine/image/image.h"  // eng::Image, the one picture type
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // rows top to bottom
-};
+namespace eng {
 
 // Writes RGBA8 rows (top to bottom) as PNG. False (and `error`) on failure; never throws.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/image/image.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
@@ -217,6 +218,11 @@ TEST(ImageIo, PngRoundTripAndComparison) {
     ASSERT_TRUE(WritePng(path, a.width, a.height, a.rgba, err)) << err;
     Image b;
     ASSERT_TRUE(ReadPng(path, b, err)) << err;
+    // the screenshot reader and the decoder fill the same picture type
+    Image decoded;
+    ASSERT_TRUE(LoadImageFile(path, decoded, err)) << err;
+    EXPECT_EQ(decoded.rgba, b.rgba);
+    EXPECT_EQ(b.Pixel(1, 0), 0x1E64C8FFu);
     const ImageDiff same = CompareImages(a, b);
     EXPECT_TRUE(same.sameSize);
     EXPECT_EQ(same.maxAbs, 0);
