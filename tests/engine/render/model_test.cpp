@@ -409,7 +409,7 @@ TEST(ShippedModels, PeopleHaveEveryClipTheirRulesName) {
     std::vector<std::string> needed = {"Idle", "Walk", "Run"};
     for (const auto& rule : person["clips"]) needed.push_back(rule["clip"].get<std::string>());
     for (const std::string& f : ShippedModels()) {
-        if (f.find("/people/") == std::string::npos) continue;
+        if (f.find("/models/people/") == std::string::npos) continue;
         SCOPED_TRACE(f);
         Model m;
         std::string err;
@@ -426,7 +426,7 @@ TEST(ShippedModels, PeopleHaveEveryClipTheirRulesName) {
 
 TEST_F(GlFixture, EveryPersonDrawsInEveryClip) {
     for (const std::string& f : ShippedModels()) {
-        if (f.find("/people/") == std::string::npos) continue;
+        if (f.find("/models/people/") == std::string::npos) continue;
         SCOPED_TRACE(f);
         RenderScene rs;
         World world;
