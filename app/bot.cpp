@@ -35,12 +35,7 @@ namespace app {
 namespace {
 
 eng::GameObject* At(eng::World& w, const std::string& path) {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (const auto& o : w.objects())
-        if (!o->parent() && o->name() == root && !o->destroyed())
-            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
-    return nullptr;
+    return w.FindPath(path);
 }
 
 bool Active(eng::World& w, const std::string& path) {

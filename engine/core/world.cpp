@@ -383,6 +383,15 @@ void World::DestroyScene() {
     FlushDestroyed();
 }
 
+GameObject* World::FindPath(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    for (const auto& o : objects_)
+        if (!o->parent() && o->name() == root && !o->destroyed())
+            return slash == std::string_view::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : objects_)
         if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->name_ == name) return o.get();

@@ -153,6 +153,9 @@ public:
     void DontDestroyOnLoad(GameObject& obj);
     // First active object by name / tag, as the engine's global finds.
     GameObject* Find(std::string_view name) const;
+    // The object at a path of names from a root object ("Canvas/GameOver/ReplayButton"), active
+    // or not; objects already destroyed are skipped. Null when any step is missing.
+    GameObject* FindPath(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     template <class T>

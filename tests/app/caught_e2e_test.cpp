@@ -19,11 +19,7 @@
 namespace {
 
 eng::GameObject* At(eng::World& w, const std::string& path) {
-    const auto slash = path.find('/');
-    for (const auto& o : w.objects())
-        if (!o->parent() && o->name() == path.substr(0, slash) && !o->destroyed())
-            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
-    return nullptr;
+    return w.FindPath(path);
 }
 bool Active(eng::World& w, const std::string& path) {
     eng::GameObject* o = At(w, path);

@@ -109,3 +109,25 @@ TEST(SceneManager, LoadDuringAFrameHappensAtTheEndOfThatFrame) {
     EXPECT_EQ(w.Find("in-a"), nullptr);
     EXPECT_NE(w.Find("in-b"), nullptr);
 }
+
+TEST(World, FindPathWalksNamesFromARootSkippingDestroyedObjects) {
+    eng::World w;
+    auto& oldCanvas = w.CreateObject("Canvas");
+    auto& canvas = w.CreateObject("Canvas");
+    auto& over = w.CreateObject("GameOver", &canvas);
+    auto& replay = w.CreateObject("ReplayButton", &over);
+    over.SetActive(false);  // inactive objects are found too
+    w.Destroy(oldCanvas);   // an earlier scene's canvas on its way out is not the one meant
+    struct Case {
+        const char* path;
+        eng::GameObject* expected;
+    } cases[] = {
+        {"Canvas", &canvas},
+        {"Canvas/GameOver", &over},
+        {"Canvas/GameOver/ReplayButton", &replay},
+        {"Canvas/Missing", nullptr},
+        {"GameOver", nullptr},  // not a root
+        {"", nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(w.FindPath(c.path), c.expected) << c.path;
+}

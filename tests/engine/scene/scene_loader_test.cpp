@@ -25,12 +25,7 @@ bool Load(World& w, const std::string& text, std::vector<scene::Problem>& proble
 }
 
 GameObject* At(World& w, const std::string& path) {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (const auto& o : w.objects())
-        if (!o->parent() && o->name() == root)
-            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
-    return nullptr;
+    return w.FindPath(path);
 }
 
 }  // namespace

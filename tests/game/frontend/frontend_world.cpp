@@ -27,12 +27,7 @@ bool FrontendWorld::Load(const std::string& name) {
 }
 
 eng::GameObject* FrontendWorld::At(const std::string& path) const {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (const auto& o : world.objects())
-        if (!o->parent() && o->name() == root && !o->destroyed())
-            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
-    return nullptr;
+    return world.FindPath(path);
 }
 
 bool FrontendWorld::RunUntilScene(const std::string& scene, double limit) {

@@ -37,12 +37,7 @@ LevelWorld::~LevelWorld() {
 }
 
 eng::GameObject* LevelWorld::At(const std::string& path) const {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (const auto& o : world.objects())
-        if (!o->parent() && o->name() == root && !o->destroyed())
-            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
-    return nullptr;
+    return world.FindPath(path);
 }
 
 bool LevelWorld::Active(const std::string& path) const {
