@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "app/demo_scene.h"
 #include "app/frame_log.h"
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
@@ -131,18 +130,14 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     world.services().Set<eng::platform::Platform>(platform.get());
     eng::scene::FileSceneSource scenes(paths.Asset("scenes"));
     world.scenes().AddSource(scenes);
-    // A furnished house built in code, shown in the window until the game's scenes exist.
-    RegisterDemoScene(world);
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0;
     if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
         // --level N: straight into that level (stored as the level being played, as a choice would).
         game::Preferences::Instance().SetLevel(opts.level);
         if (!demoLoadsLevel) world.scenes().LoadScene(game::kLevelScene);
-    } else if (scenes.Has(game::kFirstScene)) {
+    } else {
         world.scenes().LoadScene(game::kFirstScene);
-    } else if (windowed) {
-        world.scenes().LoadScene(kDemoScene);
     }
     if (windowed) {
         int rc = 0;
