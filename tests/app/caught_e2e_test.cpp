@@ -2,6 +2,7 @@
 // the game-over panel. The whole level scene runs as in the game, with physics and navigation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/object.h"
@@ -81,4 +82,56 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         world.DestroyScene();
     }
     game::Preferences::SetStore(nullptr);
+}
+
+// A player who stands still at the spawn is not caught in the first seconds of play, and no
+// patrol walks up to them meanwhile: every level's thieves keep their distance for the first
+// ten seconds, whichever ways their patrols draw.
+TEST(CaughtEndToEnd, NoPatrolReachesTheSpawnInTheFirstSecondsOfPlay) {
+    for (int run = 0; run < 9; ++run) {
+        const int level = 1 + run % 3;  // the levels with patrols
+        const uint64_t seed = 5 + run / 3;
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        eng::MemoryStore store;
+        game::Preferences::SetStore(&store);
+        game::Preferences::Instance().SetLevel(level);
+        game::Preferences::Instance().SetLevelUnlock(level);
+        {
+            eng::World world;
+            eng::PhysicsWorld physics(world);
+            eng::NavSettings ns;
+            ns.useCache = false;
+            eng::NavSystem nav(world, ns);
+            eng::input::Input input(world);
+            world.AddSystem(input, 0);
+            world.random().Seed(seed);
+            eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
+            world.scenes().AddSource(files);
+            ASSERT_TRUE(world.scenes().LoadScene(game::kLevelScene)) << world.scenes().lastError();
+            double t = 0.0;
+            while (!Active(world, "Timer") && t < 30.0) {
+                world.Frame(1.f / 60.f);
+                t += 1.0 / 60.0;
+            }
+            ASSERT_TRUE(Active(world, "Timer"));
+            eng::GameObject* player = At(world, "Player");
+            eng::GameObject* thieves = At(world, "Thieves/Level" + std::to_string(level));
+            ASSERT_TRUE(player && thieves);
+            const eng::Vec3 spawn = player->transform().position();
+            ASSERT_FALSE(thieves->GetComponentsInChildren<game::TheifController>(false).empty());
+            float nearest = 1e9f;
+            for (int i = 0; i < 60 * 10 && Active(world, "Player"); ++i) {
+                world.Frame(1.f / 60.f);
+                for (auto* c : thieves->GetComponentsInChildren<game::TheifController>(false)) {
+                    const eng::Vec3 d = c->transform().position() - spawn;
+                    nearest = std::min(nearest, std::hypot(d.x, d.z));
+                }
+            }
+            EXPECT_TRUE(Active(world, "Player"));
+            EXPECT_GT(nearest, 3.f);
+            world.RemoveSystem(input);
+            world.DestroyScene();
+        }
+        game::Preferences::SetStore(nullptr);
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_controls.h"
 
@@ -109,6 +111,52 @@ TEST_F(InputTest, TouchDrivesJoystickLookAndUiByWhereFingersLand) {
     EXPECT_FALSE(touch.joystickActive());
     EXPECT_EQ(input.move(), Vec2(0, 0));
     input.RemoveBackend(touch);
+}
+
+// The simulation reads the step side once per physics step (50 Hz under 60 fps frames, so some
+// frames run no step and a slow frame runs several).
+struct StepReader : eng::Component {
+    int presses = 0;
+    Vec2 look{0.f};
+    void FixedUpdate() override {
+        auto* in = world().services().Get<in::Input>();
+        if (in->StepPressed(in::kAction)) ++presses;
+        look += in->stepLook();
+    }
+};
+
+TEST_F(InputTest, TheStepSideReadsEachPressAndAllLookOnceWhateverTheFramesAndNothingWhilePaused) {
+    auto& r = world.CreateObject("Reader").AddComponent<StepReader>();
+    // Sixty frames at 60 fps run fifty steps: every press and every degree arrives exactly once.
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 0) input.Press(in::kAction);
+        input.AddLook({1.f, -0.5f});
+        Frame();
+    }
+    Frame();  // the last frame's input reaches the next step
+    Frame();
+    EXPECT_EQ(r.presses, 20);
+    EXPECT_NEAR(r.look.x, 60.f, 1e-3f);
+    EXPECT_NEAR(r.look.y, -30.f, 1e-3f);
+
+    // A long frame runs several steps: the press is read by the first only.
+    r.presses = 0;
+    input.Press(in::kAction);
+    world.Frame(0.1f);
+    EXPECT_EQ(r.presses, 1);
+
+    // Paused: nothing is stored up for the resume.
+    r.presses = 0;
+    r.look = Vec2(0.f);
+    world.SetTimeScale(0.f);
+    input.Press(in::kAction);
+    input.AddLook({45.f, 0.f});
+    Frame();
+    EXPECT_TRUE(input.Pressed(in::kAction));  // the frame side still sees it (menus, Resume)
+    world.SetTimeScale(1.f);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(r.presses, 0);
+    EXPECT_EQ(r.look, Vec2(0.f));
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// The play camera and the player's controller together, driven through the input layer: the
+// view turns under the look input, the player walks relative to it and turns to where it walks,
+// the camera stays before walls, V toggles first person, the look-at ray goes where the view
+// looks and the cursor is captured only in play.
+#include "game/interaction/play_camera.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/collision.h"
+#include "game/interaction/player_controller.h"
+#include "interaction_world.h"
+
+namespace {
+
+using interactiontest::InteractionWorld;
+
+struct CameraScene : InteractionWorld {
+    eng::GameObject& floor = Box("Floor", {0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f});
+    eng::GameObject& player = Player({0.f, 0.f, 0.f});
+    eng::GameObject& eye = Object("Eye", &player);
+    eng::GameObject& camObject = Object("MainCamera");
+    game::PlayCamera& cam = camObject.AddComponent<game::PlayCamera>();
+    game::PlayerController& pc = player.AddComponent<game::PlayerController>();
+    CameraScene() {
+        eye.transform().SetLocalPosition({0.f, 1.6f, 0.f});
+        cam.target = &player;
+        cam.eye = &eye;
+        pc.viewpoint = &eye;
+        pc.view = &cam;
+        Run(0.1);
+    }
+    eng::Vec3 flat(eng::Vec3 v) const { return {v.x, 0.f, v.z}; }
+};
+
+float Heading(eng::Vec3 d) {
+    return glm::degrees(std::atan2(d.x, d.z));
+}
+
+TEST(PlayCamera, MovementIsRelativeToTheViewAfterTurningAndTheBodyTurnsToWhereItWalks) {
+    struct Case {
+        float turn;      // degrees of look input to the right
+        eng::Vec2 move;  // x right, y forward
+        float heading;   // expected world heading of the walk (0 = +z, 90 = +x)
+    };
+    const Case cases[] = {
+        {0.f, {0.f, 1.f}, 0.f},     {90.f, {0.f, 1.f}, 90.f},  {90.f, {1.f, 0.f}, 180.f},
+        {-90.f, {0.f, 1.f}, -90.f}, {180.f, {0.f, -1.f}, 0.f}, {45.f, {-1.f, 0.f}, -45.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "turn " << c.turn << " move " << c.move.x << "," << c.move.y);
+        CameraScene s;
+        // The turn arrives over a few frames, as a mouse gives it.
+        for (int i = 0; i < 5; ++i) {
+            s.input.AddLook({c.turn / 5.f, 0.f});
+            s.Run(1.0 / 60.0);
+        }
+        s.Run(0.1);
+        EXPECT_NEAR(s.pc.yaw(), c.turn > 180.f ? c.turn - 360.f : c.turn, 0.01f);
+        const eng::Vec3 from = s.player.transform().position();
+        s.input.SetMove(c.move);
+        s.Run(1.0);
+        s.input.SetMove({0.f, 0.f});
+        const eng::Vec3 walked = s.flat(s.player.transform().position() - from);
+        EXPECT_NEAR(glm::length(walked), s.pc.moveSpeed, 0.2f);
+        const float err = std::remainder(Heading(walked) - c.heading, 360.f);
+        EXPECT_NEAR(err, 0.f, 1.f);
+        EXPECT_NEAR(std::remainder(s.pc.bodyYaw() - c.heading, 360.f), 0.f, 1.f);
+        // The camera stands behind the view's direction, above the head.
+        const eng::Vec3 back = s.flat(s.camObject.transform().position() - s.player.transform().position());
+        EXPECT_NEAR(std::remainder(Heading(-back) - s.pc.yaw(), 360.f), 0.f, 12.f);
+        EXPECT_GT(s.camObject.transform().position().y, 1.6f);
+    }
+}
+
+TEST(PlayCamera, SprintIsFasterThanAChaseAndNothingMovesWhilePaused) {
+    CameraScene s;
+    s.input.SetMove({0.f, 1.f});
+    s.input.SetHeld(eng::input::kSprint, true);
+    const eng::Vec3 from = s.player.transform().position();
+    s.Run(1.0);
+    EXPECT_NEAR(glm::length(s.flat(s.player.transform().position() - from)), s.pc.sprintSpeed, 0.2f);
+    EXPECT_TRUE(s.pc.sprinting());
+    EXPECT_GT(s.pc.sprintSpeed, 1.5f * 2.f);  // twice a thief's chase (1.5 m/s)
+    s.world.SetTimeScale(0.f);
+    const eng::Vec3 still = s.player.transform().position();
+    const float yaw = s.pc.yaw();
+    s.input.AddLook({60.f, 0.f});
+    s.Run(0.5);
+    EXPECT_EQ(s.player.transform().position(), still);
+    s.world.SetTimeScale(1.f);
+    s.input.SetMove({0.f, 0.f});
+    s.Run(0.1);
+    EXPECT_FLOAT_EQ(s.pc.yaw(), yaw);  // the turn made while paused is not stored up
+}
+
+TEST(PlayCamera, StaysBeforeAWallBehindThePlayerAndBacksOutWhenClear) {
+    CameraScene s;
+    const float free = s.camObject.transform().position().z;
+    EXPECT_LT(free, -2.f);  // about 3 m behind the player, who faces +z
+    // A wall 1.2 m behind the player, and a cupboard at the shoulder.
+    s.Box("Wall", {0.f, 1.5f, -1.3f}, {10.f, 3.f, 0.2f});
+    s.Run(0.1);
+    const eng::Vec3 p = s.camObject.transform().position();
+    EXPECT_GT(p.z, -1.2f + 0.05f);  // in front of the wall's face, with room for the near plane
+    EXPECT_LT(p.z, 0.f);            // and still behind the player
+    // Turned round, the camera is free again on the open side.
+    s.input.AddLook({180.f, 0.f});
+    s.Run(2.0);
+    EXPECT_GT(s.camObject.transform().position().z, 2.f);
+}
+
+TEST(PlayCamera, ViewTogglesFirstPersonAtTheEyeAndKeepsTheChoice) {
+    CameraScene s;
+    s.input.Press(eng::input::kView);
+    s.Run(1.0);
+    EXPECT_TRUE(s.cam.inFirstPerson());
+    EXPECT_LT(glm::length(s.camObject.transform().position() - s.eye.transform().position()), 0.05f);
+    EXPECT_EQ(s.store.GetInt(game::PlayCamera::kFirstPersonKey, 0), 1);
+    // In first person the body faces the view.
+    s.input.AddLook({70.f, 0.f});
+    s.Run(0.1);
+    EXPECT_NEAR(std::remainder(s.pc.bodyYaw() - 70.f, 360.f), 0.f, 0.5f);
+    s.input.Press(eng::input::kView);
+    s.Run(1.0);
+    EXPECT_FALSE(s.cam.inFirstPerson());
+    EXPECT_EQ(s.store.GetInt(game::PlayCamera::kFirstPersonKey, 1), 0);
+}
+
+TEST(PlayCamera, TheLookAtRayGoesWhereTheCentreOfTheViewLooks) {
+    CameraScene s;
+    // A target small enough that a ray parallel to the view from the shoulder-offset camera
+    // would miss it from the eye.
+    eng::GameObject& target = s.Box("Target", {0.f, 1.3f, 4.f}, {0.3f, 0.3f, 0.3f});
+    s.pc.FaceTowards(target.transform().position());
+    s.Run(0.1);
+    eng::RaycastHit centre, ray;
+    const eng::Vec3 c = s.camObject.transform().position();
+    ASSERT_TRUE(s.physics.Raycast(c, s.camObject.transform().forward(), 20.f, centre));
+    EXPECT_EQ(centre.gameObject, &target);
+    const eng::Vec3 e = s.eye.transform().position();
+    ASSERT_TRUE(s.physics.Raycast(e, s.eye.transform().forward(), 20.f, ray));
+    EXPECT_EQ(ray.gameObject, &target);
+}
+
+TEST(PlayCamera, TheCursorIsCapturedInPlayOnlyAndLookSettingsApply) {
+    CameraScene s;
+    eng::GameObject& panel = s.Object("Pause");
+    panel.SetActive(false);
+    s.cam.releaseWhileShown = {&panel};
+    s.Run(0.05);
+    EXPECT_TRUE(s.input.lookCapture());
+    panel.SetActive(true);
+    s.Run(0.05);
+    EXPECT_FALSE(s.input.lookCapture());
+    panel.SetActive(false);
+    s.world.SetTimeScale(0.f);
+    s.Run(0.05);
+    EXPECT_FALSE(s.input.lookCapture());
+    s.world.SetTimeScale(1.f);
+    s.Run(0.05);
+    EXPECT_TRUE(s.input.lookCapture());
+
+    // Sensitivity scales every look input; invert Y turns up into down; both at once.
+    s.cam.lookSensitivity = 2.f;
+    s.cam.invertY = true;
+    const float yaw = s.pc.yaw(), pitch = s.pc.pitch();
+    s.input.AddLook({10.f, 5.f});
+    s.Run(0.1);
+    EXPECT_NEAR(s.pc.yaw() - yaw, 20.f, 0.01f);
+    EXPECT_NEAR(s.pc.pitch() - pitch, -10.f, 0.01f);
+    s.cam.lookSensitivity = std::nanf("");  // a bad setting falls back, never breaks the view
+    s.input.AddLook({10.f, 0.f});
+    s.Run(0.1);
+    EXPECT_NEAR(s.pc.yaw() - yaw, 30.f, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The level scene played through the input layer only, headless: Escape pauses and resumes,
+// Space presses the action button when it is shown, and the player walks the whole edge of the
+// walkable area without ever getting stuck.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "game/interaction/object_manager.h"
+#include "game/interaction/play_area.h"
+#include "game/interaction/player_controller.h"
+#include "tests/game/level/level_world.h"
+
+namespace {
+
+using leveltest::LevelWorld;
+
+// Frames of play whatever the time scale (LevelWorld::Run counts scaled time).
+void Frames(LevelWorld& lw, int n) {
+    for (int i = 0; i < n; ++i) lw.world.Frame(LevelWorld::kFrame);
+}
+
+TEST(PlayLevel, EscapePausesAndResumesAndDoesNothingOverOtherPanels) {
+    LevelWorld lw({.level = 1});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(12.0);  // the intro is over
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/PauseButton"));
+    for (int round = 0; round < 2; ++round) {
+        lw.input.Press(eng::input::kPause);
+        Frames(lw, 3);
+        EXPECT_TRUE(lw.Active("Canvas/Pause"));
+        EXPECT_EQ(lw.world.time().timeScale, 0.f);
+        lw.input.Press(eng::input::kPause);
+        Frames(lw, 3);
+        EXPECT_FALSE(lw.Active("Canvas/Pause"));
+        EXPECT_EQ(lw.world.time().timeScale, 1.f);
+    }
+    // Held down, Escape is one press, not a pause and a resume in turn.
+    lw.input.SetHeld(eng::input::kPause, true);
+    Frames(lw, 30);
+    lw.input.SetHeld(eng::input::kPause, false);
+    Frames(lw, 2);
+    EXPECT_TRUE(lw.Active("Canvas/Pause"));
+    lw.input.Press(eng::input::kPause);
+    Frames(lw, 3);
+    EXPECT_FALSE(lw.Active("Canvas/Pause"));
+}
+
+TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
+    LevelWorld lw({.level = 3});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(20.0);
+    auto* pc = lw.Get<game::PlayerController>("Player");
+    eng::GameObject* player = lw.At("Player");
+    eng::GameObject* saw = lw.At("Levels/Level3/Saw");
+    ASSERT_TRUE(pc && player && saw);
+    auto walkTo = [&](eng::Vec3 to) {
+        const double end = lw.Now() + 15.0;
+        while (lw.Now() < end) {
+            eng::Vec3 d = to - player->transform().position();
+            d.y = 0.f;
+            if (glm::length(d) < 0.05f) break;
+            pc->SetYaw(glm::degrees(std::atan2(d.x, d.z)));
+            lw.input.SetMove({0.f, std::min(1.f, glm::length(d) * 4.f)});
+            lw.world.Frame(LevelWorld::kFrame);
+        }
+        lw.input.SetMove({0.f, 0.f});
+        eng::Vec3 d = to - player->transform().position();
+        d.y = 0.f;
+        return glm::length(d) < 0.05f;
+    };
+    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
+                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
+        ASSERT_TRUE(walkTo(p)) << p.x << ", " << p.z;
+    pc->FaceTowards(saw->transform().position());
+    lw.Run(0.05);
+    lw.input.Press(eng::input::kUse);
+    lw.Run(0.05);
+    ASSERT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
+
+    // Not at the action place: Space does nothing.
+    ASSERT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
+    lw.input.Press(eng::input::kAction);
+    lw.Run(0.1);
+    EXPECT_TRUE(lw.Active("Levels/Level3/Chair"));
+    EXPECT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
+
+    for (const eng::Vec3& p :
+         {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
+          eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f), eng::Vec3(2.f, 0.f, 7.4f)})
+        ASSERT_TRUE(walkTo(p)) << p.x << ", " << p.z;
+    lw.Run(0.1);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));
+    lw.input.Press(eng::input::kAction);
+    lw.Run(0.1);
+    EXPECT_FALSE(lw.Active("Levels/Level3/Chair"));
+    EXPECT_TRUE(lw.Active("Levels/Level3/SawnChair"));
+    EXPECT_TRUE(lw.Active("Canvas/GamePlay/RunBox"));
+}
+
+// The walkable area's edge, walked all the way round while pushing outwards: the player slides
+// along it, never leaves the ground, and from every point of it walks straight back in.
+TEST(PlayLevel, TheWholeEdgeOfTheWalkableAreaCanBeWalkedAndLeftFromEveryPoint) {
+    LevelWorld lw({.level = 1});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(12.0);
+    auto* area = lw.Get<game::PlayArea>("PlayArea");
+    auto* pc = lw.Get<game::PlayerController>("Player");
+    eng::GameObject* player = lw.At("Player");
+    ASSERT_TRUE(area && pc && player);
+    lw.At("Thieves")->SetActive(false);  // nobody to catch the walker
+    eng::Vec3 lo, hi;
+    ASSERT_TRUE(area->Area(lo, hi));
+    pc->SetYaw(0.f);  // move input x is world +x, y world +z
+    lw.Run(0.05);
+    const float ground = player->transform().position().y;
+
+    // Corners slightly inside, walked anticlockwise seen from above, starting south-west (the
+    // lawn's south edge is where players walked off before).
+    const float in = 1.f;
+    const eng::Vec3 corners[] = {{lo.x + in, 0.f, lo.z + in},
+                                 {hi.x - in, 0.f, lo.z + in},
+                                 {hi.x - in, 0.f, hi.z - in},
+                                 {lo.x + in, 0.f, hi.z - in}};
+    player->transform().SetPosition({corners[0].x, ground + 0.05f, corners[0].z});
+    lw.Run(0.2);
+    for (int edge = 0; edge < 4; ++edge) {
+        SCOPED_TRACE(::testing::Message() << "edge " << edge);
+        const eng::Vec3 a = corners[edge], b = corners[(edge + 1) % 4];
+        const eng::Vec3 along = glm::normalize(b - a);
+        const eng::Vec3 out(along.z, 0.f, -along.x);  // to the right of the way: outwards
+        const eng::Vec3 wish = glm::normalize(along + out * 0.6f);
+        const double end = lw.Now() + glm::length(b - a) / pc->moveSpeed * 1.5 + 5.0;
+        double nextCheck = lw.Now() + 2.0;
+        eng::Vec3 last = player->transform().position();
+        bool reached = false;
+        while (lw.Now() < end && !reached) {
+            lw.input.SetMove({wish.x, wish.z});
+            lw.world.Frame(LevelWorld::kFrame);
+            const eng::Vec3 p = player->transform().position();
+            ASSERT_GT(p.y, ground - 0.05f) << "fell at " << p.x << ", " << p.z;
+            ASSERT_GE(p.x, lo.x);
+            ASSERT_LE(p.x, hi.x);
+            ASSERT_GE(p.z, lo.z);
+            ASSERT_LE(p.z, hi.z);
+            reached = glm::dot(b - p, along) < 0.5f;
+            if (lw.Now() >= nextCheck) {
+                // Every two seconds, back in and out again: nothing holds the player at the edge.
+                lw.input.SetMove({-out.x, -out.z});
+                lw.Run(0.6);
+                const eng::Vec3 q = player->transform().position();
+                EXPECT_GT(glm::dot(q - p, -out), 1.f) << "stuck at " << p.x << ", " << p.z;
+                nextCheck = lw.Now() + 2.0;
+                ASSERT_GT(glm::dot(p - last, along), 1.f) << "no way along from " << last.x << ", " << last.z;
+                last = player->transform().position();
+            }
+        }
+        EXPECT_TRUE(reached) << "stopped at " << player->transform().position().x << ", "
+                             << player->transform().position().z;
+    }
+    lw.input.SetMove({0.f, 0.f});
+}
+
+}  // namespace
