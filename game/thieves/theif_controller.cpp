@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "game/level/game_manager.h"
@@ -105,10 +106,35 @@ void TheifController::TargetChangeFunction() {
         agent->ResetPath();
         return;
     }
+    // In the grace after coming into play, a waypoint whose way (along the navigation mesh, else
+    // straight) passes within sight of the player (plus kGraceMargin) is drawn again, a few times
+    // at most: nobody walks up to the spawn, or stops where it sees it, in the first seconds.
+    const bool spare = inGrace() && PlayerTransforms;
+    const float clearance = DistanceRestrictionInt + kGraceMargin;
+    const eng::Vec3 player = spare ? PlayerTransforms->transform().position() : eng::Vec3(0.f);
+    auto* nav = world().services().Get<eng::NavSystem>();
+    auto nearPlayer = [&](int i) {
+        const eng::GameObject* w = set[static_cast<size_t>(i)];
+        if (!spare || !w) return false;
+        eng::NavPath path;
+        if (!nav || !nav->CalculatePath(transform().position(), w->transform().position(), path) ||
+            path.corners.size() < 2)
+            path.corners = {transform().position(), w->transform().position()};
+        const eng::Vec2 p(player.x, player.z);
+        for (size_t k = 1; k < path.corners.size(); ++k) {
+            const eng::Vec2 a(path.corners[k - 1].x, path.corners[k - 1].z);
+            const eng::Vec2 ab = eng::Vec2(path.corners[k].x, path.corners[k].z) - a;
+            const float len2 = glm::dot(ab, ab);
+            const float u = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+            if (glm::length(a + ab * u - p) < clearance) return true;
+        }
+        return false;
+    };
     int r = 0;
+    int redraws = 0;
     do {
         r = world().random().Range(0, n);
-    } while (r == PreviusInt && n > 1);
+    } while ((r == PreviusInt && n > 1) || (nearPlayer(r) && ++redraws < 4 * n));
     if (r == PreviusInt) {
         agent->ResetPath();
         return;

@@ -24,7 +24,10 @@
 //   graceSeconds            default 5: for this long after the thief comes into play (its object
 //                           becomes active: play begins, or a revive sends it back) it neither
 //                           sees nor catches the player, so nobody is caught at the spawn before
-//                           they could move
+//                           they could move; nor does it set out in that time for a waypoint
+//                           whose way (along the navigation mesh) passes within
+//                           DistanceRestrictionInt + 0.5 m of the player (it draws again, at most
+//                           4 x the set's size)
 // Maintained by the code: RandomNumStoreInt, direction, angle, IsPlayer, TargetRangeOutBool,
 // ChkDistanceForTest (`angle` is updated while the player is within DistanceRestrictionInt),
 // caughtPlayer (set when this thief caught the player, until it is enabled again).
@@ -65,6 +68,7 @@ class TheifController : public eng::Component {
 public:
     static constexpr float kCatchDistance = 1.0f;
     static constexpr float kChaseSpeed = 1.5f;
+    static constexpr float kGraceMargin = 0.5f;
     static constexpr float kPatrolSpeedAfterChase = 0.8f;
     static constexpr double kWaypointWait = 10.0;
 
