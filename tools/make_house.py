@@ -300,7 +300,10 @@ def door_frame_template(w, look):
     return {"children": [
         model(look),
         {"name": "Lintel", "position": [0, (UP + FRAME_TOP) / 2, 0], "scale": [w, UP - FRAME_TOP, 0.2],
-         "components": {"MeshRenderer": {"color": WALL, "isStatic": True}}}]}
+         "components": {"MeshRenderer": {"color": WALL, "isStatic": True},
+                        # Solid like the wall around it (the play camera stays before it); high
+                        # above the navigation's agents.
+                        "BoxCollider": {"navigationStatic": False}}}]}
 
 
 SKIRTING = 0.1  # metres high, 2 cm proud of each face of the wall

@@ -161,4 +161,36 @@ TEST(PlayLevel, TheWholeEdgeOfTheWalkableAreaCanBeWalkedAndLeftFromEveryPoint) {
     lw.input.SetMove({0.f, 0.f});
 }
 
+// Through the hall's north door into the dining room: the camera looks through the doorway and
+// follows, never from behind the wall above the door (every wall piece is solid to its rays).
+TEST(PlayLevel, TheCameraFollowsThroughADoorwayAndNeverStaysBehindTheWall) {
+    LevelWorld lw({.level = 1});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    lw.Run(12.0);
+    lw.At("Thieves")->SetActive(false);
+    eng::GameObject* player = lw.At("Player");
+    eng::GameObject* cam = lw.At("MainCamera");
+    ASSERT_TRUE(player && cam);
+    lw.input.SetMove({0.f, 1.f});  // the view faces north at the start: through the door
+    int through = 0;
+    for (int i = 0; i < 150; ++i) {
+        lw.world.Frame(LevelWorld::kFrame);
+        const eng::Vec3 head = player->transform().position() + eng::Vec3(0.f, 1.6f, 0.f);
+        const eng::Vec3 c = cam->transform().position();
+        // The wall between hall and dining room: z = 6 +- 0.1, its door 1.2 m wide at x = 2.6
+        // and 2.15 m high. With the head beyond it and the camera before it, the line between
+        // them must pass through the door's opening.
+        if (head.z > 6.1f && c.z < 5.9f) {
+            const float u = (6.f - c.z) / (head.z - c.z);
+            const eng::Vec3 at = c + (head - c) * u;
+            EXPECT_LT(std::abs(at.x - 2.6f), 0.6f) << "through the wall at " << at.x << ", " << at.y;
+            EXPECT_LT(at.y, 2.15f) << "through the wall above the door at height " << at.y;
+            ++through;
+        }
+    }
+    EXPECT_GT(through, 0);  // the camera did look through the doorway on the way
+    lw.input.SetMove({0.f, 0.f});
+    EXPECT_GT(player->transform().position().z, 7.f);
+}
+
 }  // namespace
