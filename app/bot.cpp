@@ -144,8 +144,9 @@ void BotPlayer::Begin() {
             if (eng::GameObject* o = lv->FindChild(name)) spots_.push_back(o->transform().position());
         if (eng::GameObject* more = lv->FindChild("BotSpots"))
             for (eng::GameObject* c : more->children()) spots_.push_back(c->transform().position());
-        if (eng::GameObject* wps = lv->FindChild("Waypoints"))
-            for (eng::GameObject* c : wps->children()) spots_.push_back(c->transform().position());
+        for (const char* set : {"Waypoints", "Waypoints2"})
+            if (eng::GameObject* wps = lv->FindChild(set))
+                for (eng::GameObject* c : wps->children()) spots_.push_back(c->transform().position());
     }
     for (const eng::Vec3& g :
          {eng::Vec3(2.6f, 0.f, -3.f), eng::Vec3(-2.f, 0.f, 3.f), eng::Vec3(9.f, 0.f, -3.f),

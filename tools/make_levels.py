@@ -1,0 +1,457 @@
+#!/usr/bin/env python3
+"""Writes the content of levels 4 to 10 (the level designer's tables below) into the scenes.
+
+  assets/scenes/templates/levels.json   templates Level4 .. Level10: waypoints, the desired object,
+                                         the prank's objects, the trap, the action place, hiding spot
+  assets/scenes/Level.json              per level: spawn and cutscene texts (Levels/LevelN), the
+                                         thief pair (Thieves/LevelN), hints, mission text, guide goal
+
+Levels 1 to 3 are kept as they are. Level.json is edited in place, block by block, so the rest of
+the file (written by hand) keeps its layout. Run again after editing the tables.
+Coordinates: metres in the house's frame (X east, Z north, Y up; upper floor at y 3).
+"""
+import json
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(__file__), "..")
+UP = 3.0
+
+
+def point(name, p):
+    return {"name": name, "tag": "Point", "position": p,
+            "components": {"BoxCollider": {"size": [1, 2, 1], "center": [0, 1, 0], "isTrigger": True,
+                                           "ignoreRaycast": True, "navigationStatic": False}}}
+
+
+def visual(name, p, s, color, mesh="Box", active=True, extra=None, rot=None):
+    o = {"name": name, "position": p, "scale": s,
+         "components": {"MeshRenderer": {"mesh": mesh, "color": color}}}
+    if rot:
+        o["rotation"] = rot
+    if extra:
+        o["components"].update(extra)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def floor_trap(name, p, size, color, reaction, children=None, mesh="Plane"):
+    """A trap lying on the floor: hidden until the prank shows it; a thin collider a walking thief
+    touches; `reaction` is the component that plays the thief's reaction."""
+    o = {"name": name, "active": False, "position": p,
+         "components": {"BoxCollider": {"size": [size[0], 0.08, size[1]], "center": [0, 0.04, 0],
+                                        "navigationStatic": False}}}
+    o["components"].update(reaction)
+    kids = [{"name": "Look", "position": [0, 0.012, 0], "scale": [size[0], 1, size[1]],
+             "components": {"MeshRenderer": {"mesh": mesh, "color": color, "transparent": color[3] < 1}}}]
+    o["children"] = kids + (children or [])
+    return o
+
+
+def pickable(name, p, model_scale, color, mesh="Box"):
+    return {"name": name, "tag": "PickAble", "position": p,
+            "components": {"BoxCollider": {"size": [1.4, 2.4, 1.4], "center": [0, -0.3, 0], "isTrigger": True,
+                                           "navigationStatic": False},
+                           "pickAbleObjectScript": {}},
+            "children": [{"name": "Model", "scale": model_scale,
+                          "components": {"MeshRenderer": {"mesh": mesh, "color": color}}}]}
+
+
+def action_place(p, size=(1.2, 0.9)):
+    return [{"name": "ActionPlace", "position": p,
+             "components": {"BoxCollider": {"size": [size[0], 2, size[1]], "center": [0, 1, 0], "isTrigger": True,
+                                            "ignoreRaycast": True, "navigationStatic": False},
+                            "PlayerDestinationObjScript": {"ActionBtn": "Canvas/GamePlay/ActionButton"}}},
+            {"name": "ActionMark", "position": [p[0], p[1] + 0.006, p[2]], "scale": [size[0], 1, size[1]],
+             "components": {"MeshRenderer": {"mesh": "Plane", "color": [1, 0.85, 0.2, 0.3], "transparent": True}}}]
+
+
+def splash(name, p, active=False):
+    return {"name": name, "active": active, "position": p,
+            "components": {"ParticleSystem": {"preset": "Splash", "playOnEnable": True}}}
+
+
+BANNERS = "Canvas/Banners"
+
+# The first thief pair (levels 1 to 5) and the second (levels 6 to 10): their models and the
+# names the game-over panel gives them. None: the Thief template's own model.
+PAIRS = {
+    1: ((None, "the thief in black"), ("models/people/thief_female_a.glb", "the thief in red")),
+    2: (("models/people/thief_male_b.glb", "the thief in black"), ("models/people/thief_female_b.glb", "the thief in red")),
+}
+
+
+LEVELS = {
+    4: {
+        "comment": "Level 4: the thieves search the upstairs bathroom; a bucket of water from the laundry wets its doorway",
+        "spawn": ([14.6, 0, 1.2], 0),
+        "hide": [13.0, 0, 2.5],
+        "cutscene": ([2.0, UP, 8.0], 180),
+        "object": pickable("Bucket", [13.6, 0.75, 10.9], [0.32, 0.34, 0.32], [0.2, 0.5, 0.9, 1], "Cylinder"),
+        "props": [
+            visual("DryTiles", [2.6, UP + 0.004, 6.25], [1.0, 1, 0.7], [0.75, 0.85, 0.9, 1], "Plane"),
+            splash("WaterSplash", [2.6, UP + 0.3, 5.7]),
+            floor_trap("WetFloor", [2.6, UP, 6.25], (1.0, 0.75), [0.35, 0.6, 0.95, 0.75],
+                       {"CollisionTofallTheifScript": {"ISFallen": True, "canvasBtn": BANNERS,
+                                                       "WaterParticle": "./SplashOnThief"}},
+                       [splash("SplashOnThief", [0, 0.4, 0])]),
+            {"name": "TrapSpot", "position": [2.6, UP, 6.25]},
+        ],
+        "place": [2.6, UP, 5.45],
+        "waypoints": [[2.0, UP, 8.4], [3.2, UP, 10.0], [1.0, UP, 10.4], [3.0, UP, 7.6], [2.8, UP, 5.5],
+                      [5.6, UP, 5.4], [7.6, UP, 3.6], [9.6, UP, 2.0]],
+        "waypoints2": [[1.2, UP, 7.2], [2.6, UP, 9.2], [3.3, UP, 11.0], [1.6, UP, 5.6], [6.0, UP, 4.0],
+                       [8.5, UP, 3.0], [7.6, UP, 9.5], [9.6, UP, 10.0]],
+        "thieves": ([2.4, UP, 9.0], 180, [2.0, UP, 10.6], 200),
+        "inst": "The thieves are searching the bathroom upstairs. Fill the bucket and wet its doorway",
+        "second": ("Search the bathroom, I will take the bedroom", "TlkWithBothHand", "Talk"),
+        "mission": "Wet the bathroom doorway and make a thief splash.",
+        "hints": ("The bucket is in the laundry, behind the garage.",
+                  "Stand in the bathroom doorway upstairs and press the action button."),
+    },
+    5: {
+        "comment": "Level 5: a horror night; fireworks from the study go off under the painting the thieves laugh at",
+        "spawn": ([2.6, 0, 1.0], 0),
+        "hide": [13.2, 0, 2.0],
+        "cutscene": ([7.5, UP, 9.0], 180),
+        "object": pickable("Fireworks", [9.3, UP + 0.9, 11.3], [0.1, 0.36, 0.1], [0.85, 0.2, 0.25, 1], "Cylinder"),
+        "props": [
+            visual("FireworksBox", [7.5, UP + 0.15, 7.55], [0.5, 0.3, 0.3], [0.2, 0.35, 0.85, 1]),
+            {"name": "Fuse", "active": False, "position": [7.5, UP, 7.55],
+             "components": {"FinalDistanceCheckerToOnLevelCompleteAnimation": {
+                 "PlayerTransforms": "Player", "theifParent": "Thieves",
+                 "FinalLevelCompleteScen": "Levels/Level5/HorrorEnding", "CanvasBtn": "Canvas/Controls",
+                 "CanvasPlBTN": "Canvas/GamePlay", "RawImage": "Canvas/PlayView",
+                 "Instruction": "Canvas/InstructionCanvas"}},
+             "children": [visual("Rockets", [0, 0.25, 0], [0.45, 0.5, 0.25], [0.85, 0.2, 0.25, 1]),
+                          visual("Wick", [0.3, 0.05, 0.2], [0.5, 0.02, 0.02], [0.95, 0.85, 0.2, 1])]},
+            visual("Sparks", [7.8, UP + 0.1, 7.75], [0.08, 0.08, 0.08], [1, 0.8, 0.3, 1], "Sphere", active=False),
+            {"name": "HorrorEnding", "active": False,
+             "components": {"GameOverScenScript": {"TheifMale": "./ThiefMale", "TheifFemale": "./ThiefFemale",
+                                                   "BlastParticle": "./Blast", "CanvasBtn": BANNERS,
+                                                   "BlastTimer": 2.0}},
+             "children": [
+                 {"template": "Character", "name": "ThiefMale", "position": [7.0, UP, 9.0], "rotation": [0, 180, 0],
+                  "components": {}},
+                 {"template": "Character", "name": "ThiefFemale", "position": [8.1, UP, 9.1], "rotation": [0, 190, 0],
+                  "components": {"ModelRenderer": {"model": PAIRS[1][1][0]}}},
+                 {"name": "Blast", "active": False, "position": [7.5, UP + 0.8, 7.7],
+                  "components": {"ParticleSystem": {"preset": "Blast", "playOnEnable": True}}}]},
+            {"name": "TrapSpot", "position": [7.5, UP, 7.55]},
+        ],
+        "place": [6.5, UP, 7.7],
+        "waypoints": [[7.5, UP, 8.6], [5.4, UP, 9.6], [9.6, UP, 8.4], [6.0, UP, 11.0], [7.5, UP, 5.0],
+                      [5.6, UP, 2.0], [9.4, UP, 1.4], [2.0, UP, 9.0]],
+        "waypoints2": [[8.4, UP, 8.8], [6.4, UP, 10.2], [9.0, UP, 10.0], [5.2, UP, 8.0], [6.0, UP, 4.0],
+                       [9.5, UP, 4.2], [2.4, UP, 10.5], [2.8, UP, 5.5]],
+        "thieves": ([7.2, UP, 9.0], 180, [8.2, UP, 9.2], 190),
+        "inst": "A horror night: the thieves laugh at the painting in the study. Light fireworks under it",
+        "second": ("Ha! Look at that ugly painting", "Pointing", "Talk"),
+        "mission": "Light the fireworks under the painting, then run.",
+        "hints": ("The fireworks are on the desk in the study.",
+                  "Stand under the painting by the study door, press the action button and run far away."),
+    },
+    6: {
+        "comment": "Level 6: a new pair climbs the stairs; marbles from the bedroom toy box on the top step",
+        "spawn": ([9.6, 0, 10.2], 180),
+        "hide": [13.5, 0, 2.0],
+        "cutscene": ([2.6, 0, 3.0], 0),
+        "object": pickable("Marbles", [5.0, UP + 0.7, 1.0], [0.16, 0.16, 0.16], [0.3, 0.85, 0.4, 1], "Sphere"),
+        "props": [
+            visual("CleanStep", [0.75, UP + 0.004, 5.3], [1.1, 1, 0.5], [0.66, 0.5, 0.34, 1], "Plane"),
+            floor_trap("MarbleSpill", [0.75, UP, 5.3], (1.1, 0.55), [0.3, 0.85, 0.4, 1],
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}}, mesh="Plane"),
+            visual("Glint", [0.9, UP + 0.06, 5.25], [0.07, 0.07, 0.07], [1, 1, 1, 1], "Sphere", active=False),
+            {"name": "TrapSpot", "position": [0.75, UP, 5.3]},
+        ],
+        "place": [1.9, UP, 5.45],
+        "waypoints": [[2.8, 0, 1.2], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [5.6, UP, 5.2],
+                      [8.0, UP, 2.6], [2.0, UP, 8.6], [6.2, UP, 9.6]],
+        "waypoints2": [[2.2, 0, 2.4], [3.4, 0, 5.2], [7.5, 0, 6.0], [1.8, UP, 5.6], [6.4, UP, 3.8],
+                       [9.2, UP, 4.6], [2.8, UP, 10.0], [8.6, UP, 9.0]],
+        "thieves": ([2.8, 0, 2.0], 0, [3.4, 0, 3.2], 330),
+        "inst": "A new pair of thieves is climbing the stairs. Spill marbles on the top step",
+        "second": ("The good stuff is always upstairs", "TlkWithBothHand", "Pointing"),
+        "mission": "Spill the marbles on the top of the stairs.",
+        "hints": ("The marbles are in the toy box in the bedroom.",
+                  "Stand at the top of the stairs and press the action button."),
+    },
+    7: {
+        "comment": "Level 7: the thieves rest on the living-room sofa; glue from the study",
+        "spawn": ([1.0, UP, 7.4], 90),
+        "hide": [13.5, 0, 2.0],
+        "cutscene": ([7.5, 0, 2.4], 180),
+        "object": pickable("Glue", [9.0, UP + 0.9, 11.3], [0.12, 0.22, 0.12], [0.96, 0.96, 0.94, 1], "Cylinder"),
+        "props": [
+            visual("Sofa", [7.5, 0.505, 1.1], [1.7, 0.02, 0.7], [0.38, 0.5, 0.62, 1]),
+            floor_trap("GluedSofa", [7.5, 0, 1.95], (1.8, 0.7), [0.9, 0.92, 0.75, 0.55],
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "Stuck",
+                                                      "ObjectInThiefToActive": "Levels/Level7/StuckGlue",
+                                                      "CanvasBtn": BANNERS}},
+                       [visual("Cushion", [0, 0.507, -0.85], [1.7, 0.02, 0.7], [0.55, 0.62, 0.5, 1])]),
+            visual("GlueDrops", [7.0, 0.52, 1.1], [0.2, 0.02, 0.2], [0.96, 0.96, 0.94, 1], "Sphere", active=False),
+            {"name": "StuckGlue", "active": False, "position": [7.5, 0.3, 2.0],
+             "components": {"ParticleSystem": {"preset": "Splash", "playOnEnable": True}}},
+            {"name": "TrapSpot", "position": [7.5, 0, 1.95]},
+        ],
+        "place": [6.2, 0, 2.2],
+        "waypoints": [[7.5, 0, 2.0], [5.0, 0, 3.0], [9.8, 0, 4.0], [7.5, 0, 6.2], [8.5, 0, 9.0],
+                      [5.4, 0, 10.6], [2.6, 0, 2.0], [10.0, 0, 2.2]],
+        "waypoints2": [[7.0, 0, 2.0], [9.8, 0, 5.8], [5.6, 0, 5.8], [6.0, 0, 8.4], [10.0, 0, 10.6],
+                       [2.0, 0, 7.2], [3.0, 0, 4.5], [8.2, 0, 2.0]],
+        "thieves": ([6.8, 0, 2.0], 180, [8.2, 0, 2.0], 180),
+        "inst": "The thieves rest on the sofa between searches. Glue the sofa",
+        "second": ("Sit down, we search again in a minute", "TlkWithBothHand", "Talk"),
+        "mission": "Put glue on the sofa and get the thieves stuck.",
+        "hints": ("The glue is on the desk in the study upstairs.",
+                  "Stand beside the living-room sofa and press the action button."),
+    },
+    8: {
+        "comment": "Level 8: the thieves rummage under the tall living-room shelf; a toy mouse from the garden shed",
+        "spawn": ([2.6, 0, 4.6], 180),
+        "hide": [1.8, 0, 9.6],
+        "cutscene": ([9.4, 0, 2.0], 270),
+        "object": pickable("Toy mouse", [5.4, 0.85, -3.0], [0.16, 0.1, 0.24], [0.62, 0.62, 0.66, 1]),
+        "props": [
+            visual("ShedWalls", [6.2, 0.9, -3.9], [2.2, 1.8, 1.4], [0.45, 0.32, 0.2, 1]),
+            visual("ShedRoof", [6.2, 1.9, -3.9], [2.5, 0.2, 1.7], [0.3, 0.2, 0.14, 1]),
+            visual("ShedShelf", [5.4, 0.4, -3.0], [0.6, 0.8, 0.4], [0.55, 0.4, 0.28, 1]),
+            visual("EmptyFloor", [10.0, 0.004, 1.2], [0.6, 1, 0.8], [0.7, 0.6, 0.42, 1], "Plane"),
+            floor_trap("ToyMouse", [10.0, 0, 1.2], (0.7, 1.0), [0.62, 0.62, 0.66, 1],
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "MouseFall",
+                                                      "ObjectInThiefToActive": "Levels/Level8/ShelfTip",
+                                                      "CanvasBtn": BANNERS}},
+                       [visual("Mouse", [0, 0.05, 0], [0.16, 0.1, 0.24], [0.62, 0.62, 0.66, 1])], mesh="Plane"),
+            {"name": "ShelfTip", "active": False, "position": [10.6, 0, 1.2],
+             "components": {"IkAnmDisableScript": {"ShelveObj": "./Books", "canvasBtn": BANNERS,
+                                                   "LeftShoulderObj": "Thieves/Level8/Thief1/ReachL",
+                                                   "RightShuolderObj": "Thieves/Level8/Thief1/ReachR",
+                                                   "TheifAnimator": "Thieves/Level8/Thief1"}},
+             "children": [visual("Books", [-0.3, 1.0, 0], [0.3, 0.25, 0.8], [0.7, 0.2, 0.2, 1],
+                                 extra={"Animator": {}}, rot=[0, 0, 25])]},
+            visual("Squeak", [10.0, 0.3, 1.2], [0.06, 0.06, 0.06], [1, 1, 0.6, 1], "Sphere", active=False),
+            {"name": "TrapSpot", "position": [10.0, 0, 1.2]},
+        ],
+        "place": [9.0, 0, 1.9],
+        "waypoints": [[10.0, 0, 1.6], [7.5, 0, 3.8], [5.0, 0, 2.6], [9.8, 0, 5.6], [8.8, 0, 8.6],
+                      [5.2, 0, 10.6], [12.6, 0, 2.4], [13.0, 0, 5.6]],
+        "waypoints2": [[10.0, 0, 0.8], [6.0, 0, 6.0], [9.6, 0, 3.4], [4.8, 0, 4.6], [6.0, 0, 8.2],
+                       [10.2, 0, 10.4], [12.4, 0, 4.0], [2.6, 0, 2.0]],
+        "thieves": ([9.8, 0, 1.8], 90, [9.6, 0, 3.2], 60),
+        "inst": "The thieves rummage under the tall shelf. Put a toy mouse beside it",
+        "second": ("There must be something behind these books", "TlkWithBothHand", "Talk"),
+        "mission": "Put the toy mouse beside the tall shelf.",
+        "hints": ("The toy mouse is in the garden shed, out of the front door.",
+                  "Stand beside the tall shelf in the living room and press the action button."),
+    },
+    9: {
+        "comment": "Level 9: the thieves snack in the dining room; a banana peel in its kitchen door",
+        "spawn": ([13.0, 0, 8.6], 180),
+        "hide": [2.6, 0, 1.0],
+        "cutscene": ([2.0, 0, 8.0], 180),
+        "object": pickable("Banana", [7.2, 1.0, 9.4], [0.25, 0.07, 0.09], [0.98, 0.85, 0.2, 1]),
+        "props": [
+            visual("FruitBowl", [7.5, 0.94, 9.4], [0.4, 0.08, 0.4], [0.8, 0.7, 0.55, 1], "Cylinder"),
+            visual("CleanFloor", [4.0, 0.004, 9.0], [0.6, 1, 1.1], [0.62, 0.48, 0.34, 1], "Plane"),
+            floor_trap("BananaPeel", [4.0, 0, 9.0], (0.6, 1.1), [0.98, 0.85, 0.2, 0.01],
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}},
+                       [visual("Peel", [0, 0.02, 0], [0.22, 0.03, 0.12], [0.98, 0.85, 0.2, 1])]),
+            visual("Smudge", [4.1, 0.006, 9.2], [0.2, 1, 0.2], [0.8, 0.7, 0.2, 1], "Plane", active=False),
+            {"name": "TrapSpot", "position": [4.0, 0, 9.0]},
+        ],
+        "place": [4.9, 0, 9.0],
+        "waypoints": [[2.0, 0, 8.2], [1.0, 0, 11.0], [3.2, 0, 11.2], [6.0, 0, 8.4], [9.6, 0, 8.4],
+                      [6.0, 0, 10.8], [8.6, 0, 3.6], [2.6, 0, 4.0]],
+        "waypoints2": [[3.2, 0, 7.2], [1.0, 0, 7.6], [2.8, 0, 10.0], [5.4, 0, 10.2], [8.0, 0, 8.2],
+                       [10.0, 0, 10.6], [6.0, 0, 4.0], [2.0, 0, 2.0]],
+        "thieves": ([2.0, 0, 8.0], 180, [3.0, 0, 10.6], 200),
+        "inst": "The thieves snack in the dining room. Drop a banana peel in its kitchen door",
+        "second": ("Grab something to eat, then we go on", "Pointing", "Talk"),
+        "mission": "Drop a banana peel in the dining room's kitchen door.",
+        "hints": ("The banana is in the fruit bowl on the kitchen island.",
+                  "Stand in the door between the kitchen and the dining room and press the action button."),
+    },
+    10: {
+        "comment": "Level 10: the thieves try to open the safe in the study; a battery from the garage wires its door handle",
+        "spawn": ([2.0, 0, 9.0], 90),
+        "hide": [13.4, 0, 2.0],
+        "cutscene": ([5.6, UP, 10.2], 160),
+        "object": pickable("Battery", [16.2, 0.95, 1.0], [0.12, 0.22, 0.12], [0.15, 0.15, 0.17, 1], "Cylinder"),
+        "props": [
+            visual("BatteryShelf", [16.2, 0.4, 1.0], [0.6, 0.8, 0.5], [0.45, 0.45, 0.48, 1]),
+            visual("PlainHandle", [7.0, UP + 1.0, 7.0], [0.12, 0.04, 0.3], [0.75, 0.75, 0.75, 1]),
+            floor_trap("WiredHandle", [7.5, UP, 7.0], (1.0, 0.7), [0.95, 0.8, 0.2, 0.01],
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "ElectricTrue",
+                                                      "ObjectInThiefToActive": "Levels/Level10/Spark",
+                                                      "CanvasBtn": BANNERS}},
+                       [visual("Handle", [-0.5, 1.0, 0], [0.12, 0.04, 0.3], [0.95, 0.8, 0.2, 1]),
+                        visual("Wire", [-0.5, 0.5, 0.1], [0.02, 1.0, 0.02], [0.9, 0.15, 0.1, 1])]),
+            {"name": "Spark", "active": False, "position": [7.5, UP + 1.0, 7.0],
+             "components": {"ParticleSystem": {"preset": "Blast", "playOnEnable": True}}},
+            {"name": "TrapSpot", "position": [7.5, UP, 7.0]},
+        ],
+        "place": [6.6, UP, 6.3],
+        "waypoints": [[5.6, UP, 10.6], [7.5, UP, 8.4], [9.6, UP, 9.6], [7.5, UP, 5.6], [5.4, UP, 3.0],
+                      [9.6, UP, 2.0], [2.6, UP, 5.5], [2.2, UP, 9.4]],
+        "waypoints2": [[5.2, UP, 10.8], [6.4, UP, 9.0], [8.8, UP, 11.0], [8.6, UP, 5.6], [6.0, UP, 4.4],
+                       [9.0, UP, 3.0], [1.4, UP, 8.0], [9.8, UP, 8.0]],
+        "thieves": ([5.6, UP, 10.4], 160, [6.6, UP, 10.8], 200),
+        "inst": "The thieves try to open the safe in the study. Wire its door handle to a battery",
+        "second": ("This safe will not open itself", "TlkWithBothHand", "Talk"),
+        "mission": "Wire the study's door handle and give a thief a shock.",
+        "hints": ("The battery is on the shelf at the back of the garage.",
+                  "Stand by the study door upstairs and press the action button."),
+    },
+}
+
+HINT_PRICES = [10, 10, 15, 15, 20, 20, 25, 25, 30, 30]
+
+
+def level_template(n, d):
+    kids = [{"name": "Waypoints", "children": [point(f"P{i + 1}", p) for i, p in enumerate(d["waypoints"])]},
+            {"name": "Waypoints2", "children": [point(f"P{i + 1}", p) for i, p in enumerate(d["waypoints2"])]},
+            d["object"]]
+    kids += d["props"]
+    kids += action_place(d["place"])
+    kids.append({"name": "HideSpot", "position": d["hide"]})
+    return {"comment": d["comment"], "children": kids}
+
+
+def thief(n, k, pos, yaw):
+    pair = PAIRS[1 if n <= 5 else 2]
+    wps = "Waypoints" if k == 1 else "Waypoints2"
+    count = len(LEVELS[n]["waypoints" if k == 1 else "waypoints2"])
+    targets = [{"TargetObj": []} for _ in range(n - 1)]
+    targets.append({"TargetObj": [f"Levels/Level{n}/{wps}/P{i + 1}" for i in range(count)]})
+    o = {"template": "Thief", "name": f"Thief{k}", "position": pos, "rotation": [0, yaw, 0],
+         "components": {"NavMeshAgent": {"speed": 1.1 if k == 1 else 1.0, "radius": 0.3, "height": 1.8},
+                        "CapsuleCollider": {"center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
+                                            "navigationStatic": False},
+                        "TheifController": {"PlayerTransforms": "Player", "DistanceRestrictionInt": 5.0,
+                                            "AngleRestrictionInt": 40.0, "agent": ".", "TargetClass": targets}}}
+    if pair[k - 1][0]:
+        o["components"] = {"ModelRenderer": {"model": pair[k - 1][0]}, **o["components"]}
+    kids = []
+    if n == 8 and k == 1:
+        # The arms that reach under the shelf; the shelf's fall releases them.
+        kids += [{"name": "ReachL", "position": [-0.25, 1.4, 0], "components": {"IkSolver": {}}},
+                 {"name": "ReachR", "position": [0.25, 1.4, 0], "components": {"IkSolver": {}}}]
+    if n == 10:
+        # The hand that grips the handle: the body the wired handle electrifies.
+        kids.append({"name": "Hand", "tag": "Anm", "position": [0.3, 0, 0.25],
+                     "components": {"CapsuleCollider": {"center": [0, 0.5, 0], "radius": 0.08, "height": 1.0,
+                                                        "navigationStatic": False}}})
+    if kids:
+        o["children"] = kids
+    return o
+
+
+def level_block(n, d):
+    (sp, syaw), (cp, cyaw) = d["spawn"], d["cutscene"]
+    second, a1, a2 = d["second"]
+    return {"name": f"Level{n}", "template": f"Level{n}", "active": False, "children": [
+        {"name": "Spawn", "position": sp, "rotation": [0, syaw, 0]},
+        {"template": "Cutscene", "name": "Cutscene", "position": cp, "rotation": [0, cyaw, 0],
+         "components": {"CutscenForLevels": {"InstString": d["inst"], "Theif": f"Thieves/Level{n}/Thief1",
+                                             "Theif2": f"Thieves/Level{n}/Thief2",
+                                             "SecndInstructionLevel4": second, "String1stAnm": a1,
+                                             "String2ndAnm": a2}}}]}
+
+
+def dumps_block(obj, indent):
+    text = json.dumps(obj, indent=2)
+    pad = " " * indent
+    return "\n".join(pad + line for line in text.split("\n"))
+
+
+def write_templates():
+    path = os.path.join(ROOT, "assets", "scenes", "templates", "levels.json")
+    data = json.load(open(path))
+    for n, d in LEVELS.items():
+        data["templates"][f"Level{n}"] = level_template(n, d)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def replace_between(text, start_re, end_re, new):
+    s = re.search(start_re, text)
+    e = re.compile(end_re).search(text, s.end())
+    return text[:s.start()] + new + text[e.start():]
+
+
+def write_level_scene():
+    path = os.path.join(ROOT, "assets", "scenes", "Level.json")
+    text = open(path).read()
+    # Levels/Level4 .. Level10: from Level4's object to the end of the Levels list.
+    blocks = ",\n".join(dumps_block(level_block(n, d), 8) for n, d in LEVELS.items())
+    text = replace_between(text, r'\n        \{\n          "name": "Level4",\n          "(active|template)"',
+                           r'\n      \]\n    \},\n    \{\n      "name": "Thieves"', "\n" + blocks)
+    # Thieves/Level4 .. Level10.
+    rows = []
+    for n, d in LEVELS.items():
+        p1, y1, p2, y2 = d["thieves"]
+        rows.append('        {\n          "name": "Level%d",\n          "children": [\n            %s,\n            %s\n'
+                    '          ]\n        }' % (n, json.dumps(thief(n, 1, p1, y1)), json.dumps(thief(n, 2, p2, y2))))
+    text = replace_between(text, r'\n        \{\n          "name": "Level4",\n          "children": \[\n            \{"template": "Thief"',
+                           r'\n      \]\n    \},\n    \{\n      "name": "Timer"', "\n" + ",\n".join(rows))
+    open(path, "w").write(text)
+    # Per-level lists in the managers: parsed, edited and written back as one-line arrays.
+    text = open(path).read()
+
+    def set_array(key, values, anchor):
+        nonlocal text
+        i = text.index(anchor)
+        j = text.index(f'"{key}":', i)
+        k = j + len(f'"{key}":')
+        # The array's extent, by bracket depth.
+        a = text.index("[", k)
+        depth, b = 0, a
+        while True:
+            c = text[b]
+            if c == "[":
+                depth += 1
+            elif c == "]":
+                depth -= 1
+                if depth == 0:
+                    break
+            b += 1
+        old = json.loads(text[a:b + 1])
+        new = values(old)
+        text = text[:a] + json.dumps(new, ensure_ascii=False) + text[b + 1:]
+
+    def hints(old):
+        old = [dict(h) for h in old]
+        while len(old) < 10:
+            old.append({})
+        for n, d in LEVELS.items():
+            old[n - 1] = {"Hint1": d["hints"][0], "Hint2": d["hints"][1]}
+        return old
+
+    def missions(old):
+        old = list(old) + [""] * (10 - len(old))
+        for n, d in LEVELS.items():
+            old[n - 1] = d["mission"]
+        return old
+
+    def guide(old):
+        old = list(old)
+        goals = ["Levels/Level1/ActionPlace", "Levels/Level2/Firecracker", "Levels/Level3/Saw"]
+        goals += [f"Levels/Level{n}/{LEVELS[n]['object']['name']}" for n in range(4, 11)]
+        return goals
+
+    def prices(old):
+        return [{"HintValue": v} for v in HINT_PRICES]
+
+    set_array("HintClass", hints, '"HintManagerScript"')
+    set_array("missions", missions, '"MissionUI"')
+    set_array("TargetObjects", guide, '"FootStepAIScript"')
+    set_array("hintClass", prices, '"LevelManager"')
+    open(path, "w").write(text)
+
+
+if __name__ == "__main__":
+    write_templates()
+    write_level_scene()
+    print("wrote levels 4 to 10")
