@@ -119,6 +119,7 @@ private:
     Choice choice_;
     double nextDecision_ = 0.0;
     double waitingSince_ = -1.0;
+    double walkSince_ = 0.0;  // when the current walk began
     eng::Vec3 decidedFor_{1e9f};
     float lookSign_ = 0.f;
     float lastYaw_ = 0.f;
@@ -329,6 +330,15 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
         in.thieves = Snapshot();
         in.spots = spots_;
         in.margins.range = rangeMargin;
+        // A person who has waited long grows bolder: thinner margins, and a thief at the end of
+        // its stop is taken to leave the way it came.
+        const double waited = waitingSince_ < 0.0 ? 0.0 : now - waitingSince_;
+        if (waited > 10.0 || now - walkSince_ > 45.0) {
+            in.margins.range = std::min(rangeMargin, 0.4f);
+            in.margins.angle = 6.f;
+            in.margins.reach = 1.2f;
+            in.margins.turns = false;
+        }
         // Small steps aside, round about where it stands.
         for (int k = 0; k < 8; ++k) {
             const float a = static_cast<float>(k) * 0.785f;
@@ -344,7 +354,7 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
         if (choice_.kind == Choice::Kind::Stand) {
             if (waitingSince_ < 0.0 && in.goal != me) waitingSince_ = now;
         } else if (choice_.kind == Choice::Kind::Spot) {
-            waitingSince_ = -1.0;
+            if (waitingSince_ >= 0.0 && now - waitingSince_ < 10.0) waitingSince_ = -1.0;
         } else if (choice_.kind == Choice::Kind::Goal) {
             waitingSince_ = -1.0;
         }
@@ -395,6 +405,7 @@ eng::Sequence BotPlayer::Walk(std::function<eng::Vec3()> goal, std::function<boo
     choice_ = {};
     nextDecision_ = 0.0;
     waitingSince_ = -1.0;
+    walkSince_ = world().time().time;
     for (;;) {
         if (done && done()) break;
         if (!IsSequenceRunning("OpenDoor")) Drive(goal(), reach);

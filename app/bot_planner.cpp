@@ -100,7 +100,7 @@ float SeenDepth(const ThiefSnapshot& t, const ThiefPose& pose, const eng::Vec3& 
     const float d = glm::length(at - pose.position);
     if (d < m.reach) return 1.f + (m.reach - d);
     const float range = t.range + m.range;
-    if (pose.anyWay) {
+    if (pose.anyWay && m.turns) {
         // About to turn: the near part of every direction counts.
         const float r = 0.75f * range;
         return d < r ? (r - d) / r : 0.f;

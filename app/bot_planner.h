@@ -53,6 +53,7 @@ struct Margins {
     float range = 1.0f;  // metres added to every thief's range
     float angle = 12.f;  // degrees added to every half-angle
     float reach = 1.8f;  // nearer than this counts as seen whatever the thief faces
+    bool turns = true;   // a thief at the end of its stop may face any way
 };
 
 // 0 when no thief sees the trajectory within `horizon` seconds; else a cost that is larger the

@@ -35,7 +35,10 @@ const char* HelpText() {
            "  --help             show this help\n"
            "\n"
            "Commands:\n"
-           "  check-scenes       load every scene file and list every problem (exit 1 if any)\n";
+           "  check-scenes       load every scene file and list every problem (exit 1 if any)\n"
+           "  verify-levels      the bot plays every level (or --level N) on --seeds A-B (default 1-20),\n"
+           "                     --jobs N at once (default 4); prints each level's wins, win times,\n"
+           "                     diamonds and catches; exit 1 when a level is won on fewer than 95%\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -117,8 +120,29 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("a file name");
             if (!v) return std::nullopt;
             o.frameLog = v;
-        } else if (a == "check-scenes" && o.command.empty()) {
-            o.command = "check-scenes";
+        } else if (a == "--seeds") {
+            const char* v = value("a range like 1-20");
+            if (!v) return std::nullopt;
+            std::string_view s = v;
+            const auto dash = s.find('-');
+            long long lo = 0, hi = 0;
+            if (dash == std::string_view::npos || !ParseInt(s.substr(0, dash), 0, 1000000, lo) ||
+                !ParseInt(s.substr(dash + 1), 0, 1000000, hi) || hi < lo || hi - lo >= 1000) {
+                error = std::string("--seeds: expected a range like 1-20 (at most 1000 seeds), got ") + v;
+                return std::nullopt;
+            }
+            o.seedFirst = static_cast<int>(lo);
+            o.seedLast = static_cast<int>(hi);
+        } else if (a == "--jobs") {
+            const char* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 1, 64, n)) {
+                error = std::string("--jobs: not a number from 1 to 64: ") + v;
+                return std::nullopt;
+            }
+            o.jobs = static_cast<int>(n);
+        } else if ((a == "check-scenes" || a == "verify-levels") && o.command.empty()) {
+            o.command = std::string(a);
         } else {
             error = "unknown option: " + std::string(a) + " (see prankhouse --help)";
             return std::nullopt;

@@ -13,11 +13,13 @@ struct Options {
     bool help = false;
     std::string dataDir;  // --data-dir DIR (default: the XDG data folder)
     std::optional<unsigned long long> seed;
-    std::string screenshot;  // --screenshot FILE
-    int frames = 0;          // --frames N (0: run until closed)
-    std::string command;     // "", "check-scenes"
-    std::string ads;         // --ads MODE (local ad network fill mode)
-    std::string frameLog;    // --frame-log FILE (one line per frame, see app/frame_log.h)
+    std::string screenshot;            // --screenshot FILE
+    int frames = 0;                    // --frames N (0: run until closed)
+    std::string command;               // "", "check-scenes", "verify-levels"
+    int seedFirst = 1, seedLast = 20;  // --seeds A-B (verify-levels)
+    int jobs = 4;                      // --jobs N (verify-levels: runs at once)
+    std::string ads;                   // --ads MODE (local ad network fill mode)
+    std::string frameLog;              // --frame-log FILE (one line per frame, see app/frame_log.h)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

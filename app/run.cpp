@@ -10,6 +10,7 @@
 
 #include "app/bot.h"
 #include "app/frame_log.h"
+#include "app/verify_levels.h"
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
@@ -205,6 +206,7 @@ int Run(const Options& opts) {
     // A window run is a player's: its log also goes to a file in the state folder, rotated.
     eng::log::Init(windowed ? eng::log::FileInFolder(paths.state) : "");
     if (opts.command == "check-scenes") return CheckScenes(paths);
+    if (opts.command == "verify-levels") return VerifyLevels(opts);
     // The save data lives for the whole run; every change is flushed as it is made.
     std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(paths.data);
     game::Preferences::SetStore(store.get());

@@ -159,17 +159,17 @@ LEVELS = {
         "cutscene": ([2.6, 0, 3.0], 0),
         "object": pickable("Marbles", [5.0, UP + 0.7, 1.0], [0.16, 0.16, 0.16], [0.3, 0.85, 0.4, 1], "Sphere"),
         "props": [
-            visual("CleanStep", [0.75, UP + 0.004, 5.3], [1.1, 1, 0.5], [0.66, 0.5, 0.34, 1], "Plane"),
-            floor_trap("MarbleSpill", [0.75, UP, 5.3], (1.1, 0.55), [0.3, 0.85, 0.4, 1],
+            visual("CleanStep", [0.95, UP + 0.004, 5.25], [1.6, 1, 0.5], [0.66, 0.5, 0.34, 1], "Plane"),
+            floor_trap("MarbleSpill", [0.95, UP, 5.25], (1.6, 0.5), [0.3, 0.85, 0.4, 1],
                        {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}}, mesh="Plane"),
             visual("Glint", [0.9, UP + 0.06, 5.25], [0.07, 0.07, 0.07], [1, 1, 1, 1], "Sphere", active=False),
-            {"name": "TrapSpot", "position": [0.75, UP, 5.3]},
+            {"name": "TrapSpot", "position": [0.95, UP, 5.25]},
         ],
-        "place": [1.9, UP, 5.45],
+        "place": [2.4, UP, 5.5],
         "waypoints": [[2.8, 0, 1.2], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [5.6, UP, 5.2],
                       [8.0, UP, 2.6], [2.0, UP, 8.6], [6.2, UP, 9.6]],
-        "waypoints2": [[2.2, 0, 2.4], [3.4, 0, 5.2], [7.5, 0, 6.0], [1.8, UP, 5.6], [6.4, UP, 3.8],
-                       [9.2, UP, 4.6], [2.8, UP, 10.0], [8.6, UP, 9.0]],
+        "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [9.5, UP, 1.6], [6.4, UP, 3.8],
+                       [9.2, UP, 4.6], [2.8, UP, 10.0], [8.6, UP, 9.0], [7.5, UP, 6.0]],
         "thieves": ([2.8, 0, 2.0], 0, [3.4, 0, 3.2], 330),
         "inst": "A new pair of thieves is climbing the stairs. Spill marbles on the top step",
         "second": ("The good stuff is always upstairs", "TlkWithBothHand", "Pointing"),
@@ -292,10 +292,10 @@ LEVELS = {
             {"name": "TrapSpot", "position": [7.5, UP, 7.0]},
         ],
         "place": [6.6, UP, 6.3],
-        "waypoints": [[5.6, UP, 10.6], [7.5, UP, 8.4], [9.6, UP, 9.6], [7.5, UP, 5.6], [5.4, UP, 3.0],
-                      [9.6, UP, 2.0], [2.6, UP, 5.5], [2.2, UP, 9.4]],
-        "waypoints2": [[5.2, UP, 10.8], [6.4, UP, 9.0], [8.8, UP, 11.0], [8.6, UP, 5.6], [6.0, UP, 4.4],
-                       [9.0, UP, 3.0], [1.4, UP, 8.0], [9.8, UP, 8.0]],
+        "waypoints": [[5.6, UP, 10.6], [7.5, UP, 8.4], [9.6, UP, 9.6], [7.5, UP, 5.6], [8.0, UP, 3.0],
+                      [9.6, UP, 2.0], [10.0, UP, 5.8], [6.0, UP, 9.0]],
+        "waypoints2": [[5.2, UP, 10.8], [6.4, UP, 9.0], [8.8, UP, 11.0], [8.6, UP, 5.6], [7.0, UP, 4.4],
+                       [9.0, UP, 3.0], [10.0, UP, 8.0], [9.8, UP, 4.6]],
         "thieves": ([5.6, UP, 10.4], 160, [6.6, UP, 10.8], 200),
         "inst": "The thieves try to open the safe in the study. Wire its door handle to a battery",
         "second": ("This safe will not open itself", "TlkWithBothHand", "Talk"),
@@ -419,7 +419,14 @@ def write_level_scene():
             b += 1
         old = json.loads(text[a:b + 1])
         new = values(old)
-        text = text[:a] + json.dumps(new, ensure_ascii=False) + text[b + 1:]
+        if new and isinstance(new[0], dict):
+            # One row per line, as the hand-written file has them.
+            pad = " " * (j - text.rindex("\n", 0, j) - 1)
+            rows = ",\n".join(pad + "  " + json.dumps(v, ensure_ascii=False) for v in new)
+            body = "[\n" + rows + "\n" + pad + "]"
+        else:
+            body = json.dumps(new, ensure_ascii=False)
+        text = text[:a] + body + text[b + 1:]
 
     def hints(old):
         old = [dict(h) for h in old]

@@ -105,3 +105,14 @@ TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find(" 0 problem(s)"), std::string::npos) << run.out;
 }
+
+// verify-levels as a designer runs it after an edit: level 1 on three seeds, every run won.
+TEST(BotEndToEnd, VerifyLevelsPlaysEachSeedAndPassesALevelWonOnEvery) {
+    const Outcome run = Prankhouse("verify-levels --level 1 --seeds 1-3 --jobs 3");
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (int seed = 1; seed <= 3; ++seed)
+        EXPECT_NE(run.out.find("level 1 seed " + std::to_string(seed) + ": won in "), std::string::npos)
+            << run.out;
+    EXPECT_NE(run.out.find("\n1      3/3 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("verify-levels: every level passed"), std::string::npos) << run.out;
+}

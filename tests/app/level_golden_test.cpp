@@ -1,4 +1,4 @@
-// Screenshots of levels 1 to 3 in play, kept as golden images: the prankhouse binary in a window
+// Screenshots of every level in play, kept as golden images: the prankhouse binary in a window
 // on SDL's offscreen driver, the bot playing, 400 fixed frames (6.7 s: play has begun, the mission
 // briefing is read, the bot is on its way). PH_UPDATE_GOLDEN=1 writes new goldens.
 #include <gtest/gtest.h>
@@ -18,10 +18,13 @@ const std::string kGoldenDir = std::string(PH_SOURCE_DIR) + "/tests/app/golden";
 
 }  // namespace
 
-TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("prankhouse-golden-" + std::to_string(::getpid()));
-    for (int level = 1; level <= 3; ++level) {
+class LevelGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
+    const int level = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("prankhouse-golden-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+    {
         SCOPED_TRACE("level " + std::to_string(level));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -45,7 +48,7 @@ TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
             std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
             if (!(update && *update == '1'))
                 ADD_FAILURE() << "no golden image: wrote " << golden << "; look at it and commit it";
-            continue;
+            return;
         }
         ASSERT_TRUE(eng::ReadPng(golden, want, err)) << err;
         const eng::ImageDiff d = eng::CompareImages(got, want, 40);
@@ -59,3 +62,8 @@ TEST(LevelGolden, EachLevelInPlayLooksAsItsGoldenImage) {
     }
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelGolden, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });

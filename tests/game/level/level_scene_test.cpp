@@ -98,7 +98,7 @@ TEST(LevelScene, StoredLevelBeyondTheLastPlaysTheLastLevel) {
     // Level 10's own cutscene runs and hands over to play as usual.
     w.RunTo(10.05);
     EXPECT_EQ(TextOf(w, "Canvas/CutsceneUI/InstructionPanel/InstructionText"),
-              "Last house tonight, be quick");
+              "This safe will not open itself");
     ToPlay(w, 10);
 }
 

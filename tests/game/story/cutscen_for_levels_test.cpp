@@ -99,10 +99,11 @@ void Expect(LevelWorld& w, int level, const std::vector<Step>& steps) {
 const std::string kFirst1 = "A thief is on the phone in the living room. Make the kitchen doorway slippery";
 const std::string kFirst2 = "We have to oven this meal first";
 const std::string kFirst3 = "Ok! Go and find something";
-const std::string kFirst4 = "Find the wire and electrify the sofa";
+const std::string kFirst4 =
+    "The thieves are searching the bathroom upstairs. Fill the bucket and wet its doorway";
 const std::string kOven = "We have to oven this meal first";
 const std::string kGo = "Ok! Go and find something";
-const std::string kSecond4 = "Let us check the living room first";
+const std::string kSecond4 = "Search the bathroom, I will take the bedroom";
 
 }  // namespace
 
@@ -197,8 +198,8 @@ TEST(CutscenForLevels, EachVariantWithSkip) {
           {18.8, Played(kGo, true, false, false, true, true)}}},
         {7,
          12.0,
-         {{12.8, Played("The safe must be upstairs", true, false, true, false, true)},
-          {18.8, Played("The safe must be upstairs", true, false, false, true, true)}}},
+         {{12.8, Played("Sit down, we search again in a minute", true, false, true, false, true)},
+          {18.8, Played("Sit down, we search again in a minute", true, false, false, true, true)}}},
     };
     for (const Case& c : cases) {
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.level});
