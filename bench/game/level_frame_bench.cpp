@@ -3,6 +3,8 @@
 // view cones, waypoint waits and a level timer, as the game runs it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct LevelWorld {
     eng::MemoryStore store;
     std::unique_ptr<eng::PhysicsWorld> physics;
     std::unique_ptr<eng::NavSystem> nav;
+    float wallDistance = 0.f;
 
     explicit LevelWorld(int thieves) {
         game::Preferences::SetStore(&store);
@@ -34,6 +37,9 @@ struct LevelWorld {
         eng::NavSettings s;
         s.useCache = false;
         nav = std::make_unique<eng::NavSystem>(world, s);
+        // The house and the waypoints are built as a scene is (fields set before the colliders
+        // join the physics world).
+        world.BeginBuild();
         // A 24 x 24 m ground floor split into four rooms by two walls with 1.2 m door gaps.
         Box("Floor", {0.f, -0.1f, 0.f}, {24.f, 0.2f, 24.f});
         for (float sx : {-1.f, 1.f}) {
@@ -58,6 +64,10 @@ struct LevelWorld {
         player.SetTag("Player");
         player.transform().SetPosition({11.f, 0.f, 11.f});
         auto& parent = world.CreateObject("Thieves");
+        world.EndBuild();
+        // The house is the one described (a wall 10.8 m long, not a 1-m cube): 4.9 m to the wall.
+        eng::RaycastHit hit;
+        wallDistance = physics->Raycast({-3.f, 1.f, -5.f}, {0.f, 0.f, 1.f}, 30.f, hit) ? hit.distance : 0.f;
         for (int i = 0; i < thieves; ++i) {
             world.BeginBuild();
             auto& t = world.CreateObject("Thief", &parent);
@@ -94,10 +104,27 @@ struct LevelWorld {
     }
 };
 
+// Besides the mean per frame, each frame is timed: `p50_us` and `p99_us` are the median and the
+// 99th percentile of the frames of one repetition (the frames on which the crowd steps are the
+// slow ones).
 void BM_LevelFrame(benchmark::State& state) {
     LevelWorld w(static_cast<int>(state.range(0)));
-    for (auto _ : state) w.world.Frame(1.f / 60.f);
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        w.world.Frame(1.f / 60.f);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) {
+        return us.empty() ? 0.0 : us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))];
+    };
     state.counters["thieves"] = static_cast<double>(state.range(0));
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["wall_m"] = w.wallDistance;
 }
 BENCHMARK(BM_LevelFrame)
     ->Arg(2)

@@ -26,4 +26,11 @@ WorldShape BoxCollider::ComputeWorldShape() const {
     return s;
 }
 
+Collider::ShapeFields BoxCollider::shapeFields() const {
+    // From `center` to the end of `size`, declared in that order with nothing between.
+    const auto* begin = reinterpret_cast<const unsigned char*>(&center);
+    const auto* end = reinterpret_cast<const unsigned char*>(&size + 1);
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
 }  // namespace eng

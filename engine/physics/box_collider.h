@@ -18,6 +18,9 @@ public:
     static void Reflect(TypeBuilder<BoxCollider>& t) {
         t.Base<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
     }
+
+protected:
+    ShapeFields shapeFields() const override;
 };
 
 }  // namespace eng

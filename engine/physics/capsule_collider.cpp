@@ -28,4 +28,11 @@ WorldShape CapsuleCollider::ComputeWorldShape() const {
     return s;
 }
 
+Collider::ShapeFields CapsuleCollider::shapeFields() const {
+    // From `center` to the end of `direction`, declared in that order with nothing between.
+    const auto* begin = reinterpret_cast<const unsigned char*>(&center);
+    const auto* end = reinterpret_cast<const unsigned char*>(&direction + 1);
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
 }  // namespace eng

@@ -27,6 +27,9 @@ public:
             .Field("height", &CapsuleCollider::height)
             .Field("direction", &CapsuleCollider::direction);
     }
+
+protected:
+    ShapeFields shapeFields() const override;
 };
 
 }  // namespace eng

@@ -234,4 +234,11 @@ void CharacterController::FixedUpdate() {
     transform().SetPosition(pos);
 }
 
+Collider::ShapeFields CharacterController::shapeFields() const {
+    // From `center` to the end of `height`, declared in that order with nothing between.
+    const auto* begin = reinterpret_cast<const unsigned char*>(&center);
+    const auto* end = reinterpret_cast<const unsigned char*>(&height + 1);
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
 }  // namespace eng

@@ -64,6 +64,7 @@ public:
 
 protected:
     bool alwaysMoving() const override { return true; }
+    ShapeFields shapeFields() const override;
 
 private:
     enum class Mode { kWalk, kDrop };

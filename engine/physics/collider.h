@@ -12,7 +12,10 @@
 // The tag is the object's tag (Component::tag()).
 //
 // Shapes follow the object's position and rotation; scale multiplies box sizes and, by its
-// largest axis, radii and heights. Changing a shape field or isTrigger later needs ShapeChanged().
+// largest axis, radii and heights. A change of a shape field, isTrigger or navigationStatic while
+// the collider is in the world takes effect at the next physics step (each step compares them
+// with the values it last read); ShapeChanged() makes it take effect at once, for a ray cast
+// before that step.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -65,9 +68,23 @@ public:
 protected:
     // A CharacterController is always a moving body, even before its first move.
     virtual bool alwaysMoving() const { return false; }
+    // The shape class's own designer fields, declared together so they read as one block of
+    // bytes (at most kShapeFieldBytes): the physics world keeps a copy to see them change.
+    struct ShapeFields {
+        const void* data;
+        size_t size;
+    };
+    static constexpr size_t kShapeFieldBytes = 24;
+    virtual ShapeFields shapeFields() const = 0;
 
 private:
     friend class PhysicsWorld;
+    // The fields as the physics world last read them.
+    void NoteShapeRead();
+    bool ShapeFieldsChanged() const;
+    unsigned char readFields_[kShapeFieldBytes] = {};
+    bool readTrigger_ = false;
+    bool readNavigationStatic_ = true;
     physics_detail::Body* body_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
     bool moved_ = false;  // its object has moved while it was in the world: a moving body for good

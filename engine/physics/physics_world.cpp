@@ -492,6 +492,7 @@ void PhysicsWorld::Register(Collider& c) {
     b->nearStatic.clear();
     b->cacheEpoch = 0;
     TakeShape(*b, c.ComputeWorldShape(), true);  // reads the pose, so later changes are reported
+    c.NoteShapeRead();
     b->shape = MakeShape(b->ws);
     b->bt.setCollisionShape(b->shape.get());
     b->bt.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -573,6 +574,7 @@ void PhysicsWorld::Resync(Collider& c) {
     if (!b) return;
     Impl& im = *impl_;
     TakeShape(*b, c.ComputeWorldShape(), false);
+    c.NoteShapeRead();
     UpdateBroadphase(im, *b);
     if (b->movingLeaf) {
         MoverMoved(im, *b);
@@ -596,6 +598,10 @@ void PhysicsWorld::ObjectDestroyed(World&, GameObject& obj) {
 
 void PhysicsWorld::FixedStep(World& w, float) {
     Impl& im = *impl_;
+    // Designer fields changed since they were read (a collider set up after AddComponent outside
+    // a build, a trigger switched off by a script): the body takes them now.
+    for (size_t i = 0; i < im.bodies.size(); ++i)
+        if (im.bodies[i]->col->ShapeFieldsChanged()) Resync(*im.bodies[i]->col);
     const uint64_t step = ++im.step;
     im.active.clear();
     auto activate = [&](Body* b) {

@@ -21,4 +21,11 @@ WorldShape SphereCollider::ComputeWorldShape() const {
     return s;
 }
 
+Collider::ShapeFields SphereCollider::shapeFields() const {
+    // From `center` to the end of `radius`, declared in that order with nothing between.
+    const auto* begin = reinterpret_cast<const unsigned char*>(&center);
+    const auto* end = reinterpret_cast<const unsigned char*>(&radius + 1);
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
 }  // namespace eng

@@ -18,6 +18,9 @@ public:
     static void Reflect(TypeBuilder<SphereCollider>& t) {
         t.Base<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
     }
+
+protected:
+    ShapeFields shapeFields() const override;
 };
 
 }  // namespace eng

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -378,4 +381,61 @@ TEST(PhysicsWorld, StaticGeometryEpochFollowsOnlyStaticSolids) {
     s.world.Frame(kDt);
     EXPECT_NE(s.physics.staticGeometryEpoch(), e3);
     EXPECT_TRUE(s.physics.StaticGeometry().empty());
+}
+
+// Fields changed while the collider is in the world, without ShapeChanged: the next step takes
+// them (a box set up after AddComponent outside a scene build, a radius changed by a script, a
+// volume made solid, a wall taken out of the navigation geometry).
+TEST(PhysicsWorld, LiveFieldChangesTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(eng::Collider&)> change;
+        std::function<void(Scene&, eng::Collider&)> check;
+    };
+    auto rayHits = [](Scene& s, eng::Vec3 from) {
+        eng::RaycastHit hit;
+        return s.physics.Raycast(from, {0, 0, 1}, 20.f, hit) ? hit.distance : -1.f;
+    };
+    const Case cases[] = {
+        {"box size",
+         [](eng::Collider& c) {
+             static_cast<eng::BoxCollider&>(c).size = {6, 6, 6};
+         },
+         [&](Scene& s, eng::Collider&) {
+             EXPECT_NEAR(rayHits(s, {2.5f, 1, -10}), 7.f, 1e-3f);
+         }},
+        {"box centre",
+         [](eng::Collider& c) {
+             static_cast<eng::BoxCollider&>(c).center = {0, 0, -2};
+         },
+         [&](Scene& s, eng::Collider&) {
+             EXPECT_NEAR(rayHits(s, {0, 1, -10}), 7.5f, 1e-3f);
+         }},
+        {"trigger flag", [](eng::Collider& c) { c.isTrigger = true; },
+         [&](Scene& s, eng::Collider&) { EXPECT_TRUE(s.physics.StaticGeometry().empty()); }},
+        {"navigation flag", [](eng::Collider& c) { c.navigationStatic = false; },
+         [&](Scene& s, eng::Collider&) { EXPECT_TRUE(s.physics.StaticGeometry().empty()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        auto& o = s.world.CreateObject("wall");
+        o.transform().SetPosition({0, 1, 0});
+        auto& box = o.AddComponent<eng::BoxCollider>();  // outside a build: in the world at once
+        s.world.Frame(kDt);
+        ASSERT_FALSE(s.physics.StaticGeometry().empty());
+        const uint64_t epoch = s.physics.staticGeometryEpoch();
+        c.change(box);
+        s.world.Frame(kDt);
+        EXPECT_NE(s.physics.staticGeometryEpoch(), epoch);
+        c.check(s, box);
+    }
+    // A walker's radius, read again though the walker stands still.
+    Scene s;
+    auto& w = s.Walker("walker", {0, 0, 0});
+    s.world.Frame(kDt);
+    EXPECT_NEAR(rayHits(s, {0, 1, -10}), 9.7f, 1e-3f);
+    w.GetComponent<eng::CapsuleCollider>()->radius = 1.f;
+    s.world.Frame(kDt);
+    EXPECT_NEAR(rayHits(s, {0, 1, -10}), 10.f - std::sqrt(1.f - 0.01f), 1e-3f);  // a ball now: 1.8 < 2 radii
 }
