@@ -6,8 +6,12 @@
 
 namespace eng {
 
+// One group of the crowd: a Detour crowd of its own, stepped on its own frames.
 struct NavSystem::Crowd {
     dtCrowd* crowd = nullptr;
+    int capacity = 0;
+    int used = 0;
+    float sinceStep = 0.f;  // seconds of scaled time since this group last stepped
     Crowd() : crowd(dtAllocCrowd()) {}
     ~Crowd() { dtFreeCrowd(crowd); }
     Crowd(const Crowd&) = delete;

@@ -46,25 +46,27 @@ bool NavMeshAgent::Warp(const Vec3& position) {
 bool NavMeshAgent::pathPending() const {
     if (!system_ || !hasDestination_) return false;
     if (requestDirty_) return true;
-    if (slot_ < 0 || !system_->crowd_) return false;
-    const unsigned char s = system_->crowd_->Agent(slot_)->targetState;
+    const dtCrowdAgent* ag = system_->CrowdAgent(*this);
+    if (!ag) return false;
+    const unsigned char s = ag->targetState;
     return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 bool NavMeshAgent::hasPath() const {
-    if (!system_ || slot_ < 0 || !system_->crowd_ || arrived_) return false;
-    return system_->crowd_->Agent(slot_)->targetState == DT_CROWDAGENT_TARGET_VALID;
+    const dtCrowdAgent* ag = system_ && !arrived_ ? system_->CrowdAgent(*this) : nullptr;
+    return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 bool NavMeshAgent::pathPartial() const {
-    if (!system_ || slot_ < 0 || !system_->crowd_) return false;
-    return system_->crowd_->Agent(slot_)->partial;
+    const dtCrowdAgent* ag = system_ ? system_->CrowdAgent(*this) : nullptr;
+    return ag && ag->partial;
 }
 
 Vec3 NavMeshAgent::velocity() const {
-    if (!system_ || slot_ < 0 || !system_->crowd_ || speed <= 0.f) return Vec3(0.f);
-    const float* v = system_->crowd_->Agent(slot_)->vel;
+    const dtCrowdAgent* ag = system_ && speed > 0.f ? system_->CrowdAgent(*this) : nullptr;
+    if (!ag) return Vec3(0.f);
+    const float* v = ag->vel;
     return Vec3(v[0], v[1], v[2]);
 }
 

@@ -73,7 +73,8 @@ public:
 private:
     friend class NavSystem;
     NavSystem* system_ = nullptr;  // set while registered (enabled and a NavSystem is installed)
-    int slot_ = -1;                // crowd agent index while on the mesh
+    int slot_ = -1;                // crowd agent index (in its group) while on the mesh
+    int group_ = -1;               // the crowd group holding it
     int index_ = -1;               // position in the system's agent list
     Vec3 destination_{0.f};
     bool hasDestination_ = false;

@@ -91,7 +91,7 @@ NavSystem::~NavSystem() {
         a->index_ = -1;
     }
     agents_.clear();
-    crowd_.reset();
+    crowds_.clear();
     world_.RemoveSystem(*this);
     if (world_.services().Get<NavSystem>() == this) world_.services().Set<NavSystem>(nullptr);
 }
@@ -174,29 +174,65 @@ bool NavSystem::SamplePosition(const Vec3& p, float maxDistance, Vec3& out) {
 
 // ---- the crowd --------------------------------------------------------------------------------------
 
+int NavSystem::GroupsFor(size_t agents) const {
+    const auto& cs = settings_.crowd;
+    const size_t size = static_cast<size_t>(std::max(cs.groupSize, 1));
+    if (agents <= size || StepInterval() <= 0.f) return 1;
+    return static_cast<int>(std::clamp<size_t>((agents + size - 1) / size, 1, std::max(cs.maxGroups, 1)));
+}
+
+float NavSystem::StepInterval() const {
+    const auto& cs = settings_.crowd;
+    const float rate = static_cast<int>(agents_.size()) > cs.smallCrowd ? cs.largeCrowdStepRate : cs.stepRate;
+    return rate > 0.f ? 1.f / rate : 0.f;
+}
+
+int NavSystem::crowdCapacity() const {
+    int n = 0;
+    for (const auto& c : crowds_) n += c->capacity;
+    return n;
+}
+
+dtCrowd* NavSystem::CrowdOf(const NavMeshAgent& a) const {
+    return a.group_ >= 0 && a.group_ < static_cast<int>(crowds_.size()) ? crowds_[a.group_]->crowd : nullptr;
+}
+
+dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& a) const {
+    dtCrowd* c = a.slot_ >= 0 ? CrowdOf(a) : nullptr;
+    return c ? c->getEditableAgent(a.slot_) : nullptr;
+}
+
 void NavSystem::RebuildCrowd() {
-    for (NavMeshAgent* a : agents_) a->slot_ = -1;
-    crowd_.reset();
-    used_ = 0;
+    for (NavMeshAgent* a : agents_) a->slot_ = a->group_ = -1;
+    if (!crowds_.empty()) sinceStep_ = crowds_[0]->sinceStep;
+    crowds_.clear();
     if (!mesh_.valid()) return;
-    capacity_ = std::max(settings_.crowd.initialCapacity, 1);
-    while (capacity_ < static_cast<int>(agents_.size())) capacity_ *= 2;
-    auto c = std::make_unique<Crowd>();
-    if (!c->crowd || !c->crowd->init(capacity_, settings_.crowd.maxAgentRadius, mesh_.detourMesh())) {
-        log::Error("navmesh: the crowd of {} agents could not be set up", capacity_);
-        return;
+    const int groups = GroupsFor(agents_.size());
+    int capacity = std::max({settings_.crowd.initialCapacity, capacityHint_, 1});
+    while (static_cast<size_t>(capacity) * static_cast<size_t>(groups) < agents_.size()) capacity *= 2;
+    const float interval = StepInterval();
+    for (int g = 0; g < groups; ++g) {
+        auto c = std::make_unique<Crowd>();
+        if (!c->crowd || !c->crowd->init(capacity, settings_.crowd.maxAgentRadius, mesh_.detourMesh())) {
+            log::Error("navmesh: the crowd of {} agents could not be set up", capacity);
+            crowds_.clear();
+            return;
+        }
+        // Avoidance presets, from cheap to thorough (adaptive sampling: divisions, rings, depth).
+        static const unsigned char kPresets[3][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+        for (int i = 0; i < 3; ++i) {
+            dtObstacleAvoidanceParams p = *c->crowd->getObstacleAvoidanceParams(0);
+            p.velBias = 0.5f;
+            p.adaptiveDivs = kPresets[i][0];
+            p.adaptiveRings = kPresets[i][1];
+            p.adaptiveDepth = kPresets[i][2];
+            c->crowd->setObstacleAvoidanceParams(i, &p);
+        }
+        c->capacity = capacity;
+        // The groups' steps are spread evenly over the interval.
+        c->sinceStep = sinceStep_ + interval * static_cast<float>(g) / static_cast<float>(groups);
+        crowds_.push_back(std::move(c));
     }
-    // Avoidance presets, from cheap to thorough (adaptive sampling: divisions, rings, depth).
-    static const unsigned char kPresets[3][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
-    for (int i = 0; i < 3; ++i) {
-        dtObstacleAvoidanceParams p = *c->crowd->getObstacleAvoidanceParams(0);
-        p.velBias = 0.5f;
-        p.adaptiveDivs = kPresets[i][0];
-        p.adaptiveRings = kPresets[i][1];
-        p.adaptiveDepth = kPresets[i][2];
-        c->crowd->setObstacleAvoidanceParams(i, &p);
-    }
-    crowd_ = std::move(c);
     for (NavMeshAgent* a : agents_) {
         std::fill(std::begin(a->pushed_), std::end(a->pushed_), -1.f);
         AddToCrowd(*a, a->transform().position());
@@ -229,10 +265,19 @@ void FillParams(const NavMeshAgent& a, const NavCrowdSettings& cs, dtCrowdAgentP
 }  // namespace
 
 bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
-    if (!crowd_) return false;
-    if (used_ >= capacity_) {
-        capacity_ *= 2;
-        RebuildCrowd();  // re-adds every registered agent, `a` among them
+    if (crowds_.empty()) return false;
+    // The group with the fewest agents takes it (the first of equals).
+    Crowd* group = crowds_[0].get();
+    int groupIndex = 0;
+    for (int g = 1; g < static_cast<int>(crowds_.size()); ++g)
+        if (crowds_[g]->used < group->used) {
+            group = crowds_[g].get();
+            groupIndex = g;
+        }
+    if (group->used >= group->capacity || GroupsFor(agents_.size()) > static_cast<int>(crowds_.size())) {
+        // Full, or grown past its groups: built again (every registered agent, `a` among them).
+        if (group->used >= group->capacity) capacityHint_ = group->capacity * 2;
+        RebuildCrowd();
         return a.slot_ >= 0;
     }
     dtPolyRef ref = 0;
@@ -245,10 +290,11 @@ bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
     }
     dtCrowdAgentParams p;
     FillParams(a, settings_.crowd, p);
-    const int slot = crowd_->crowd->addAgent(&nearest.x, &p);
+    const int slot = group->crowd->addAgent(&nearest.x, &p);
     if (slot < 0) return false;
-    ++used_;
+    ++group->used;
     a.slot_ = slot;
+    a.group_ = groupIndex;
     a.pushed_[0] = a.speed;
     a.pushed_[1] = a.acceleration;
     a.pushed_[2] = a.radius;
@@ -264,11 +310,11 @@ bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
 }
 
 void NavSystem::RemoveFromCrowd(NavMeshAgent& a) {
-    if (crowd_ && a.slot_ >= 0) {
-        crowd_->crowd->removeAgent(a.slot_);
-        --used_;
+    if (dtCrowd* c = a.slot_ >= 0 ? CrowdOf(a) : nullptr) {
+        c->removeAgent(a.slot_);
+        --crowds_[a.group_]->used;
     }
-    a.slot_ = -1;
+    a.slot_ = a.group_ = -1;
 }
 
 void NavSystem::Register(NavMeshAgent& a) {
@@ -278,7 +324,7 @@ void NavSystem::Register(NavMeshAgent& a) {
     agents_.push_back(&a);
     a.slot_ = -1;
     a.written_ = WorldPos(a.transform());
-    if (crowd_) AddToCrowd(a, a.written_);
+    if (!crowds_.empty()) AddToCrowd(a, a.written_);
 }
 
 void NavSystem::Unregister(NavMeshAgent& a) {
@@ -305,21 +351,22 @@ bool NavSystem::RequestDestination(NavMeshAgent& a) {
     if (!FindNearest(mesh_, a.destination_, ref, nearest)) return false;
     a.requestDirty_ = false;
     a.arrived_ = false;
-    if (!crowd_ || a.slot_ < 0) {
+    dtCrowdAgent* ag = CrowdAgent(a);
+    if (!ag) {
         a.requestDirty_ = true;
         return true;
     }
     // A target that moved within the polygon the corridor already ends in (a chase re-aimed every
     // frame): slide the corridor's end instead of searching the path again.
-    dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+    dtCrowd* crowd = CrowdOf(a);
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->targetRef == ref &&
         ag->corridor.getLastPoly() == ref &&
-        ag->corridor.moveTargetPosition(&nearest.x, mesh_.detourQuery(), crowd_->crowd->getFilter(0)) &&
+        ag->corridor.moveTargetPosition(&nearest.x, mesh_.detourQuery(), crowd->getFilter(0)) &&
         ag->corridor.getLastPoly() == ref) {
         dtVcopy(ag->targetPos, ag->corridor.getTarget());
         return true;
     }
-    crowd_->crowd->requestMoveTarget(a.slot_, ref, &nearest.x);
+    crowd->requestMoveTarget(a.slot_, ref, &nearest.x);
     return true;
 }
 
@@ -327,16 +374,15 @@ void NavSystem::ClearRequest(NavMeshAgent& a) {
     a.requestDirty_ = false;
     a.arrived_ = false;
     a.remaining_ = 0.f;
-    if (crowd_ && a.slot_ >= 0) {
-        crowd_->crowd->resetMoveTarget(a.slot_);
-        dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
+    if (dtCrowdAgent* ag = CrowdAgent(a)) {
+        CrowdOf(a)->resetMoveTarget(a.slot_);
         dtVset(ag->vel, 0.f, 0.f, 0.f);
     }
 }
 
 bool NavSystem::Place(NavMeshAgent& a, const Vec3& position) {
     EnsureMesh();
-    if (!crowd_) {
+    if (crowds_.empty()) {
         SetWorldPos(a.transform(), position);
         a.written_ = WorldPos(a.transform());
         return true;
@@ -354,7 +400,7 @@ void NavSystem::SyncParams(NavMeshAgent& a) {
         return;
     dtCrowdAgentParams p;
     FillParams(a, settings_.crowd, p);
-    crowd_->crowd->updateAgentParameters(a.slot_, &p);
+    CrowdOf(a)->updateAgentParameters(a.slot_, &p);
     a.pushed_[0] = a.speed;
     a.pushed_[1] = a.acceleration;
     a.pushed_[2] = a.radius;
@@ -365,15 +411,11 @@ void NavSystem::SyncParams(NavMeshAgent& a) {
 
 void NavSystem::Update(World& world) {
     EnsureMesh();
-    if (!crowd_ || agents_.empty()) return;
+    if (crowds_.empty() || agents_.empty()) return;
     const float dt = world.time().deltaTime;
     if (!(dt > 0.f)) return;
-    const auto& cs = settings_.crowd;
-    const float rate = static_cast<int>(agents_.size()) > cs.smallCrowd ? cs.largeCrowdStepRate : cs.stepRate;
-    const bool interpolate = rate > 0.f;
-    const float interval = interpolate ? 1.f / rate : 0.f;
-    sinceStep_ += dt;
-    const bool step = !interpolate || sinceStep_ >= interval * 0.999f;
+    const float interval = StepInterval();
+    const bool interpolate = interval > 0.f;
 
     // Transforms set by others since the last frame are warps.
     for (size_t i = 0; i < agents_.size(); ++i) {
@@ -387,26 +429,43 @@ void NavSystem::Update(World& world) {
             }
         }
     }
-    if (step) {
+    // The groups whose step is due.
+    const size_t groups = crowds_.size();
+    stepping_.assign(groups, 0);
+    fracs_.assign(groups, 1.f);
+    bool any = false;
+    for (size_t g = 0; g < groups; ++g) {
+        Crowd& c = *crowds_[g];
+        c.sinceStep += dt;
+        stepping_[g] = !interpolate || c.sinceStep >= interval * 0.999f;
+        any = any || stepping_[g];
+    }
+    if (any) {
         for (NavMeshAgent* a : agents_) {
-            if (a->slot_ < 0) continue;
+            if (a->slot_ < 0 || !stepping_[static_cast<size_t>(a->group_)]) continue;
             if (a->requestDirty_) RequestDestination(*a);
             SyncParams(*a);
-            if (a->speed <= 0.f) dtVset(crowd_->EditableAgent(a->slot_)->vel, 0.f, 0.f, 0.f);
+            if (a->speed <= 0.f) dtVset(CrowdAgent(*a)->vel, 0.f, 0.f, 0.f);
         }
-        crowd_->crowd->update(std::min(sinceStep_, kMaxStep), nullptr);
-        sinceStep_ = 0.f;
+        for (size_t g = 0; g < groups; ++g) {
+            if (!stepping_[g]) continue;
+            Crowd& c = *crowds_[g];
+            c.crowd->update(std::min(c.sinceStep, kMaxStep), nullptr);
+            c.sinceStep = 0.f;
+        }
         for (NavMeshAgent* a : agents_)
-            if (a->slot_ >= 0) AfterStep(*a, interpolate);
+            if (a->slot_ >= 0 && stepping_[static_cast<size_t>(a->group_)]) AfterStep(*a, interpolate);
     }
-    const float frac = interpolate ? std::min(1.f, (sinceStep_ + dt) / interval) : 1.f;
+    if (interpolate)
+        for (size_t g = 0; g < groups; ++g)
+            fracs_[g] = std::min(1.f, (crowds_[g]->sinceStep + dt) / interval);
     for (NavMeshAgent* a : agents_)
-        if (a->slot_ >= 0) Show(*a, frac, dt);
+        if (a->slot_ >= 0) Show(*a, fracs_[static_cast<size_t>(a->group_)], dt);
 }
 
 void NavSystem::AfterStep(NavMeshAgent& a, bool interpolate) {
-    dtCrowdAgent* ag = crowd_->EditableAgent(a.slot_);
-    if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+    dtCrowdAgent* ag = CrowdAgent(a);
+    if (!ag || !ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
     if (a.speed <= 0.f) dtVset(ag->vel, 0.f, 0.f, 0.f);
     a.from_ = interpolate ? a.written_ : ToVec3(ag->npos);
     a.to_ = ToVec3(ag->npos);
@@ -419,7 +478,7 @@ void NavSystem::AfterStep(NavMeshAgent& a, bool interpolate) {
         a.remaining_ = RemainingOf(*ag);
         if (a.remaining_ <= std::max(a.stoppingDistance, kArriveDistance)) {
             a.arrived_ = true;
-            crowd_->crowd->resetMoveTarget(a.slot_);
+            CrowdOf(a)->resetMoveTarget(a.slot_);
             dtVset(ag->vel, 0.f, 0.f, 0.f);
         }
     }

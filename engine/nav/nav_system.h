@@ -22,6 +22,9 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_path.h"
 
+class dtCrowd;
+struct dtCrowdAgent;
+
 namespace eng {
 
 class NavMeshAgent;
@@ -50,6 +53,12 @@ struct NavCrowdSettings {
     float stepRate = 30.f;
     int smallCrowd = 16;
     float largeCrowdStepRate = 10.f;
+    // Groups: a crowd of more than `groupSize` agents is split into groups of about that many
+    // (at most `maxGroups`), each a crowd of its own stepped on its own frames, staggered over the
+    // step interval, so no frame carries the whole crowd and each step's neighbour searches see a
+    // fraction of the agents. Agents push apart only agents of their own group.
+    int groupSize = 128;
+    int maxGroups = 8;
 };
 
 struct NavSettings {
@@ -91,7 +100,8 @@ public:
     bool SamplePosition(const Vec3& p, float maxDistance, Vec3& out);
 
     size_t agentCount() const { return agents_.size(); }
-    int crowdCapacity() const { return capacity_; }
+    int crowdCapacity() const;  // agents the crowd's groups hold together before they grow
+    size_t crowdGroups() const { return crowds_.size(); }
 
     void Update(World& world) override;
     void ObjectDestroyed(World& world, GameObject& obj) override;
@@ -111,6 +121,10 @@ private:
     // Logs once per agent whose own solid collider counts as static geometry (it cuts the mesh).
     void WarnAboutAgentColliders();
     void RebuildCrowd();
+    int GroupsFor(size_t agents) const;
+    float StepInterval() const;  // seconds between two steps of one group; 0: every frame
+    dtCrowd* CrowdOf(const NavMeshAgent& a) const;
+    dtCrowdAgent* CrowdAgent(const NavMeshAgent& a) const;  // null when off the crowd
     bool AddToCrowd(NavMeshAgent& a, const Vec3& position);
     void RemoveFromCrowd(NavMeshAgent& a);
     void SyncParams(NavMeshAgent& a);
@@ -121,16 +135,16 @@ private:
     World& world_;
     NavSettings settings_;
     NavMesh mesh_;
-    std::unique_ptr<Crowd> crowd_;
-    int capacity_ = 0;
-    int used_ = 0;  // crowd slots taken
+    std::vector<std::unique_ptr<Crowd>> crowds_;  // the crowd's groups
+    int capacityHint_ = 0;                        // agents a group must hold, once one was full
     std::vector<NavMeshAgent*> agents_;
     NavBuildReport lastBuild_;
     bool geometryDirty_ = true;
     uint64_t sceneKey_ = 0;  // geometry digest of the mesh built from the scene
-    float sinceStep_ = 0.f;
+    float sinceStep_ = 0.f;  // of group 0, kept across rebuilds
+    std::vector<unsigned char> stepping_;
+    std::vector<float> fracs_;
     uint64_t physicsEpoch_ = 0;  // the physics world's staticGeometryEpoch when last checked
-                                 // seconds since the crowd last stepped
 };
 
 }  // namespace eng

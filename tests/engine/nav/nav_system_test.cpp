@@ -120,6 +120,52 @@ TEST(NavSystem, CrowdGrowsPastItsCapacityAndKeepsEveryAgentWalking) {
         EXPECT_GT(Flat(agents[i]->transform().position(), start[i]), 0.5f) << i;
 }
 
+// A crowd past its group size is split into groups stepped on different frames: every agent
+// still walks, a group steps once per interval, and no frame steps every group.
+TEST(NavSystem, ALargeCrowdStepsInGroupsSpreadOverTheInterval) {
+    eng::World w;
+    eng::NavSettings s = navtest::NoCache();
+    s.crowd.groupSize = 8;
+    s.crowd.maxGroups = 4;
+    s.crowd.initialCapacity = 4;
+    NavSystem nav(w, s);
+    ASSERT_TRUE(nav.Build(navtest::House()).ok);
+    std::vector<NavMeshAgent*> agents;
+    const auto spots = navtest::RoomSpots();
+    for (int i = 0; i < 30; ++i) {
+        eng::GameObject& o = w.CreateObject("a");
+        o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+        auto& a = o.AddComponent<NavMeshAgent>();
+        a.SetDestination(spots[(i + 3) % spots.size()]);
+        agents.push_back(&a);
+    }
+    EXPECT_EQ(nav.crowdGroups(), 4u);
+    EXPECT_GE(nav.crowdCapacity(), 30);
+    for (auto* a : agents) EXPECT_TRUE(a->isOnNavMesh());
+    // At 10 Hz and 60 frames a second a group steps every sixth frame; its agents then glide
+    // towards the new step's positions. Count the agents whose glide changes on each frame: with
+    // one crowd all of them would on the same frames; in groups, never more than half.
+    std::vector<Vec3> last, glide(agents.size(), Vec3(0.f));
+    for (auto* a : agents) last.push_back(a->transform().position());
+    size_t most = 0;
+    for (int f = 0; f < 60; ++f) {
+        w.StepFrames(1);
+        size_t changed = 0;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const Vec3 p = agents[i]->transform().position();
+            const Vec3 d = p - last[i];
+            if (glm::length(d - glide[i]) > 1e-4f) ++changed;
+            glide[i] = d;
+            last[i] = p;
+        }
+        if (f >= 12) most = std::max(most, changed);
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, agents.size() / 2);
+    for (size_t i = 0; i < agents.size(); ++i)
+        EXPECT_GT(Flat(agents[i]->transform().position(), spots[i % spots.size()]), 0.5f) << i;
+}
+
 TEST(NavSystem, DestroyedAgentsAndAnEarlyEndOfTheSystemLeaveNothingDangling) {
     eng::World w;
     auto nav = std::make_unique<NavSystem>(w, navtest::NoCache());
