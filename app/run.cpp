@@ -6,7 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "app/bot.h"
 #include "app/frame_log.h"
@@ -14,7 +20,9 @@
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/deferred_audio_device.h"
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -100,7 +108,30 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     // SDL_mixer device in a window, muted if none opens; the null device headless).
     eng::input::Input input(world);
     eng::ui::UiSystem ui(world);
-    eng::AudioSystem audio(world, windowed ? eng::MakeMixerAudioDevice() : nullptr);
+    // The window opens the sound device on a worker once SDL's video is up (DeferredAudioDevice).
+    std::unique_ptr<eng::DeferredAudioDevice> soundDevice;
+    eng::DeferredAudioDevice* deferredSound = nullptr;
+    if (windowed) {
+        soundDevice = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDevice);
+        deferredSound = soundDevice.get();
+    }
+    eng::AudioSystem audio(world, std::move(soundDevice));
+    // In a window the synthesized sounds are made on a worker at low priority, so neither the
+    // start nor the first play of a sound waits for them.
+    std::thread clipMaker;
+    if (windowed)
+        clipMaker = std::thread([] {
+#ifdef __linux__
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+            eng::ClipLibrary::Get().PrepareAll();
+        });
+    struct JoinClipMaker {
+        std::thread& t;
+        ~JoinClipMaker() {
+            if (t.joinable()) t.join();
+        }
+    } joinClipMaker{clipMaker};
     world.AddSystem(input, 0);
     world.AddSystem(ui, 10);
     world.AddSystem(audio, 20);
@@ -150,7 +181,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             if (opts.level == 0) watched->SetMenuLevel(1);
             world.AddSystem(*watched, -5);
         }
-        const bool ran = RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr);
+        const bool ran = RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr, deferredSound);
         if (watched) {
             world.RemoveSystem(*watched);
             if (ran) std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/deferred_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
@@ -38,6 +39,10 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are set up, before main: the start of the process as near as
+// the program can see it (only loading the executable and its libraries comes before).
+const Clock::time_point kProcessStart = Clock::now();
 
 // F12's file: a dated name in the user's pictures folder (created when missing), else the
 // working folder.
@@ -106,7 +111,8 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 
 }  // namespace
 
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog) {
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog,
+               eng::DeferredAudioDevice* sound) {
     const auto t0 = Clock::now();
     // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
     // is plain CPU work that touches nothing else (it was the largest part of the start-up).
@@ -139,10 +145,13 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         fontBaker.join();
         textures.reset();
         ImGui::DestroyContext();
+        if (sound) sound->Finish();
         SDL_Quit();
         return false;
     };
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no window", SDL_GetError());
+    // The sound device opens on a worker meanwhile (probing for a sound server is slow).
+    if (sound) sound->Open();
     eng::WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
@@ -285,10 +294,14 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
                 return std::chrono::duration<double, std::milli>(b - a).count();
             };
             eng::log::Info(
-                "first frame drawn {:.0f} ms after the window was asked for (window {:.0f}, renderer {:.0f}, "
-                "ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and swap {:.0f})",
-                ms(t0, Clock::now()), ms(t0, tWindow), ms(tWindow, tRenderer), ms(tRenderer, frameStart),
-                ms(frameStart, renderStart), ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
+                "first frame drawn {:.0f} ms after the start, {:.0f} ms after the window was asked for "
+                "(window "
+                "{:.0f}, renderer {:.0f}, ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and "
+                "swap "
+                "{:.0f})",
+                ms(kProcessStart, Clock::now()), ms(t0, Clock::now()), ms(t0, tWindow),
+                ms(tWindow, tRenderer), ms(tRenderer, frameStart), ms(frameStart, renderStart),
+                ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
             firstFrame = false;
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
@@ -315,6 +328,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     // Objects drop their GPU handles with the context; the world's scene stays as it is.
     renderer.reset();
     window.reset();
+    if (sound) sound->Finish();
     SDL_Quit();
     return true;
 }

@@ -14,7 +14,8 @@
 
 namespace eng {
 class World;
-}
+class DeferredAudioDevice;
+}  // namespace eng
 
 namespace app {
 
@@ -22,7 +23,9 @@ class FrameLog;
 
 // Opens the window and runs until it is closed (or --frames are done). Returns false, with the
 // reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
-// `frameLog`: each drawn frame's times are written there (--frame-log).
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog = nullptr);
+// `frameLog`: each drawn frame's times are written there (--frame-log). `sound`: opened once
+// SDL's video is up, finished before SDL quits.
+bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog = nullptr,
+               eng::DeferredAudioDevice* sound = nullptr);
 
 }  // namespace app

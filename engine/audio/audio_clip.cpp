@@ -24,14 +24,27 @@ ClipLibrary& ClipLibrary::Get() {
 }
 
 ClipLibrary::ClipLibrary() {
-    for (const std::string& n : SynthesizedClipNames())
-        clips_[n] = std::make_shared<const AudioSamples>(SynthesizeClip(n));
+    // Synthesized when first asked for (the music alone takes tens of milliseconds).
+    for (const std::string& n : SynthesizedClipNames()) lazy_.insert(n);
 }
 
 std::shared_ptr<const AudioSamples> ClipLibrary::Find(std::string_view name) {
+    const std::string key(name);
+    {
+        std::lock_guard lock(LibraryMutex());
+        auto it = clips_.find(key);
+        if (it != clips_.end()) return it->second;
+        if (!lazy_.count(key)) return nullptr;
+    }
+    // Made outside the lock, so one clip being made holds up no other; a clip added or made by
+    // another thread meanwhile wins.
+    auto made = std::make_shared<const AudioSamples>(SynthesizeClip(key));
     std::lock_guard lock(LibraryMutex());
-    auto it = clips_.find(std::string(name));
-    return it == clips_.end() ? nullptr : it->second;
+    return clips_.emplace(key, std::move(made)).first->second;
+}
+
+void ClipLibrary::PrepareAll() {
+    for (const std::string& n : SynthesizedClipNames()) Find(n);
 }
 
 void ClipLibrary::Add(const std::string& name, std::shared_ptr<const AudioSamples> samples) {
@@ -43,6 +56,8 @@ std::vector<std::string> ClipLibrary::Names() {
     std::lock_guard lock(LibraryMutex());
     std::vector<std::string> v;
     for (const auto& [k, s] : clips_) v.push_back(k);
+    for (const auto& k : lazy_)
+        if (!clips_.count(k)) v.push_back(k);
     std::sort(v.begin(), v.end());
     return v;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/reflect.h"
@@ -56,10 +57,14 @@ public:
     // stereo; others are skipped with a log line). Returns how many were added.
     int LoadWavFolder(const std::string& assetsDir);
     std::vector<std::string> Names();
+    // Makes every synthesized clip not made yet (they are otherwise made when first found); safe
+    // to run on a worker while the game finds clips.
+    void PrepareAll();
 
 private:
     ClipLibrary();
     std::unordered_map<std::string, std::shared_ptr<const AudioSamples>> clips_;
+    std::unordered_set<std::string> lazy_;  // synthesized clips, made when first found
 };
 
 // The synthesized sounds, by name: "click", "door", "splash", "shout", "shock", "blast", "footstep"

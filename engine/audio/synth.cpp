@@ -72,14 +72,32 @@ AudioSamples Music(int rate) {
         const size_t from = size_t(start * float(rate));
         const size_t len = size_t(std::min(decay * 6.f, seconds - start) * float(rate));
         float ph = 0.f;
+        // The sine turns by a fixed angle each sample and the decay shrinks by a fixed factor: a
+        // rotation and a product per sample instead of a sine and an exponential.
+        const double w = double(kTau) * double(f) / double(rate);
+        const double cw = std::cos(w), sw = std::sin(w);
+        double sn = std::sin(w), cs = std::cos(w);  // the phase after the first step
+        const float attack = 0.004f;
+        const double shrink = std::exp(-1.0 / (double(decay) * double(rate)));
+        double env = 0.0;
+        bool decaying = false;
         for (size_t i = 0; i < len && from + i < mix.size(); ++i) {
             const float t = float(i) / float(rate);
             ph += f / float(rate);
             ph -= std::floor(ph);
             const float tri = 4.f * std::abs(ph - 0.5f) - 1.f;
-            const float sine = std::sin(kTau * ph);
-            const float v = bass ? sine * 0.8f + tri * 0.2f : tri * 0.6f + std::sin(2.f * kTau * ph) * 0.2f;
-            mix[from + i] += v * gain * Env(t, 0.004f, decay);
+            const float sine = float(sn);
+            const float v = bass ? sine * 0.8f + tri * 0.2f : tri * 0.6f + float(2.0 * sn * cs) * 0.2f;
+            if (t < attack || !decaying) {
+                env = Env(t, attack, decay);  // the attack, and the decay's first sample
+                decaying = t >= attack;
+            } else {
+                env *= shrink;
+            }
+            mix[from + i] += v * gain * float(env);
+            const double ns = sn * cw + cs * sw;
+            cs = cs * cw - sn * sw;
+            sn = ns;
         }
     };
     // chord tones (MIDI) and bass roots per bar
