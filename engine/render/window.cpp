@@ -3,7 +3,45 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PH_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PH_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef PH_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#endif
+
 namespace eng {
+
+namespace {
+
+// Under the leak checker only: keeps the GL driver (Mesa's `.../dri/*_dri.so`) loaded until the
+// process ends. The driver holds memory through its own globals; once SDL unloads it, the checker
+// no longer sees those references and reports that memory as leaked at exit.
+void KeepGlDriverLoaded() {
+#ifdef PH_LEAK_CHECKED
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) -> int {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: dlopen must not run while the loader's list is held.
+    for (const auto& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& opts, std::string& error) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -36,6 +74,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& opts, std::string& err
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    KeepGlDriverLoaded();
     if (opts.vsync) {
         // adaptive first (tears instead of halving the rate when a frame is late), then plain
         w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;

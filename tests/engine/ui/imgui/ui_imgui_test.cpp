@@ -21,6 +21,8 @@ struct ImGuiUi : UiFixture {
     ImGuiUi() {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        // No window-state file: parallel tests would write and read one in the working folder.
+        io.IniFilename = nullptr;
         dejavu = fonts.Load(io.Fonts);
         unsigned char* px = nullptr;
         int w = 0, h = 0;
