@@ -28,16 +28,19 @@ void Collider::OnDisable() {
 }
 
 void Collider::NoteShapeRead() {
+    // The block's place is fixed for the component's life: kept, so the per-step check needs no
+    // virtual call.
     const ShapeFields f = shapeFields();
-    std::memcpy(readFields_, f.data, std::min(f.size, kShapeFieldBytes));
+    fields_ = static_cast<const unsigned char*>(f.data);
+    fieldBytes_ = static_cast<uint8_t>(std::min(f.size, kShapeFieldBytes));
+    std::memcpy(readFields_, fields_, fieldBytes_);
     readTrigger_ = isTrigger;
     readNavigationStatic_ = navigationStatic;
 }
 
 bool Collider::ShapeFieldsChanged() const {
-    const ShapeFields f = shapeFields();
     return isTrigger != readTrigger_ || navigationStatic != readNavigationStatic_ ||
-           std::memcmp(readFields_, f.data, std::min(f.size, kShapeFieldBytes)) != 0;
+           (fields_ && std::memcmp(readFields_, fields_, fieldBytes_) != 0);
 }
 
 void Collider::ShapeChanged() {

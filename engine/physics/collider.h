@@ -82,6 +82,8 @@ private:
     // The fields as the physics world last read them.
     void NoteShapeRead();
     bool ShapeFieldsChanged() const;
+    const unsigned char* fields_ = nullptr;  // the block shapeFields() gives
+    uint8_t fieldBytes_ = 0;
     unsigned char readFields_[kShapeFieldBytes] = {};
     bool readTrigger_ = false;
     bool readNavigationStatic_ = true;
