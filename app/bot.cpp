@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "game/game.h"
 #include "game/interaction/interactive_object.h"
@@ -158,8 +159,11 @@ void BotPlayer::Begin() {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         auto* d = o->GetComponent<game::InteractiveObject>();
         if (!d || doors_.size() >= 32) continue;
-        eng::GameObject* panel = o->FindChild("Panel");
-        doors_.push_back({d, panel ? panel->transform().position() : o->transform().position()});
+        // The middle of the closed panel: the centre of the door's own collider (its model may be
+        // drawn by any child).
+        eng::Vec3 gap = o->transform().position();
+        if (auto* box = o->GetComponent<eng::BoxCollider>()) gap = o->transform().TransformPoint(box->center);
+        doors_.push_back({d, gap});
     }
     StartSequence("Play", Play());
     StartSequence("Briefing", Briefing());
@@ -379,6 +383,17 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
 
 eng::Sequence BotPlayer::OpenDoor(size_t d) {
     const Door door = doors_[d];
+    // Back off to arm's length first: from right at the panel the view (behind the player) aims
+    // past it.
+    eng::Vec3 away{Me().x - door.gap.x, 0.f, Me().z - door.gap.z};
+    if (glm::length(away) > 1e-3f) {
+        const eng::Vec3 stand = door.gap + glm::normalize(away) * 1.3f;
+        const double backUntil = world().time().time + 1.5;
+        while (world().time().time < backUntil && Flat(Me(), door.gap) < 1.2f) {
+            Steer({Me(), eng::Vec3(stand.x, Me().y, stand.z)});
+            co_await eng::NextFrame();
+        }
+    }
     Stop();
     const double until = world().time().time + 2.5;
     while (world().time().time < until) {
