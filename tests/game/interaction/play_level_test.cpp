@@ -20,20 +20,27 @@ void Frames(LevelWorld& lw, int n) {
     for (int i = 0; i < n; ++i) lw.world.Frame(LevelWorld::kFrame);
 }
 
-TEST(PlayLevel, EscapePausesAndResumesAndDoesNothingOverOtherPanels) {
+TEST(PlayLevel, EscapePausesAndResumesAndTheCursorIsCapturedOnlyInPlay) {
     LevelWorld lw({.level = 1});
     ASSERT_TRUE(lw.loaded()) << lw.error();
     lw.Run(12.0);  // the intro is over
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/PauseButton"));
+    // The mission briefing holds the cursor free until it is closed; play captures it.
+    EXPECT_FALSE(lw.input.lookCapture());
+    ASSERT_TRUE(lw.Get<eng::ui::Button>("Canvas/Mission/Box/CloseButton")->Click());
+    Frames(lw, 2);
+    EXPECT_TRUE(lw.input.lookCapture());
     for (int round = 0; round < 2; ++round) {
         lw.input.Press(eng::input::kPause);
         Frames(lw, 3);
         EXPECT_TRUE(lw.Active("Canvas/Pause"));
         EXPECT_EQ(lw.world.time().timeScale, 0.f);
+        EXPECT_FALSE(lw.input.lookCapture());  // the cursor is free on the pause panel
         lw.input.Press(eng::input::kPause);
         Frames(lw, 3);
         EXPECT_FALSE(lw.Active("Canvas/Pause"));
         EXPECT_EQ(lw.world.time().timeScale, 1.f);
+        EXPECT_TRUE(lw.input.lookCapture());
     }
     // Held down, Escape is one press, not a pause and a resume in turn.
     lw.input.SetHeld(eng::input::kPause, true);
