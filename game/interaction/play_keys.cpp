@@ -1,5 +1,7 @@
 #include "game/interaction/play_keys.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -22,7 +24,9 @@ void PlayKeys::Update() {
     auto* in = world().services().Get<eng::input::Input>();
     if (!in || !in->Pressed(eng::input::kPause)) return;
     if (Press(resumeButton)) return;
-    if (world().time().timeScale > 0.f) Press(pauseButton);
+    const bool blocked = std::any_of(blockedBy.begin(), blockedBy.end(),
+                                     [](const eng::GameObject* o) { return o && o->activeInHierarchy(); });
+    if (world().time().timeScale > 0.f && !blocked) Press(pauseButton);
 }
 
 void PlayKeys::FixedUpdate() {

@@ -4,13 +4,17 @@
 //   "Pause" (Escape, gamepad Start), read every frame (it must work while the game is paused):
 //           presses `resumeButton` when it is shown (the pause panel's Resume); otherwise presses
 //           `pauseButton` when it is shown and the game runs (time scale above 0, so not under
-//           an ad or an open panel that stopped time).
+//           an ad or an open panel that stopped time) and none of `blockedBy` is shown (the level's
+//           end panels: a finished level is not paused).
 //   "Action" (Space, gamepad X), read once per physics step: presses `actionButton` when it is
 //           shown (the prank's action button at the action place).
 // A press goes through the button (Button::Click), so it does exactly what a click does and
 // nothing when the button is hidden or not interactable.
 //
-// Designer fields: pauseButton, resumeButton, actionButton (objects with a Button; may be none).
+// Designer fields: pauseButton, resumeButton, actionButton (objects with a Button; may be none),
+// blockedBy (objects while any of which is shown "Pause" presses nothing; the Resume press aside).
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace game {
@@ -20,6 +24,7 @@ public:
     eng::GameObject* pauseButton = nullptr;
     eng::GameObject* resumeButton = nullptr;
     eng::GameObject* actionButton = nullptr;
+    std::vector<eng::GameObject*> blockedBy;
 
     void Update() override;
     void FixedUpdate() override;
@@ -27,7 +32,8 @@ public:
     static void Reflect(eng::TypeBuilder<PlayKeys>& t) {
         t.Field("pauseButton", &PlayKeys::pauseButton)
             .Field("resumeButton", &PlayKeys::resumeButton)
-            .Field("actionButton", &PlayKeys::actionButton);
+            .Field("actionButton", &PlayKeys::actionButton)
+            .Field("blockedBy", &PlayKeys::blockedBy);
     }
 };
 

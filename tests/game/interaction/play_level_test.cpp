@@ -51,6 +51,11 @@ TEST(PlayLevel, EscapePausesAndResumesAndTheCursorIsCapturedOnlyInPlay) {
     lw.input.Press(eng::input::kPause);
     Frames(lw, 3);
     EXPECT_FALSE(lw.Active("Canvas/Pause"));
+    // Over the game-over panel Escape pauses nothing.
+    lw.At("Canvas/GameOver")->SetActive(true);
+    lw.input.Press(eng::input::kPause);
+    Frames(lw, 3);
+    EXPECT_FALSE(lw.Active("Canvas/Pause"));
 }
 
 TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
