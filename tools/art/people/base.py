@@ -4,7 +4,9 @@ Colours are given as display (sRGB) values, as everywhere else in the project; B
 linear values, so they are converted here. Exports are glTF binary with settings fixed in one
 place, so every script writes its models the same way and a rerun writes the same bytes.
 """
+import json
 import os
+import struct
 import sys
 
 import bpy
@@ -67,8 +69,11 @@ def image(name, width, height, pixels):
     return img
 
 
-def export(path, animations=False):
-    """Writes the scene as .glb with the project's fixed settings."""
+def export(path, animations=False, normals=True):
+    """Writes the scene as .glb with the project's fixed settings. normals=False leaves the normals
+    to the engine (smooth, from the triangles): Blender's own differ in their last bits from run
+    to run, and the exporter's vertex order follows them, so a file with them is not
+    reproducible."""
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     bpy.ops.export_scene.gltf(
         filepath=path,
@@ -76,7 +81,7 @@ def export(path, animations=False):
         export_copyright="",
         export_image_format='AUTO',
         export_texcoords=True,
-        export_normals=True,
+        export_normals=normals,
         export_tangents=False,
         export_materials='EXPORT',
         export_colors=True,
@@ -96,7 +101,38 @@ def export(path, animations=False):
         export_morph=False,
         export_lights=False,
     )
+    sort_triangles(path)
     print("wrote", path)
+
+
+def sort_triangles(path):
+    """Puts the triangles of every mesh in a fixed order (each starting at its lowest vertex,
+    winding kept; the list sorted), rewriting the index data in place. Blender's exporter writes
+    the same vertices and triangles on every run but not always in the same order."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    json_len = struct.unpack_from("<I", data, 12)[0]
+    gltf = json.loads(bytes(data[20:20 + json_len]))
+    bin_at = 20 + json_len + 8
+    for mesh in gltf.get("meshes", []):
+        for prim in mesh["primitives"]:
+            if "indices" not in prim:
+                continue
+            acc = gltf["accessors"][prim["indices"]]
+            view = gltf["bufferViews"][acc["bufferView"]]
+            fmt = {5121: "B", 5123: "H", 5125: "I"}[acc["componentType"]]
+            at = bin_at + view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+            n = acc["count"]
+            idx = struct.unpack_from("<%d%s" % (n, fmt), data, at)
+            tris = []
+            for k in range(0, n - n % 3, 3):
+                t = idx[k:k + 3]
+                m = t.index(min(t))
+                tris.append(t[m:] + t[:m])
+            tris.sort()
+            struct.pack_into("<%d%s" % (n - n % 3, fmt), data, at, *[i for t in tris for i in t])
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def out_path(default):

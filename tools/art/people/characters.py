@@ -464,7 +464,7 @@ def make(name, look, path):
     arm.animation_data_create()
     for clip, keys in clips().items():
         rig.add_clip(arm, clip, keys, s, interpolation='LINEAR' if clip == "ElectricTrue" else 'BEZIER')
-    base.export(path, animations=True)
+    base.export(path, animations=True, normals=False)
 
 
 out = base.out_path("assets/models/people")

@@ -117,7 +117,7 @@ class Body:
         rot = Vector((0, 0, 1)).rotation_difference(d.normalized()).to_matrix().to_4x4()
         m = Matrix.Translation((a + b) / 2) @ rot @ Matrix.Diagonal((1.0, flat, 1.0, 1.0))
         before = set(self.bm.faces)
-        bmesh.ops.create_cone(self.bm, cap_ends=caps, cap_tris=False, segments=segs, radius1=r1, radius2=r2,
+        bmesh.ops.create_cone(self.bm, cap_ends=caps, cap_tris=True, segments=segs, radius1=r1, radius2=r2,
                               depth=d.length, matrix=m)
         return self._take(before, rgb, bone, smooth)
 
@@ -131,6 +131,9 @@ class Body:
         return self._take(before, rgb, bone, False)
 
     def finish(self, name, arm):
+        # triangulated here, by a fixed rule: the exporter's own choice of diagonals changes
+        # from run to run
+        bmesh.ops.triangulate(self.bm, faces=self.bm.faces[:], quad_method='FIXED', ngon_method='EAR_CLIP')
         me = bpy.data.meshes.new(name)
         self.bm.to_mesh(me)
         self.bm.free()
