@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,13 +63,38 @@ const std::set<std::string>& ObjectKeys() {
     return k;
 }
 
-bool ReadText(const std::string& path, std::string& out) {
+std::string TooLargeMessage(std::uintmax_t bytes) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "file too large: %.1f MiB (scene files are limited to %.0f MiB)",
+                  double(bytes) / (1024.0 * 1024.0), double(kMaxSceneFileBytes) / (1024.0 * 1024.0));
+    return buf;
+}
+
+// Reads a whole file of at most kMaxSceneFileBytes; `error` says why not. Stops soon after the
+// limit whatever the file is (a pipe, a device).
+bool ReadText(const std::string& path, std::string& out, std::string& error) {
+    out.clear();
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxSceneFileBytes) {
+        error = TooLargeMessage(size);
+        return false;
+    }
+    error = "cannot read the file";
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        out.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (out.size() > kMaxSceneFileBytes) {
+            error = TooLargeMessage(out.size());
+            out.clear();
+            return false;
+        }
+    }
+    if (in.bad()) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 
@@ -89,6 +115,14 @@ std::pair<size_t, size_t> LineCol(const std::string& text, size_t pos) {
             ++col;
     }
     return {line, col};
+}
+
+// The JSON library's message without its "[json.exception.type_error.302] " prefix.
+std::string LibraryMessage(const nlohmann::json::exception& e) {
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    return what;
 }
 
 // The staged result: a private world in build mode holding the scene's objects.
@@ -306,6 +340,21 @@ private:
             Add({label + ":" + std::to_string(line) + ":" + std::to_string(col), "", "", "",
                  "syntax error: " + what});
             return false;
+        } catch (const nlohmann::json::exception& e) {
+            // Well-formed text the library still refuses, such as a number beyond double's range
+            // ("number overflow parsing '1e999'"): placed at the first occurrence of the quoted text.
+            std::string what = LibraryMessage(e);
+            std::string where = label;
+            const auto q = what.find('\'');
+            const auto q2 = q == std::string::npos ? q : what.find('\'', q + 1);
+            if (q2 != std::string::npos) {
+                if (const auto at = text.find(what.substr(q + 1, q2 - q - 1)); at != std::string::npos) {
+                    auto [line, col] = LineCol(text, at);
+                    where += ":" + std::to_string(line) + ":" + std::to_string(col);
+                }
+            }
+            Add({where, "", "", "", what});
+            return false;
         }
     }
 
@@ -322,9 +371,13 @@ private:
             const std::string name = u.get<std::string>();
             if (!seen.insert(name).second) continue;
             const std::string path = dir_ + "/templates/" + name + ".json";
-            std::string text;
-            if (!ReadText(path, text)) {
-                Add({from, "", "", "uses", "no template library '" + name + "' (looked for " + path + ")"});
+            std::string text, why;
+            if (!ReadText(path, text, why)) {
+                if (std::error_code ec; fs::exists(path, ec))
+                    Add({path, "", "", "", why});
+                else
+                    Add({from, "", "", "uses",
+                         "no template library '" + name + "' (looked for " + path + ")"});
                 continue;
             }
             OJson lib;
@@ -636,7 +689,15 @@ private:
             std::string err;
             nlohmann::json v = it.value();
             refFailed_ = false;
-            if (!f->set(pc.component, v, *this, err))
+            bool set = false;
+            try {
+                set = f->set(pc.component, v, *this, err);
+            } catch (const nlohmann::json::exception& e) {
+                // A conversion the field's reader did not check first: its value is refused, as any
+                // other bad value would be.
+                err = "bad value " + Short(it.value()) + ": " + LibraryMessage(e);
+            }
+            if (!set)
                 Add({file_, path, pc.key, it.key(), err + " (" + f->typeName + ")", pc.templateName,
                      refFailed_});
         }
@@ -668,8 +729,18 @@ std::unique_ptr<PreparedScene> PrepareSceneText(const std::string& text, const s
                                                 const std::string& scenesDir, const ProgressFn& progress,
                                                 std::vector<Problem>& problems,
                                                 std::set<std::string>* usedTemplates) {
+    if (text.size() > kMaxSceneFileBytes) {
+        problems.push_back({fileLabel, "", "", "", TooLargeMessage(text.size())});
+        return nullptr;
+    }
     Loader l(scenesDir, problems, usedTemplates);
-    return l.Run(text, fileLabel, progress);
+    try {
+        return l.Run(text, fileLabel, progress);
+    } catch (const nlohmann::json::exception& e) {
+        // The field-level catches name the field; this one is the net for the rest of the file.
+        problems.push_back({fileLabel, "", "", "", LibraryMessage(e)});
+        return nullptr;
+    }
 }
 
 std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, const std::string& name,
@@ -681,9 +752,10 @@ std::unique_ptr<PreparedScene> PrepareSceneFile(const std::string& scenesDir, co
         return nullptr;
     }
     const std::string path = scenesDir + "/" + name + ".json";
-    std::string text;
-    if (!ReadText(path, text)) {
-        problems.push_back({path, "", "", "", "cannot read the scene file"});
+    std::string text, why;
+    if (!ReadText(path, text, why)) {
+        problems.push_back(
+            {path, "", "", "", why == "cannot read the file" ? "cannot read the scene file" : why});
         return nullptr;
     }
     return PrepareSceneText(text, path, scenesDir, progress, problems, usedTemplates);

@@ -10,6 +10,7 @@
 //
 // Component constructors run on the preparing thread: they must not touch devices or the world
 // (do that in Awake).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,6 +34,11 @@ struct Problem {
     //  field 'openAngle': expected a number"
     std::string Text() const;
 };
+
+// The largest scene file or template library read: 4 MiB (the game's biggest is under 100 KiB;
+// preparing takes about 150 times a file's size in memory). A larger one is refused before it is
+// parsed, with its own message ("file too large: 5.0 MiB (scene files are limited to 4 MiB)").
+inline constexpr std::size_t kMaxSceneFileBytes = std::size_t{4} << 20;
 
 // Progress in 0..1 while preparing; may be empty.
 using ProgressFn = std::function<void(float)>;

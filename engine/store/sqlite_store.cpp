@@ -66,11 +66,17 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     s->path_ = path;
     std::string why;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool badFile = false;
-        if (s->Load(why, badFile)) return s;
+        bool badFile = false, newer = false;
+        if (s->Load(why, badFile, newer)) return s;
         if (s->db_) {
             sqlite3_close(s->db_);
             s->db_ = nullptr;
+        }
+        if (newer) {
+            log::Error(
+                "save data file {} is not used: {}; it is left unchanged and this run keeps no progress",
+                path, why);
+            return nullptr;
         }
         std::error_code ec;
         // Only a file known to be unreadable or foreign is moved; a busy or unwritable one is left alone.
@@ -100,7 +106,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     return nullptr;
 }
 
-bool SqliteStore::Load(std::string& why, bool& badFile) {
+bool SqliteStore::Load(std::string& why, bool& badFile, bool& newer) {
     auto bad = [&] {
         const int rc = sqlite3_errcode(db_) & 0xff;
         badFile = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
@@ -130,6 +136,15 @@ bool SqliteStore::Load(std::string& why, bool& badFile) {
                                  "; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value "
                                  "INTEGER NOT NULL) WITHOUT ROWID;";
         if (!Exec(db_, init.c_str(), &why)) return bad();
+    }
+    // A file written by a newer build may mean something else by its entries: refused, untouched.
+    long long schema = 0;
+    if (!QueryInt(db_, "PRAGMA user_version", schema, why)) return bad();
+    if (schema > kSchemaVersion) {
+        why = "it was written by a newer version of the game (save format " + std::to_string(schema) +
+              ", this one reads up to " + std::to_string(kSchemaVersion) + ")";
+        newer = true;
+        return false;
     }
     if (!Exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", &why)) return bad();
     sqlite3_stmt* st = nullptr;

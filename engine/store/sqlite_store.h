@@ -6,6 +6,8 @@
 // The file carries this store's application id. A file that cannot be read as a database, or is
 // a database of something else, is never deleted: it is renamed aside ("save.db.bad-<time>"),
 // one log line says so, and a fresh database starts with no entries (every key at its default).
+// A file of a newer save format (its user_version above ours) is neither read nor changed: Open
+// logs why and returns nullptr, so the run keeps no progress rather than overwrite it.
 #include <map>
 #include <memory>
 #include <set>
@@ -37,8 +39,9 @@ public:
 
 private:
     SqliteStore() = default;
-    // Opens and reads the file; `badFile` tells a damaged or foreign file from other failures.
-    bool Load(std::string& why, bool& badFile);
+    // Opens and reads the file; `badFile` tells a damaged or foreign file from other failures,
+    // `newer` a file of a later save format.
+    bool Load(std::string& why, bool& badFile, bool& newer);
 
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -150,6 +150,9 @@ TEST(SceneLoader, BadFilesFailWholeWithOneMessage) {
          R"({"objects": [{"name": "A", "components": {"ProbeA": {"count": 3000000000}}}]})",
          {"field 'count'", "out of range"}},
         {"negative for unsigned", R"({"objects": [{"name": "A", "layer": -1}]})", {"field 'layer'"}},
+        {"number beyond any double",
+         "{\"objects\": [\n{\"name\": \"A\", \"components\": {\"ProbeA\": {\"speed\": 1e999}}}]}",
+         {"test.json:2:", "number overflow", "1e999"}},
         {"wrong type in record",
          R"({"objects": [{"name": "A", "components": {"ProbeA": {"hints": [{"price": 1}, {"price": true}]}}}]})",
          {"field 'hints'", "[1]", "price"}},
@@ -207,6 +210,26 @@ TEST(SceneLoader, BadFilesFailWholeWithOneMessage) {
             EXPECT_NE(msg.find(e), std::string::npos) << c.what << ": '" << e << "' not in: " << msg;
         EXPECT_EQ(w.objectCount(), 1u) << c.what;  // nothing half-loaded
     }
+}
+
+TEST(SceneLoader, AFileOverTheSizeCapIsRefusedBeforeParsing) {
+    std::vector<scene::Problem> problems;
+    std::string big = R"({"objects": [], "comment": ")";
+    big.append(scene::kMaxSceneFileBytes, 'x');
+    big += "\"}";
+    EXPECT_EQ(scene::PrepareSceneText(big, "big.json", PH_TEST_SCENES, {}, problems), nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].Text().find("big.json: file too large: 4.0 MiB"), std::string::npos)
+        << problems[0].Text();
+
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "scene-size-cap";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Huge.json") << big;
+    problems.clear();
+    EXPECT_EQ(scene::PrepareSceneFile(dir.string(), "Huge", {}, problems), nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].Text().find("Huge.json: file too large"), std::string::npos) << problems[0].Text();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SceneChecker, ListsEveryProblemOfEveryFile) {

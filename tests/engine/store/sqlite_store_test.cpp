@@ -154,6 +154,28 @@ TEST_F(SqliteStoreTest, UnreadableOrForeignFilesAreMovedAsideNotDeleted) {
     }
 }
 
+TEST_F(SqliteStoreTest, AFileOfANewerSaveFormatIsRefusedAndKeptUnchanged) {
+    {
+        auto s = eng::SqliteStore::Open(path_);
+        ASSERT_NE(s, nullptr);
+        s->SetInt("coins", 500);
+        s->Flush();
+    }
+    Sql("PRAGMA user_version = 2");
+    const std::string before = ReadAll(path_);
+    EXPECT_EQ(eng::SqliteStore::Open(path_), nullptr);
+    // The save store of the game then works in memory: nothing reaches the file.
+    {
+        auto store = eng::OpenSaveStore(dir_.string());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("coins", 0), 0);
+        store->SetInt("coins", 1);
+        store->Flush();
+    }
+    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_TRUE(Aside().empty());
+}
+
 TEST_F(SqliteStoreTest, EntriesThatAreNotIntegersReadAsMissing) {
     {
         auto s = SqliteStore::Open(path_);
