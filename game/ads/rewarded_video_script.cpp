@@ -89,7 +89,7 @@ void RewardedVideoScript::RewardGivenFunction() {
             break;
         case kRewardDiamonds: {
             Preferences& p = Preferences::Instance();
-            p.SetCoins(p.Coins() + kDiamondsReward);  // saves and flushes
+            p.AddCoins(kDiamondsReward);  // saves and flushes
             StartSequence("RewardGivenMessage", RewardGivenMessage("You Got 50 Diamonds"));
             ShowCoins();
             break;

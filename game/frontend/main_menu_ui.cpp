@@ -14,7 +14,7 @@ void MainMenuUI::Start() {
     Preferences& prefs = Preferences::Instance();
     if (prefs.FirstTimeReward() == 0) {
         prefs.SetFirstTimeReward(1);
-        prefs.SetCoins(prefs.Coins() + kFirstTimeDiamonds);
+        prefs.AddCoins(kFirstTimeDiamonds);
         StartSequence("DelayInFirstTimeReward", DelayInFirstTimeReward());
     }
     srcBtnClick = &gameObject().AddComponent<eng::AudioSource>();

@@ -51,7 +51,7 @@ void HintManagerScript::HintRevealClass() {
     if (startPurchaseValue > p.Coins()) return;
     if (i < static_cast<int>(HintObj.size()) && HintObj[static_cast<size_t>(i)])
         HintObj[static_cast<size_t>(i)]->SetActive(true);
-    p.SetCoins(p.Coins() - startPurchaseValue);  // saves and flushes
+    p.AddCoins(-startPurchaseValue);  // saves and flushes
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
     p.Save();
     ++i;

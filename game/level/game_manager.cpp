@@ -88,7 +88,7 @@ int GameManager::X2Reward(int t) {
 
 void GameManager::CoinsShowWhenLevelComplete() {
     const int amount = LevelReward(time);
-    Prefs().SetCoins(Prefs().Coins() + amount);
+    Prefs().AddCoins(amount);
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
     if (coinsText) coinsText->text = std::to_string(amount);
 }
@@ -96,7 +96,7 @@ void GameManager::CoinsShowWhenLevelComplete() {
 void GameManager::CoinsMultiPlierRewardedVideoFunction() {
     if (time >= 1) {
         const int amount = X2Reward(time);
-        Prefs().SetCoins(Prefs().Coins() + amount);
+        Prefs().AddCoins(amount);
         if (coinsText) coinsText->text = std::to_string(amount);
         time = 0;
     }

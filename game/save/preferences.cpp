@@ -61,6 +61,15 @@ void Preferences::Load() {
     _Coins = s.GetInt("coins", 0);
     _control = s.GetInt("control", 1);
     _firstTimeReward = s.GetInt("firstTimeReward", 0);
+    if (_Coins < 0 || _Coins > kMaxCoins) {
+        eng::log::Warn("stored diamond balance {} outside 0..{}; reading it as {}", _Coins, kMaxCoins,
+                       std::clamp(_Coins, 0, kMaxCoins));
+        _Coins = std::clamp(_Coins, 0, kMaxCoins);
+    }
+    if (_score < 0) {
+        eng::log::Warn("stored score {} below 0; reading it as 0", _score);
+        _score = 0;
+    }
     if (_level < 1 || _levelUnlock < 1) {
         eng::log::Warn("stored level {} / unlocked level {} below 1; reading them as 1", _level,
                        _levelUnlock);
@@ -89,6 +98,16 @@ void Preferences::Reset() {
     s.DeleteAll();
     s.Flush();
     Load();
+}
+
+void Preferences::SetCoins(int v) {
+    _Coins = std::clamp(v, 0, kMaxCoins);
+    Save();
+}
+
+void Preferences::AddCoins(int delta) {
+    const long long sum = static_cast<long long>(_Coins) + delta;
+    SetCoins(static_cast<int>(std::clamp<long long>(sum, 0, kMaxCoins)));
 }
 
 int Preferences::LevelIndex(int levelCount) const {

@@ -7,6 +7,9 @@
 // The store is handed in by the application (or a test) with SetStore before first use. Without
 // one, Instance() logs once and works on a private in-memory store (nothing is kept).
 //
+// Ranges on load: a stored `coins` outside 0..kMaxCoins or a negative `score` is read clamped (and
+// logged); additions to the balance saturate.
+//
 // Level range: values are taken as stored, with one repair. A stored `Level` or `LevelUnlock`
 // below 1 (which no level count makes valid and which would index per-level arrays at -1) is
 // read as 1. The upper bound is the level scene's level count, unknown here: code that indexes
@@ -71,11 +74,11 @@ public:
         _Sword2Unlock = v;
         Save();
     }
-    int Coins() const { return _Coins; }  // "coins", default 0; the diamond balance
-    void SetCoins(int v) {
-        _Coins = v;
-        Save();
-    }
+    int Coins() const { return _Coins; }  // "coins", default 0; the diamond balance, 0..kMaxCoins
+    // Stores `v` clamped into 0..kMaxCoins.
+    void SetCoins(int v);
+    // Adds `delta` (a reward, or minus a price), saturating at 0 and kMaxCoins: never wraps.
+    void AddCoins(int delta);
     int Control() const { return _control; }  // "control", default 1
     void SetControl(int v) {
         _control = v;
@@ -92,6 +95,9 @@ public:
     int LevelIndex(int levelCount) const;
     // Clamps `Level` and `LevelUnlock` into 1..levelCount; saves only when one changed.
     void ClampLevels(int levelCount);
+
+    // The largest diamond balance kept; a stored balance beyond it (or below 0) is read clamped.
+    static constexpr int kMaxCoins = 999'999'999;
 
 private:
     Preferences() = default;

@@ -107,6 +107,34 @@ TEST_F(PreferencesTest, ResetClearsEveryKeyOfTheStore) {
     for (const auto& e : kTable) EXPECT_EQ((p.*e.get)(), e.def) << e.key;
 }
 
+TEST_F(PreferencesTest, StoredBalanceAndScoreAreRangeCheckedAndAdditionsSaturate) {
+    struct Case {
+        int stored;
+        int add;
+        int loaded;
+        int after;
+    };
+    const int kMax = Preferences::kMaxCoins;
+    const Case cases[] = {
+        {2147483640, 20, kMax, kMax},  // a balance no play reaches: clamped, and a win cannot wrap it
+        {kMax - 5, 20, kMax - 5, kMax},
+        {-50, 10, 0, 10},
+        {100, -300, 100, 0},  // a price beyond the balance leaves 0, not a debt
+        {35, 15, 35, 50},
+    };
+    for (const auto& c : cases) {
+        eng::MemoryStore store;
+        store.SetInt("coins", c.stored);
+        store.SetInt("score", -4);
+        Preferences& p = Use(store);
+        EXPECT_EQ(p.Coins(), c.loaded) << c.stored;
+        EXPECT_EQ(p.Score(), 0);
+        p.AddCoins(c.add);
+        EXPECT_EQ(p.Coins(), c.after) << c.stored << " + " << c.add;
+        EXPECT_EQ(store.GetInt("coins", -1), c.after);
+    }
+}
+
 TEST_F(PreferencesTest, LevelsBelowOneReadAsOneAndIndexingIsClamped) {
     struct Case {
         int stored;
