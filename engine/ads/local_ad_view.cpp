@@ -1,5 +1,6 @@
 #include "engine/ads/local_ad_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -169,6 +170,20 @@ void LocalAdView::SyncBanners() {
         rt->pivot = {0.5f, top ? 1.f : 0.f};
         rt->sizeDelta = {static_cast<float>(strips[i].size.width), static_cast<float>(strips[i].size.height)};
         b->SetActive(true);
+    }
+    // The game's UI lays out around the strips (elements with a SafeArea): reserve their height.
+    if (auto* ui = w.services().Get<ui::UiSystem>()) {
+        const float ppu = gameObject().GetComponent<ui::Canvas>()->ScaleFactor(ui->screenSize());
+        ui::Edges reserved = ui->reservedEdges();
+        reserved.top = reserved.bottom = 0.f;
+        for (const BannerStrip& s : strips) {
+            const float px = static_cast<float>(s.size.height) * ppu;
+            if (s.position == AdPosition::Top)
+                reserved.top = std::max(reserved.top, px);
+            else
+                reserved.bottom = std::max(reserved.bottom, px);
+        }
+        ui->SetReservedEdges(reserved);
     }
 }
 

@@ -9,7 +9,8 @@
 //   Cancel button (gamepad B, Escape). Closing a rewarded video before the countdown has ended
 //   grants nothing; the button says so.
 // - Each visible banner is a strip of its AdSize in canvas units (the canvas's reference is
-//   960x540, roughly a phone's screen in points), centred at the top (or bottom).
+//   960x540, roughly a phone's screen in points), centred at the top (or bottom). Their heights
+//   are reserved in the UI system (SetReservedEdges), so elements with a SafeArea stay clear.
 //
 // The tree is synchronised with the network in LateUpdate (every frame, also at time scale 0).
 #include <vector>

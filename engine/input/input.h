@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/bindings.h"
 
 namespace eng::input {
 
@@ -42,12 +43,20 @@ inline constexpr const char* kAction = "Action";
 inline constexpr const char* kPause = "Pause";
 inline constexpr const char* kSprint = "Sprint";
 inline constexpr const char* kView = "View";
+// Shortcuts of on-screen buttons (pressed through their InputHint, engine/ui/input_hint.h).
+inline constexpr const char* kHint = "Hint";
+inline constexpr const char* kGuide = "Guide";
+inline constexpr const char* kBriefing = "Briefing";
 inline constexpr const char* kNavUp = "NavUp";
 inline constexpr const char* kNavDown = "NavDown";
 inline constexpr const char* kNavLeft = "NavLeft";
 inline constexpr const char* kNavRight = "NavRight";
 inline constexpr const char* kSubmit = "Submit";
 inline constexpr const char* kCancel = "Cancel";
+
+// The kind of device the player used last: on-screen hints follow it (key names, pad glyphs, the
+// touch controls).
+enum class Device { KeyboardMouse, Gamepad, Touch };
 
 struct PointerEvent {
     enum class Type { Down, Up };
@@ -82,6 +91,12 @@ public:
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+    // The device of the last real input (backends report it); KeyboardMouse until then.
+    Device lastDevice() const { return lastDevice_; }
+    // The keys and pad buttons of the actions (Bindings::Defaults until changed); the window's
+    // devices follow changes at once.
+    const Bindings& bindings() const { return bindings_; }
+    Bindings& bindings() { return bindings_; }
 
     // ---- step side (the simulation, once per physics step; see the top of this file) -------------
     // The button went down in some frame since the previous physics step.
@@ -114,6 +129,9 @@ public:
     // A pointer down and up at `screen`: a click in the next frame.
     void Click(Vec2 screen);
 
+    // Backends call it on every input of a device the player used (a key, a click, a pad button
+    // or a tilted stick, a finger); tests set it to see the hints of another device.
+    void SetLastDevice(Device d) { lastDevice_ = d; }
     // Backends are polled in the order added; not owned.
     void AddBackend(Backend& b);
     void RemoveBackend(Backend& b);
@@ -147,6 +165,8 @@ private:
     bool lookCapture_ = false;
     Vec2 pointer_{0.f};
     bool pointerHeld_ = false;
+    Device lastDevice_ = Device::KeyboardMouse;
+    Bindings bindings_ = Bindings::Defaults();
     std::vector<PointerEvent> events_, pendingEvents_;
     std::function<bool(Vec2)> uiHit_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 
@@ -58,6 +59,30 @@ void SdlInput::UpdateRelativeMode() {
 }
 
 bool SdlInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL:
+            if (e.type != SDL_MOUSEBUTTONDOWN || e.button.which != SDL_TOUCH_MOUSEID)
+                input_.SetLastDevice(Device::KeyboardMouse);
+            break;
+        case SDL_MOUSEMOTION:
+            // A real mouse moved some way (not a touch's mouse twin, not relative jitter).
+            if (e.motion.which != SDL_TOUCH_MOUSEID && std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 2)
+                input_.SetLastDevice(Device::KeyboardMouse);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            input_.SetLastDevice(Device::Gamepad);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(e.caxis.value) > 16000) input_.SetLastDevice(Device::Gamepad);
+            break;
+        case SDL_FINGERDOWN:
+            input_.SetLastDevice(Device::Touch);
+            break;
+        default:
+            break;
+    }
     switch (e.type) {
         case SDL_KEYDOWN: {
             if (e.key.repeat) return true;

@@ -17,6 +17,7 @@
 //   worldSpace           default false
 #include "engine/core/component.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/safe_area.h"
 
 namespace eng::ui {
 
@@ -35,6 +36,8 @@ public:
     Vec2 Size(Vec2 screen) const;
     // The size the UI system last laid this canvas out for (reference resolution before that).
     Vec2 size() const { return lastSize_; }
+    // The reserved screen strips (see safe_area.h) in this canvas's units, as last laid out.
+    const Edges& reserved() const { return lastReserved_; }
 
     static void Reflect(TypeBuilder<Canvas>& t) {
         t.Field("referenceResolution", &Canvas::referenceResolution)
@@ -47,6 +50,7 @@ private:
     friend class UiSystem;
     friend Rect CanvasRectOf(const GameObject& obj);
     Vec2 lastSize_{1920.f, 1080.f};
+    Edges lastReserved_;
 };
 
 // The outermost canvas above `obj` (itself included), or nullptr.

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/safe_area.h"
 
 PH_REGISTER_COMPONENT_AS(eng::ui::RectTransform, "RectTransform");
 
@@ -48,6 +49,11 @@ Rect CanvasRectOf(const GameObject& obj) {
         const Vec2 pv = r.min + r.size() * rt->pivot;
         r.min = pv + (r.min - pv) * Vec2(s.x, s.y);
         r.max = pv + (r.max - pv) * Vec2(s.x, s.y);
+    }
+    if (const auto* area = obj.GetComponent<SafeArea>(); area && area->enabled()) {
+        const Canvas* c = CanvasOf(obj);
+        if (c && !c->worldSpace)
+            r = ClipToSafeArea(r, *area, Rect{{0.f, 0.f}, c->lastSize_}, c->lastReserved_);
     }
     return r;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_hint.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -64,6 +65,7 @@ struct UiSystem::Node {
     Rect screen;
     GroupState group;
     float ppu = 1.f;
+    bool worldSpace = false;
 };
 
 UiSystem::UiSystem(World& world) : world_(world) {
@@ -82,6 +84,11 @@ UiSystem::~UiSystem() {
 
 void UiSystem::SetScreenSize(Vec2 pixels) {
     if (pixels.x > 0.f && pixels.y > 0.f) screen_ = pixels;
+}
+
+void UiSystem::SetReservedEdges(const Edges& px) {
+    reserved_ = Edges{std::max(px.left, 0.f), std::max(px.bottom, 0.f), std::max(px.right, 0.f),
+                      std::max(px.top, 0.f)};
 }
 
 void UiSystem::SetCamera(const Mat4& view, const Mat4& projection) {
@@ -108,6 +115,8 @@ void UiSystem::Collect(std::vector<Node>& out) const {
         if (!canvas->worldSpace) {
             map.ppu = canvas->ScaleFactor(screen_);
             canvas->lastSize_ = screen_ / map.ppu;
+            canvas->lastReserved_ = Edges{reserved_.left / map.ppu, reserved_.bottom / map.ppu,
+                                          reserved_.right / map.ppu, reserved_.top / map.ppu};
             rootRect = Rect{{0.f, 0.f}, canvas->lastSize_};
             map.origin = Vec2(0.f, screen_.y);
         } else {
@@ -151,8 +160,11 @@ void UiSystem::Collect(std::vector<Node>& out) const {
                     r.min = pv + (r.min - pv) * Vec2(sc.x, sc.y);
                     r.max = pv + (r.max - pv) * Vec2(sc.x, sc.y);
                 }
+                if (!canvas->worldSpace)
+                    if (const auto* area = o.GetComponent<SafeArea>(); area && area->enabled())
+                        r = ClipToSafeArea(r, *area, rootRect, canvas->lastReserved_);
             }
-            out.push_back(Node{&o, map.ToScreen(r), g, map.ppu});
+            out.push_back(Node{&o, map.ToScreen(r), g, map.ppu, canvas->worldSpace});
             const auto& ch = o.children();
             for (auto c = ch.rbegin(); c != ch.rend(); ++c) stack.push_back({*c, r, g});
         }
@@ -270,6 +282,16 @@ DrawList UiSystem::BuildDrawList() const {
         list.items.push_back(d);
     }
     return list;
+}
+
+std::vector<DrawnElement> UiSystem::DrawnElements() const {
+    std::vector<Node> nodes;
+    Collect(nodes);
+    std::vector<DrawnElement> out;
+    out.reserve(nodes.size());
+    for (const Node& n : nodes)
+        out.push_back(DrawnElement{n.obj, n.screen, n.group.alpha, n.group.blocksRaycasts, n.worldSpace});
+    return out;
 }
 
 const Component* UiSystem::Raycast(Vec2 p) const {
@@ -391,6 +413,40 @@ void UiSystem::HandlePointer(input::Input& in) {
     }
 }
 
+void UiSystem::AddShortcut(InputHint& h) {
+    if (std::find(shortcuts_.begin(), shortcuts_.end(), &h) == shortcuts_.end()) shortcuts_.push_back(&h);
+}
+
+void UiSystem::RemoveShortcut(InputHint& h) {
+    std::erase(shortcuts_, &h);
+}
+
+void UiSystem::HandleShortcuts(input::Input& in) {
+    std::vector<const InputHint*> pressed;
+    for (const InputHint* h : shortcuts_)
+        if (h->press && !h->action.empty() && in.Pressed(h->action)) pressed.push_back(h);
+    if (pressed.empty()) return;
+    std::vector<Node> nodes;
+    Collect(nodes);
+    // Per action, the reachable button drawn last.
+    std::vector<std::pair<std::string, Button*>> chosen;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        for (const InputHint* h : pressed) {
+            if (&h->gameObject() != nodes[i].obj) continue;
+            if (h->action == input::kSubmit && navigating_ && selected_) continue;
+            Button* b = h->button();
+            if (!b || !b->IsInteractable() || ButtonAt(nodes[i].screen.center()) != b) continue;
+            auto it = std::find_if(chosen.begin(), chosen.end(),
+                                   [&](const auto& c) { return c.first == h->action; });
+            if (it == chosen.end())
+                chosen.emplace_back(h->action, b);
+            else
+                it->second = b;
+        }
+    }
+    for (auto& [action, b] : chosen) b->Click();
+}
+
 void UiSystem::FrameBegin(World& w) {
     auto* in = w.services().Get<input::Input>();
     if (!in) return;
@@ -399,6 +455,7 @@ void UiSystem::FrameBegin(World& w) {
         in->SetUiHitTest([this](Vec2 p) { return IsOverUi(p); });
     }
     HandlePointer(*in);
+    HandleShortcuts(*in);
     // The player moving ends navigation (and its selection), so the buttons that share a pad
     // button with the game (Submit and Use are both A) do not press a HUD button by surprise.
     if (in->move() != Vec2(0.f)) {
@@ -436,6 +493,7 @@ void UiSystem::ObjectDestroyed(World&, GameObject& obj) {
     if (on(selected_)) selected_ = nullptr;
     if (on(pressed_)) pressed_ = nullptr;
     if (on(dragging_)) dragging_ = nullptr;
+    std::erase_if(shortcuts_, [&](const InputHint* h) { return on(h); });
 }
 
 }  // namespace eng::ui

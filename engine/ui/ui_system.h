@@ -23,6 +23,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/safe_area.h"
 
 namespace eng::input {
 class Input;
@@ -32,8 +33,18 @@ namespace eng::ui {
 
 class Button;
 class Canvas;
+class InputHint;
 class Graphic;
 class Slider;
+
+// One element of the UI as drawn this frame (see DrawnElements).
+struct DrawnElement {
+    GameObject* obj = nullptr;
+    Rect screen;        // pixels, y down
+    float alpha = 1.f;  // the combined canvas-group alpha (above 0)
+    bool blocksRaycasts = true;
+    bool worldSpace = false;  // in a world-space canvas
+};
 
 class UiSystem : public System {
 public:
@@ -46,12 +57,19 @@ public:
 
     void SetScreenSize(Vec2 pixels);
     Vec2 screenSize() const { return screen_; }
+    // Screen strips (pixels) that elements with a SafeArea keep free: the ad view reserves the
+    // top banner's height here. Negative values count as 0.
+    void SetReservedEdges(const Edges& pixels);
+    const Edges& reservedEdges() const { return reserved_; }
     // The camera world-space canvases are seen through (the renderer sets it every frame).
     void SetCamera(const Mat4& view, const Mat4& projection);
     bool hasCamera() const { return hasCamera_; }
     Vec3 cameraPosition() const { return cameraPos_; }
 
     DrawList BuildDrawList() const;
+    // Every element drawn now (active, under an enabled canvas, group alpha above 0), in draw
+    // order (back to front), with its screen rect: what layout checks look at.
+    std::vector<DrawnElement> DrawnElements() const;
 
     // The topmost widget that takes a click at `screenPoint` (a raycast-target Graphic, or a
     // Slider, which draws itself), or nullptr.
@@ -80,6 +98,10 @@ public:
     // The button the pointer holds down, or nullptr.
     Button* pressed() const { return pressed_; }
 
+    // Buttons pressed by an action (InputHint registers itself while enabled).
+    void AddShortcut(InputHint& h);
+    void RemoveShortcut(InputHint& h);
+
     void FrameBegin(World& w) override;
     void ObjectDestroyed(World& w, GameObject& obj) override;
 
@@ -89,10 +111,12 @@ private:
     std::vector<Button*> NavigableButtons(const std::vector<Node>& nodes) const;
     void Navigate(Vec2 dir);
     void HandlePointer(input::Input& in);
+    void HandleShortcuts(input::Input& in);
 
     World& world_;
     input::Input* hookedInput_ = nullptr;
     Vec2 screen_{1920.f, 1080.f};
+    Edges reserved_;
     Mat4 view_{1.f};
     Mat4 proj_{1.f};
     Vec3 cameraPos_{0.f};
@@ -101,6 +125,7 @@ private:
     Button* pressed_ = nullptr;
     Slider* dragging_ = nullptr;
     bool navigating_ = false;
+    std::vector<InputHint*> shortcuts_;
 };
 
 }  // namespace eng::ui

@@ -147,6 +147,18 @@ std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts) {
     return out;
 }
 
+Rect MeasureText(const DrawItem& item, const UiFonts& fonts) {
+    Rect r{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    bool any = false;
+    for (const TextPiece& p : LayoutText(item, fonts)) {
+        const float w = Width(p.font, p.pixels, p.text);
+        r.min = glm::min(r.min, p.position);
+        r.max = glm::max(r.max, p.position + Vec2(w, p.pixels * kLineHeight));
+        any = true;
+    }
+    return any ? r : Rect{};
+}
+
 namespace {
 
 // `uvs`: the points' own texture coordinates (a turned picture); empty: from their place in `rect`.

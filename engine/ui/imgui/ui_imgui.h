@@ -65,6 +65,9 @@ struct TextPiece {
 // kLineHeight x fontPixels x lineSpacing high, its glyphs centred in it.
 inline constexpr float kLineHeight = 1.17f;
 std::vector<TextPiece> LayoutText(const DrawItem& item, const UiFonts& fonts);
+// The screen rect the laid-out lines of a text item cover (their line boxes); empty when nothing
+// is drawn. Layout checks compare it with the widget's rect (layout_check.h).
+Rect MeasureText(const DrawItem& item, const UiFonts& fonts);
 
 // Draws every item in order: rects, sprites and raw images (whole, aspect-kept or as a fill's
 // polygon), rich text, and outlines (at least 1 px). Needs an ImGui frame begun.
