@@ -115,7 +115,7 @@ Bindings Bindings::Defaults() {
     b.SetKeys(kMoveLeft, {key::A, key::Left});
     b.SetKeys(kMoveRight, {key::D, key::Right});
     b.SetKeys(kSprint, {key::LeftShift, key::RightShift});
-    b.SetPad(kSprint, {P::LeftStick});
+    b.SetPad(kSprint, {P::B});  // held; a click of the left stick also latches it (SdlInput)
     b.SetKeys(kUse, {key::E});
     b.SetPad(kUse, {P::A});
     b.SetKeys(kAction, {key::Space});

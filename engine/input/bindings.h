@@ -62,7 +62,7 @@ public:
     // The game's defaults: WASD and arrows move, Shift Sprint, E Use, Space Action, V View,
     // H Hint, G Guide, Tab Briefing, Escape Pause and Cancel, Return and keypad Enter Submit;
     // pad A Use and Submit, B Cancel, X Action, Y Hint, LB Guide, Back Briefing, Start Pause,
-    // R3 View, L3 Sprint, D-pad NavUp/NavDown/NavLeft/NavRight.
+    // R3 View, B Sprint (held), D-pad NavUp/NavDown/NavLeft/NavRight.
     static Bindings Defaults();
 
     // The keys of `action`, the first the one hints show; empty when it has none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -21,6 +22,10 @@ Vec2 DeadZone(Vec2 v, float dz) {
     if (len <= dz) return Vec2(0.f);
     const float scaled = std::min(1.f, (len - dz) / (1.f - dz));
     return v / len * scaled;
+}
+
+bool IsMoveAction(const std::string& a) {
+    return a == kMoveForward || a == kMoveBack || a == kMoveLeft || a == kMoveRight;
 }
 
 }  // namespace
@@ -86,33 +91,20 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN: {
             if (e.key.repeat) return true;
-            switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_E:
-                    input_.Press(kUse);
-                    break;
-                case SDL_SCANCODE_SPACE:
-                    input_.Press(kAction);
-                    break;
-                case SDL_SCANCODE_V:
-                    input_.Press(kView);
-                    break;
-                case SDL_SCANCODE_LALT:
-                case SDL_SCANCODE_RALT:
-                    altHeld_ = true;
-                    UpdateRelativeMode();
-                    return false;
-                case SDL_SCANCODE_ESCAPE:
-                    input_.Press(kPause);
-                    input_.Press(kCancel);
-                    break;
-                case SDL_SCANCODE_RETURN:
-                case SDL_SCANCODE_KP_ENTER:
-                    input_.Press(kSubmit);
-                    break;
-                default:
-                    return false;
+            // Alt held frees the cursor (to reach the window's edge or another program).
+            if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
+                altHeld_ = true;
+                UpdateRelativeMode();
+                return false;
             }
-            return true;
+            // Every action the key is bound to (Escape is both Pause and Cancel); movement keys
+            // are read as held in Poll.
+            bool any = false;
+            for (const std::string& action : input_.bindings().ActionsOfKey(Key(e.key.keysym.scancode))) {
+                any = true;
+                if (!IsMoveAction(action)) input_.Press(action);
+            }
+            return any;
         }
         case SDL_KEYUP:
             if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
@@ -176,43 +168,18 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             }
             return true;
         }
-        case SDL_CONTROLLERBUTTONDOWN:
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    input_.Press(kUse);
-                    input_.Press(kSubmit);
-                    break;
-                case SDL_CONTROLLER_BUTTON_X:
-                    input_.Press(kAction);
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    input_.Press(kCancel);
-                    break;
-                case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-                    stickSprint_ = true;
-                    break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-                    input_.Press(kView);
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    input_.Press(kPause);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    input_.Press(kNavUp);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    input_.Press(kNavDown);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    input_.Press(kNavLeft);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    input_.Press(kNavRight);
-                    break;
-                default:
-                    return false;
+        case SDL_CONTROLLERBUTTONDOWN: {
+            // A click of the left stick latches sprint until the stick is let go.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) {
+                stickSprint_ = true;
+                return true;
             }
-            return true;
+            // Pad A is both Use and Submit by default.
+            const auto actions = input_.bindings().ActionsOfPad(PadButton(e.cbutton.button));
+            for (const std::string& action : actions)
+                if (!IsMoveAction(action) && action != kSprint) input_.Press(action);
+            return !actions.empty();
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 rightHeld_ = false;
@@ -228,16 +195,20 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
 void SdlInput::Poll(Input& in, float dt) {
     int n = 0;
     const Uint8* keys = SDL_GetKeyboardState(&n);
-    auto down = [&](SDL_Scancode s) { return int(s) < n && keys[s]; };
+    const Bindings& bind = in.bindings();
+    auto anyDown = [&](const char* action) {
+        for (Key k : bind.Keys(action))
+            if (k > 0 && k < n && keys[k]) return true;
+        return false;
+    };
     Vec2 m(0.f);
-    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) m.y += 1.f;
-    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) m.y -= 1.f;
-    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) m.x += 1.f;
-    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) m.x -= 1.f;
+    if (anyDown(kMoveForward)) m.y += 1.f;
+    if (anyDown(kMoveBack)) m.y -= 1.f;
+    if (anyDown(kMoveRight)) m.x += 1.f;
+    if (anyDown(kMoveLeft)) m.x -= 1.f;
     if (m != Vec2(0.f)) in.AddMove(glm::normalize(m));
-    if (down(SDL_SCANCODE_E)) in.Hold(kUse);
-    if (down(SDL_SCANCODE_SPACE)) in.Hold(kAction);
-    if (down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT)) in.Hold(kSprint);
+    for (const char* action : {kUse, kAction, kSprint})
+        if (anyDown(action)) in.Hold(action);
     if (in.lookCapture() != captureAsked_) {
         captureAsked_ = in.lookCapture();
         UpdateRelativeMode();
@@ -255,9 +226,9 @@ void SdlInput::Poll(Input& in, float dt) {
             {Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)}, stickDeadZone);
         in.AddMove(l);
         in.AddLook(r * stickDegreesPerSecond * dt);
-        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.Hold(kUse);
-        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) in.Hold(kAction);
-        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) in.Hold(kSprint);
+        for (const char* action : {kUse, kAction, kSprint})
+            for (PadButton b : bind.Pad(action))
+                if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(int(b)))) in.Hold(action);
         leftStick = std::max(leftStick, glm::length(l));
     }
     if (stickSprint_ && leftStick <= 0.f) stickSprint_ = false;

@@ -39,9 +39,14 @@ Rect CanvasRectOf(const GameObject& obj) {
         }
         return Rect{{0.f, 0.f}, c->lastSize_};
     }
-    const Rect parent = obj.parent() ? CanvasRectOf(*obj.parent()) : Rect{{0.f, 0.f}, {1920.f, 1080.f}};
+    Rect parent = obj.parent() ? CanvasRectOf(*obj.parent()) : Rect{{0.f, 0.f}, {1920.f, 1080.f}};
     const auto* rt = obj.GetComponent<RectTransform>();
     if (!rt) return parent;
+    if (const auto* area = obj.GetComponent<SafeArea>(); area && area->enabled()) {
+        const Canvas* c = CanvasOf(obj);
+        if (c && !c->worldSpace)
+            parent = ClipToSafeArea(parent, *area, Rect{{0.f, 0.f}, c->lastSize_}, c->lastReserved_);
+    }
     Rect r =
         ComputeRect(parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
     const Vec3 s = obj.transform().localScale();
@@ -49,11 +54,6 @@ Rect CanvasRectOf(const GameObject& obj) {
         const Vec2 pv = r.min + r.size() * rt->pivot;
         r.min = pv + (r.min - pv) * Vec2(s.x, s.y);
         r.max = pv + (r.max - pv) * Vec2(s.x, s.y);
-    }
-    if (const auto* area = obj.GetComponent<SafeArea>(); area && area->enabled()) {
-        const Canvas* c = CanvasOf(obj);
-        if (c && !c->worldSpace)
-            r = ClipToSafeArea(r, *area, Rect{{0.f, 0.f}, c->lastSize_}, c->lastReserved_);
     }
     return r;
 }

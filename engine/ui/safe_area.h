@@ -1,15 +1,15 @@
 #pragma once
 // Keeps a UI element out of the screen's reserved edges: a strip that something else draws on
-// (the ad banner at the top) or that the device covers. The element's rect, computed as usual
-// from its RectTransform, is cut to the screen minus the reserved strips, so whatever is anchored
-// inside it lays out below the banner instead of under it.
+// (the ad banner at the top) or that the device covers. The element is laid out, as usual from
+// its RectTransform, in its parent's rect minus the reserved strips: a stretched element is
+// inset by them, one anchored to the top edge moves down below the banner instead of under it.
 //
 // Designer fields (each says whether that edge's reservation applies; all default true):
 //   top, bottom, left, right
 //
 // The reservations are set in screen pixels with UiSystem::SetReservedEdges (the ad view sets the
-// top one while a top banner shows). They apply to screen-space canvases only; an element that
-// lies completely inside a reserved strip keeps a rect of zero height (or width) at its edge.
+// top one while a top banner shows). They apply to screen-space canvases only; a parent that lies
+// completely inside a reserved strip gives a rect of zero height (or width) at the strip's edge.
 #include "engine/core/component.h"
 #include "engine/ui/rect.h"
 

@@ -152,7 +152,11 @@ void UiSystem::Collect(std::vector<Node>& out) const {
             if (&o == &root)
                 r = rootRect;
             else if (const auto* rt = o.GetComponent<RectTransform>()) {
-                r = ComputeRect(it.parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                Rect parent = it.parent;
+                if (!canvas->worldSpace)
+                    if (const auto* area = o.GetComponent<SafeArea>(); area && area->enabled())
+                        parent = ClipToSafeArea(parent, *area, rootRect, canvas->lastReserved_);
+                r = ComputeRect(parent, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
                                 rt->sizeDelta);
                 const Vec3 sc = o.transform().localScale();
                 if (sc.x != 1.f || sc.y != 1.f) {
@@ -160,9 +164,6 @@ void UiSystem::Collect(std::vector<Node>& out) const {
                     r.min = pv + (r.min - pv) * Vec2(sc.x, sc.y);
                     r.max = pv + (r.max - pv) * Vec2(sc.x, sc.y);
                 }
-                if (!canvas->worldSpace)
-                    if (const auto* area = o.GetComponent<SafeArea>(); area && area->enabled())
-                        r = ClipToSafeArea(r, *area, rootRect, canvas->lastReserved_);
             }
             out.push_back(Node{&o, map.ToScreen(r), g, map.ppu, canvas->worldSpace});
             const auto& ch = o.children();

@@ -1,0 +1,181 @@
+// Every shipped scene at the window sizes players use, with every one of its panels opened in
+// turn and the ad banner showing: no two visible widgets overlap, nothing leaves the screen and no
+// text runs out of its widget (engine/ui/layout_check.h).
+//
+// A panel is any object of a screen canvas that the scene keeps inactive (dialogs, HUD buttons
+// that come and go, banners of the level's end): each is switched on alone, over the scene as it
+// stands after its first second.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ads/local_ad_network.h"
+#include "engine/ads/local_ad_view.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/memory_store.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/imgui/ui_imgui.h"
+#include "engine/ui/layout_check.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/save/preferences.h"
+
+namespace {
+
+struct ScreenSize {
+    int w, h;
+};
+constexpr ScreenSize kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {1280, 800}};
+
+// The fonts the window draws with, to measure text as it is drawn.
+struct Fonts {
+    eng::ui::UiFonts fonts;
+    Fonts() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        fonts.Load(io.Fonts, std::string(PH_SOURCE_DIR) + "/assets/fonts");
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    }
+    ~Fonts() { ImGui::DestroyContext(); }
+};
+
+// The game's world as the application builds it, headless: the local ad network with its banner
+// and overlay, the input layer, the UI system, physics and tweens, scenes from assets/scenes.
+struct Game {
+    eng::World world;
+    eng::MemoryStore store;
+    eng::PhysicsWorld physics{world};
+    eng::TweenSystem tweens{world};
+    eng::input::Input input{world};
+    eng::ui::UiSystem ui{world};
+    eng::ads::LocalAdNetwork ads;
+    eng::platform::NullPlatform platform;
+    eng::scene::FileSceneSource files{std::string(PH_SOURCE_DIR) + "/assets/scenes"};
+
+    Game() {
+        game::Preferences::SetStore(&store);
+        world.AddSystem(input, 0);
+        world.AddSystem(ui, 10);
+        auto s = ads.settings();
+        s.autoClose = true;
+        ads.SetSettings(s);
+        ads.Install(world);
+        eng::ads::LocalAdView::Create(world, ads);
+        world.services().Set<eng::platform::Platform>(&platform);
+        world.scenes().AddSource(files);
+    }
+    ~Game() {
+        ads.Uninstall();
+        world.RemoveSystem(ui);
+        world.RemoveSystem(input);
+        game::Preferences::SetStore(nullptr);
+    }
+    void Frames(int n) { world.StepFrames(n, 1.f / 60.f); }
+};
+
+// Inactive objects under active parts of screen canvases: the panels a scene can open.
+std::vector<eng::GameObject*> Panels(eng::World& world) {
+    std::vector<eng::GameObject*> out;
+    for (const auto& o : world.objects()) {
+        if (o->destroyed() || o->activeSelf() || !o->parent() || !o->parent()->activeInHierarchy()) continue;
+        if (!o->GetComponent<eng::ui::RectTransform>()) continue;
+        const eng::ui::Canvas* c = eng::ui::CanvasOf(*o);
+        if (!c || c->worldSpace) continue;
+        // The developer's win and caught buttons, hidden in play.
+        if (o->name() == "DevTools") continue;
+        out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<std::string> Check(Game& g, const Fonts& f) {
+    eng::ui::LayoutOptions opt;
+    opt.tolerance = 1.f;
+    opt.measureText = [&](const eng::ui::DrawItem& item) { return eng::ui::MeasureText(item, f.fonts); };
+    return eng::ui::CheckLayout(g.ui, opt);
+}
+
+// An object by slash path from the roots, active or not.
+eng::GameObject* At(eng::World& w, const std::string& path) {
+    const auto slash = path.find('/');
+    for (const auto& o : w.objects())
+        if (!o->parent() && !o->destroyed() && o->name() == path.substr(0, slash))
+            return slash == std::string::npos ? o.get() : o->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+
+// The screen as it stands, then with each panel open alone, at every size.
+void CheckEverySize(Game& g, const Fonts& fonts, const std::string& state) {
+    const std::vector<eng::GameObject*> panels = Panels(g.world);
+    for (const ScreenSize& s : kSizes) {
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h) + ", " + state;
+        g.ui.SetScreenSize({float(s.w), float(s.h)});
+        g.Frames(1);
+        for (const std::string& p : Check(g, fonts)) ADD_FAILURE() << size << ": " << p;
+        for (eng::GameObject* panel : panels) {
+            panel->SetActive(true);
+            g.Frames(1);
+            for (const std::string& p : Check(g, fonts))
+                ADD_FAILURE() << size << ", " << eng::ui::ObjectPath(*panel) << " open: " << p;
+            panel->SetActive(false);
+        }
+    }
+    g.ui.SetScreenSize({1920.f, 1080.f});
+}
+
+TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
+    Fonts fonts;
+    for (const char* scene :
+         {"Splash", "MainMenu", "LevelSelection", "Load", "Level", "Scene 1", "Scene 2"}) {
+        SCOPED_TRACE(scene);
+        Game g;
+        // A returning player with a few levels done (the level selection shows every kind of button).
+        game::Preferences::Instance().SetLevelUnlock(3);
+        game::Preferences::Instance().SetLevel(1);
+        ASSERT_TRUE(g.world.scenes().LoadScene(scene)) << g.world.scenes().lastError();
+        g.Frames(60);
+        // The top banner shows in every scene of a run (the ads manager persists); scenes that
+        // bring no manager get one shown by the test.
+        std::unique_ptr<eng::ads::BannerView> banner;
+        if (g.ads.visibleBanners().empty()) {
+            banner =
+                g.ads.CreateBannerView("layout-test", eng::ads::AdSize::Banner(), eng::ads::AdPosition::Top);
+            banner->LoadAd(eng::ads::AdRequest{});
+            banner->Show();
+            g.Frames(60);
+        }
+        ASSERT_EQ(g.ads.visibleBanners().size(), 1u);
+        ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene in its first seconds";
+        CheckEverySize(g, fonts, "as it opens");
+        if (std::string(scene) == "Level") {
+            // In play: the cutscene skipped and the mission briefing closed.
+            eng::GameObject* skip = At(g.world, "Canvas/CutsceneUI/SkipButton");
+            ASSERT_TRUE(skip);
+            ASSERT_TRUE(g.ui.ClickObject(g.input, *skip));
+            for (int i = 0; i < 1200 && skip->activeInHierarchy(); ++i) g.Frames(1);
+            ASSERT_FALSE(skip->activeInHierarchy()) << "the cutscene did not end";
+            g.Frames(60);
+            if (eng::GameObject* close = At(g.world, "Canvas/Mission/Box/CloseButton");
+                close && close->activeInHierarchy())
+                g.ui.ClickObject(g.input, *close);
+            g.Frames(60);
+            CheckEverySize(g, fonts, "in play");
+        }
+    }
+}
+
+}  // namespace
