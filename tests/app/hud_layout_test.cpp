@@ -45,7 +45,8 @@ struct Fonts {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
-        fonts.Load(io.Fonts, std::string(PH_SOURCE_DIR) + "/assets/fonts");
+        // DejaVu Sans from the system, as the window loads it.
+        EXPECT_TRUE(fonts.Load(io.Fonts)) << "DejaVu Sans is missing: text is measured with another font";
         unsigned char* px = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
