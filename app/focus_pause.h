@@ -3,6 +3,12 @@
 // time, physics and sequences stand still without touching the game's time scale, and the sound
 // device is paused directly (no frame runs to carry the world's audio-pause flag to it). The
 // game's own flags are never changed; on return the device follows the audio system's state again.
+//
+// So that the player comes back to the pause panel rather than to play resuming the instant focus
+// returns, the first turn away presses the "Pause" action (what Escape does) and lets one more
+// frame run, in which the game opens its pause panel; only then the world stands still. That
+// happens only while the game runs (time scale above 0): a game already paused, or under an ad,
+// is left as it is.
 namespace eng {
 class World;
 }
@@ -17,6 +23,7 @@ public:
 
 private:
     bool paused_ = false;
+    bool askedPause_ = false;
 };
 
 }  // namespace app

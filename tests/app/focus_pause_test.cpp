@@ -3,6 +3,7 @@
 #include "app/focus_pause.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 
 namespace app {
 namespace {
@@ -50,6 +51,35 @@ TEST(FocusPause, WorksWithoutSound) {
     FocusPause fp;
     EXPECT_TRUE(fp.Update(true, world));
     EXPECT_FALSE(fp.Update(false, world));
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The first turn away presses Pause and lets one frame run (the game opens its pause panel);
+// a game whose time stands still already (paused, an ad up) gets no press.
+TEST(FocusPause, AsksTheGameToPauseOnceBeforeStandingStill) {
+    for (const float scale : {1.f, 0.f}) {
+        SCOPED_TRACE(scale);
+        eng::World world;
+        eng::input::Input input(world);
+        world.AddSystem(input, 0);
+        world.SetTimeScale(scale);
+        FocusPause fp;
+        const bool running = scale > 0.f;
+        EXPECT_EQ(fp.Update(true, world), !running);
+        world.StepFrames(1);
+        EXPECT_EQ(input.Pressed(eng::input::kPause), running);
+        EXPECT_TRUE(fp.Update(true, world));
+        EXPECT_TRUE(fp.Update(true, world));
+        EXPECT_FALSE(fp.Update(false, world));
+        world.StepFrames(1);
+        EXPECT_FALSE(input.Pressed(eng::input::kPause));
+        world.RemoveSystem(input);
+    }
 }
 
 }  // namespace
