@@ -156,7 +156,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     // Addresses open in the desktop's browser in a window run; headless they are only recorded.
     std::unique_ptr<eng::platform::Platform> platform;
     if (windowed)
-        platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, true);
+        platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
     else
         platform = std::make_unique<eng::platform::NullPlatform>();
     world.services().Set<eng::platform::Platform>(platform.get());

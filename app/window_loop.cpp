@@ -306,7 +306,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
                   std::chrono::duration<float, std::milli>(renderStart - frameStart).count());
-        if (done) break;
+        if (done || world.quitRequested()) break;
         if (!fixedStep) {
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(capSeconds));

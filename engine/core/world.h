@@ -220,6 +220,10 @@ public:
     // The global audio pause (an ad overlay, a paused game). Audio backends read it.
     bool audioPaused() const { return audioPaused_; }
     void SetAudioPaused(bool p) { audioPaused_ = p; }
+    // The game asks the application to end (the main menu's Quit); the window loop ends after
+    // the frame in which it was asked.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // Systems are ticked in ascending `order`; equal orders keep insertion order.
     void AddSystem(System& s, int order);
@@ -283,6 +287,7 @@ private:
     double accumulator_ = 0.0;
     bool inFrame_ = false;
     bool audioPaused_ = false;
+    bool quitRequested_ = false;
     Time time_;
     Random random_;
     Services services_;

@@ -87,9 +87,11 @@ bool Platform::OpenURL(std::string_view url) {
     const std::string why = CheckOpenableUrl(url, info_.storeScheme);
     if (!why.empty()) {
         ++refused_;
+        lastError_ = "the address was refused (" + why + ")";
         log::Warn("refused to open address \"{}\": {}", PrintableUrl(url), why);
         return false;
     }
+    lastError_.clear();
     return OpenChecked(std::string(url));
 }
 
@@ -114,6 +116,7 @@ bool DesktopPlatform::OpenChecked(const std::string& url) {
     Reap();
     if (useSdl_) {
         if (SDL_OpenURL(url.c_str()) == 0) return true;
+        SetError(SDL_GetError());
         log::Warn("could not open address \"{}\": {}", PrintableUrl(url), SDL_GetError());
         return false;
     }
@@ -124,6 +127,8 @@ bool DesktopPlatform::OpenChecked(const std::string& url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) {
+        SetError(rc == ENOENT ? std::string("xdg-open is not installed (package xdg-utils)")
+                              : std::string("xdg-open: ") + std::strerror(rc));
         log::Warn("could not open address \"{}\": xdg-open: {}", PrintableUrl(url), std::strerror(rc));
         return false;
     }

@@ -42,14 +42,19 @@ public:
     bool OpenURL(std::string_view url);
     // Addresses OpenURL refused so far.
     int refusedCount() const { return refused_; }
+    // Why the last OpenURL that returned false failed, for the player ("" after a success).
+    const std::string& lastError() const { return lastError_; }
 
 protected:
+    // Backends say why an address could not be opened.
+    void SetError(std::string why) { lastError_ = std::move(why); }
     // Called with checked addresses only.
     virtual bool OpenChecked(const std::string& url) = 0;
 
 private:
     PlatformInfo info_;
     int refused_ = 0;
+    std::string lastError_;
 };
 
 // Records what it would have opened; for tests and headless runs.
@@ -65,8 +70,9 @@ private:
     std::vector<std::string> opened_;
 };
 
-// The desktop: SDL_OpenURL in a window build (useSdl), else a fork/exec of `xdg-open URL` with an
-// argument array (never a shell). The child is not waited for; it is reaped on later calls.
+// The desktop: SDL_OpenURL (useSdl), else a spawn of `xdg-open URL` with an argument array (never
+// a shell); the window build uses xdg-open. The child is not waited for; it is reaped on later
+// calls. A missing xdg-open is reported (lastError), a browser that fails later is not.
 class DesktopPlatform final : public Platform {
 public:
     explicit DesktopPlatform(PlatformInfo info = {}, bool useSdl = false)

@@ -20,6 +20,12 @@ void MainMenuUI::Start() {
     srcBtnClick = &gameObject().AddComponent<eng::AudioSource>();
     world().SetAudioPaused(false);
     world().SetTimeScale(1.f);
+    if (QuitButtonObj) {
+        auto* platform = world().services().Get<eng::platform::Platform>();
+        const auto kind = platform ? platform->platform() : eng::platform::RuntimePlatform::LinuxPlayer;
+        QuitButtonObj->SetActive(kind != eng::platform::RuntimePlatform::Android &&
+                                 kind != eng::platform::RuntimePlatform::IPhonePlayer);
+    }
 }
 
 void MainMenuUI::Update() {
@@ -46,14 +52,43 @@ eng::Sequence MainMenuUI::DelayInNextScen() {
 
 void MainMenuUI::btn_rate_Now() {
     PlaySound();
-    if (AdsManager* ads = AdsManager::Instance(world())) ads->RateUs();
+    AdsManager* ads = AdsManager::Instance(world());
+    auto* platform = world().services().Get<eng::platform::Platform>();
+    Answer("the store page", ads && platform && platform->OpenURL(ads->RateUsAddress()));
 }
 
 void MainMenuUI::btn_More_Fun() {
     PlaySound();
     AdsManager* ads = AdsManager::Instance(world());
     auto* platform = world().services().Get<eng::platform::Platform>();
-    if (ads && platform) platform->OpenURL(ads->moreFun);
+    Answer("our other games", ads && platform && platform->OpenURL(ads->moreFun));
+}
+
+void MainMenuUI::Answer(const std::string& what, bool opened) {
+    std::string text;
+    if (opened) {
+        text = "Opening " + what + " in your browser...";
+    } else {
+        auto* platform = world().services().Get<eng::platform::Platform>();
+        const std::string why = !platform ? std::string("no browser can be reached here")
+                                : platform->lastError().empty() ? std::string("no address is set")
+                                                                : platform->lastError();
+        text = "Could not open " + what + ": " + why;
+    }
+    if (NoticeText) NoticeText->text = text;
+    if (NoticeObj) NoticeObj->SetActive(true);
+    StopSequence("HideAnswer");
+    StartSequence("HideAnswer", HideAnswer());
+}
+
+eng::Sequence MainMenuUI::HideAnswer() {
+    co_await eng::RealSeconds(kAnswerSeconds);
+    if (NoticeObj) NoticeObj->SetActive(false);
+}
+
+void MainMenuUI::btn_Quit() {
+    PlaySound();
+    world().RequestQuit();
 }
 
 void MainMenuUI::StoreFunction() {

@@ -12,12 +12,17 @@
 //   BtnClickClip        the click sound; default "click"
 //   NextSceneName       the scene Play leads to (the level selection)
 //   FirstTimeRewardObj  the gift notice: shown 0.5 s after the start for 3 s; may be unset
+//   NoticeObj, NoticeText  where Rate us and More games answer: "Opening ... in your browser" or
+//                       why the address could not be opened, shown for 4 s; may be unset
+//   QuitButtonObj       the Quit button (btn_Quit ends the game); hidden on phones, which have
+//                       no quitting; may be unset
 //
 // Timed sequences (scaled time): DelayInFirstTimeReward, DelayInNextScen (0.5 s, then the fade).
 #include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 class AudioSource;
@@ -35,6 +40,10 @@ public:
     eng::AudioClip BtnClickClip{"click"};
     std::string NextSceneName;
     eng::GameObject* FirstTimeRewardObj = nullptr;
+    eng::GameObject* NoticeObj = nullptr;
+    eng::ui::Text* NoticeText = nullptr;
+    eng::GameObject* QuitButtonObj = nullptr;
+    static constexpr double kAnswerSeconds = 4.0;
 
     void btn_Play();
     void btn_rate_Now();
@@ -42,6 +51,7 @@ public:
     void StoreFunction();
     void PlaySound();
     void OpenScene2Button();
+    void btn_Quit();
 
     // The click source made at start; nullptr before.
     eng::AudioSource* clickSource() const { return srcBtnClick; }
@@ -54,17 +64,24 @@ public:
         t.Field("BtnClickClip", &MainMenuUI::BtnClickClip)
             .Field("NextSceneName", &MainMenuUI::NextSceneName)
             .Field("FirstTimeRewardObj", &MainMenuUI::FirstTimeRewardObj)
+            .Field("NoticeObj", &MainMenuUI::NoticeObj)
+            .Field("NoticeText", &MainMenuUI::NoticeText)
+            .Field("QuitButtonObj", &MainMenuUI::QuitButtonObj)
             .Op("btn_Play", &MainMenuUI::btn_Play)
             .Op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
             .Op("btn_More_Fun", &MainMenuUI::btn_More_Fun)
             .Op("StoreFunction", &MainMenuUI::StoreFunction)
             .Op("PlaySound", &MainMenuUI::PlaySound)
-            .Op("OpenScene2Button", &MainMenuUI::OpenScene2Button);
+            .Op("OpenScene2Button", &MainMenuUI::OpenScene2Button)
+            .Op("btn_Quit", &MainMenuUI::btn_Quit);
     }
 
 private:
     eng::Sequence DelayInFirstTimeReward();
     eng::Sequence DelayInNextScen();
+    // Shows what opening `url` as `what` did.
+    void Answer(const std::string& what, bool opened);
+    eng::Sequence HideAnswer();
 
     eng::AudioSource* srcBtnClick = nullptr;
 };
