@@ -81,7 +81,8 @@ std::vector<LayoutWidget> LayoutWidgets(const UiSystem& ui) {
         if (inControl) continue;
         LayoutWidget w{e.obj, e.screen, WidgetKind::Label, false};
         const Image* img = Enabled<Image>(*e.obj);
-        if (Enabled<Button>(*e.obj) || Enabled<Slider>(*e.obj)) {
+        // A locked (disabled) button is still a button on the screen.
+        if (e.obj->GetComponent<Button>() || Enabled<Slider>(*e.obj)) {
             w.kind = WidgetKind::Control;
             controls.push_back(e.obj);
         } else if (img && ImageAlpha(e) > kVisibleAlpha && (img->raycastTarget || textBelow.count(e.obj)) &&

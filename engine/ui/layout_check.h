@@ -5,7 +5,8 @@
 // The rule, applied to what the UI system draws now (screen-space canvases only; world-space
 // labels follow the world):
 //   A widget is one of
-//     control  an object with an enabled Button or Slider; its whole subtree belongs to it
+//     control  an object with a Button (locked ones too) or an enabled Slider; its whole
+//              subtree belongs to it
 //     box      an object with a visible Image (alpha above 0.02) that takes clicks or carries
 //              visible text below it (a panel, a counter, a banner, an instruction box), unless
 //              it covers the whole screen (that is a backdrop); children are widgets of their own

@@ -6,7 +6,9 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/frontend/scene_fader.h"
+#include "game/save/best_times.h"
 #include "game/save/preferences.h"
 
 namespace game {
@@ -29,6 +31,7 @@ void LevelSelection::Reflect(eng::TypeBuilder<LevelSelection>& t) {
         .Field("lockSprite", &LevelSelection::lockSprite)
         .Field("multipleLocks", &LevelSelection::multipleLocks)
         .Field("multipleLockSprite", &LevelSelection::multipleLockSprite)
+        .Field("lockedNotice", &LevelSelection::lockedNotice)
         .Op("btn_back", &LevelSelection::btn_back);
     RegisterLevelOps(t, std::make_integer_sequence<int, kMaxButtons>{});
 }
@@ -60,12 +63,53 @@ void LevelSelection::SetUpLocks() {
                                    n);
             }
             if (auto* image = lock ? lock->GetComponent<eng::ui::Image>() : nullptr) image->sprite = sprite;
+            // The disabled button ignores presses; a transparent child over it answers them.
+            eng::GameObject& tap = world().CreateObject("LockedTap", &button->gameObject());
+            auto& rt = tap.AddComponent<eng::ui::RectTransform>();
+            rt.anchorMin = {0.f, 0.f};
+            rt.anchorMax = {1.f, 1.f};
+            rt.sizeDelta = {0.f, 0.f};
+            tap.AddComponent<eng::ui::Image>().color = {0.f, 0.f, 0.f, 0.f};
+            auto& tapButton = tap.AddComponent<eng::ui::Button>();
+            tapButton.normalColor = tapButton.pressedColor = tapButton.selectedColor = {0.f, 0.f, 0.f, 0.f};
+            tapButton.AddListener([this, n] { AnswerLocked(n); });
         } else {
             button->SetEnabled(true);
             if (lock) lock->SetActive(false);
             if (open) open->SetActive(true);
         }
+        ShowStars(*button, n);
     }
+}
+
+void LevelSelection::ShowStars(eng::ui::Button& button, int level) {
+    eng::GameObject* stars = button.gameObject().FindChild("Stars");
+    if (!stars) return;
+    const int best = BestTimes::Get(level);
+    const int n = BestTimes::Stars(best);
+    stars->SetActive(n > 0 && level <= Preferences::Instance().LevelUnlock());
+    for (int k = 1; k <= 3; ++k)
+        if (eng::GameObject* star = stars->FindChild("Star" + std::to_string(k)))
+            if (auto* image = star->GetComponent<eng::ui::Image>())
+                image->color =
+                    k <= n ? eng::Vec4(1.f, 0.84f, 0.18f, 1.f) : eng::Vec4(0.35f, 0.2f, 0.05f, 0.45f);
+}
+
+std::string LevelSelection::LockedText(int level) {
+    return "Level " + std::to_string(level) + " opens when you finish level " + std::to_string(level - 1);
+}
+
+void LevelSelection::AnswerLocked(int level) {
+    if (!lockedNotice) return;
+    lockedNotice->text = LockedText(level);
+    lockedNotice->gameObject().SetActive(true);
+    StopSequence("HideNotice");
+    StartSequence("HideNotice", HideNotice());
+}
+
+eng::Sequence LevelSelection::HideNotice() {
+    co_await eng::RealSeconds(kNoticeSeconds);
+    if (lockedNotice) lockedNotice->gameObject().SetActive(false);
 }
 
 void LevelSelection::btnSelectLevel(int levelNum) {

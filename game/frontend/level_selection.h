@@ -12,12 +12,20 @@
 //   multipleLockSprite  per-level lock pictures, element i for level i + 1; a level without an
 //                       entry gets lockSprite (logged)
 //
+//   lockedNotice        label that answers a press on a locked level ("Level 4 opens when you
+//                       finish level 3"), shown for 3 s; may be unset
+//
+// A locked button keeps its Button disabled; a transparent child "LockedTap" made at start takes
+// its presses and shows the answer. An open level that was won shows its stars (the child
+// "Stars" with "Star1".."Star3": filled up to the stars of its best time, game/save/best_times.h).
+//
 // Buttons bind "btnSelectLevel(N)" for N in 1..kMaxButtons (the level each button passes).
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -30,6 +38,8 @@ public:
     std::string lockSprite;
     bool multipleLocks = false;
     std::vector<std::string> multipleLockSprite;
+    eng::ui::Text* lockedNotice = nullptr;
+    static constexpr double kNoticeSeconds = 3.0;
 
     // A level button: stores `levelNum` as Level (saved at once), then fades to "Load".
     void btnSelectLevel(int levelNum);
@@ -45,8 +55,14 @@ public:
 
     static void Reflect(eng::TypeBuilder<LevelSelection>& t);
 
+    // What a press on locked level `level` answers.
+    static std::string LockedText(int level);
+
 private:
     void SetUpLocks();
+    void ShowStars(eng::ui::Button& button, int level);
+    void AnswerLocked(int level);
+    eng::Sequence HideNotice();
 };
 
 }  // namespace game
