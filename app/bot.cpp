@@ -410,8 +410,11 @@ eng::Sequence BotPlayer::OpenDoor(size_t d) {
 
 eng::Sequence BotPlayer::Briefing() {
     for (;;) {
-        co_await eng::WaitUntil([this] { return Active(world(), "Canvas/Mission"); });
+        co_await eng::WaitUntil(
+            [this] { return Active(world(), "Canvas/Mission") || Active(world(), "Canvas/ControlsCard"); });
         co_await eng::RealSeconds(1.0);
+        // The first play's controls card lies over the briefing.
+        if (Press(world(), "Canvas/ControlsCard/Box/CloseButton")) bot->Note("controls card read");
         if (Press(world(), "Canvas/Mission/Box/CloseButton")) bot->Note("mission briefing read");
     }
 }

@@ -128,6 +128,12 @@ Bindings Bindings::Defaults() {
     b.SetPad(kGuide, {P::LeftShoulder});
     b.SetKeys(kBriefing, {key::Tab});
     b.SetPad(kBriefing, {P::Back});
+    b.SetKeys(kReplay, {key::R});
+    b.SetPad(kReplay, {P::X});
+    b.SetKeys(kMenu, {key::M});
+    b.SetPad(kMenu, {P::Y});
+    b.SetKeys(kVideo, {key::F});
+    b.SetPad(kVideo, {P::RightShoulder});
     b.SetKeys(kPause, {key::Escape});
     b.SetPad(kPause, {P::Start});
     b.SetKeys(kCancel, {key::Escape});

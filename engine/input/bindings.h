@@ -16,7 +16,7 @@ namespace eng::input {
 using Key = int;
 
 namespace key {
-inline constexpr Key A = 4, D = 7, E = 8, G = 10, H = 11, M = 16, R = 21, S = 22, V = 25, W = 26;
+inline constexpr Key A = 4, D = 7, E = 8, F = 9, G = 10, H = 11, M = 16, R = 21, S = 22, V = 25, W = 26;
 inline constexpr Key Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44;
 inline constexpr Key F1 = 58, F12 = 69;
 inline constexpr Key Right = 79, Left = 80, Down = 81, Up = 82, KeypadEnter = 88;
@@ -60,9 +60,9 @@ inline constexpr const char* kMoveRight = "MoveRight";
 class Bindings {
 public:
     // The game's defaults: WASD and arrows move, Shift Sprint, E Use, Space Action, V View,
-    // H Hint, G Guide, Tab Briefing, Escape Pause and Cancel, Return and keypad Enter Submit;
-    // pad A Use and Submit, B Cancel, X Action, Y Hint, LB Guide, Back Briefing, Start Pause,
-    // R3 View, B Sprint (held), D-pad NavUp/NavDown/NavLeft/NavRight.
+    // H Hint, G Guide, Tab Briefing, R Replay, M Menu, F Video, Escape Pause and Cancel, Return and keypad
+    // Enter Submit; pad A Use and Submit, B Cancel, X Action, Y Hint, LB Guide, Back Briefing, X Replay, Y
+    // Menu, RB Video, Start Pause, R3 View, B Sprint (held), D-pad NavUp/NavDown/NavLeft/NavRight.
     static Bindings Defaults();
 
     // The keys of `action`, the first the one hints show; empty when it has none.

@@ -12,6 +12,7 @@
 #include "game/frontend/scene_fader.h"
 #include "game/level/fade_image.h"
 #include "game/level/level_manager.h"
+#include "game/save/best_times.h"
 #include "game/save/preferences.h"
 
 namespace game {
@@ -87,6 +88,7 @@ int GameManager::X2Reward(int t) {
 }
 
 void GameManager::CoinsShowWhenLevelComplete() {
+    BestTimes::Record(Prefs().Level(), time);  // the level selection's stars
     const int amount = LevelReward(time);
     Prefs().AddCoins(amount);
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
@@ -164,6 +166,14 @@ void GameManager::CoRutineStopFunction() {
     SetActive(pnGameOver, false);
     // Also called by the revive when its reward is paid: nothing is awaited any more.
     if (reviveAsked_) EndReviveWait();
+}
+
+void GameManager::btn_DeclineRevive() {
+    StopSequence("RewardPanelShowDelay");
+    if (RevardedBtn)
+        if (auto* b = RevardedBtn->GetComponent<eng::ui::Button>()) b->interactable = false;
+    SetActive(RewardedRevivePanel, false);
+    GameOverFunctionBtn();
 }
 
 void GameManager::GameOverFunctionBtn() {

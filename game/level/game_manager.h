@@ -98,6 +98,9 @@ public:
     void btn_pause();
     void btn_resume();
     void GameOverFunctionBtn();
+    // The revive offer's "No thanks": ends the offer's countdown at once and shows the game-over
+    // panel, as the countdown's end would.
+    void btn_DeclineRevive();
     void RewardedVideoFunction();
     // x2 button (kind 1) and revive button (kind 3): asks the rewarded-video script for a video
     // that pays kind `a`. For a revive that cannot be paid (no video ready, or the video closed
@@ -146,6 +149,7 @@ public:
             .Op("btn_pause", &GameManager::btn_pause)
             .Op("btn_resume", &GameManager::btn_resume)
             .Op("GameOverFunctionBtn", &GameManager::GameOverFunctionBtn)
+            .Op("btn_DeclineRevive", &GameManager::btn_DeclineRevive)
             .Op("RewardedVideoFunction", &GameManager::RewardedVideoFunction)
             .Op("X2FunctionBtn(1)", &GameManager::X2FunctionBtn1)
             .Op("X2FunctionBtn(3)", &GameManager::X2FunctionBtn3);

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/ads/ads_manager.h"
+#include "game/story/controls_card.h"
 
 namespace leveltest {
 
@@ -12,6 +13,8 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     p.SetLevelUnlock(s.levelUnlock);
     p.SetCoins(s.coins);
     ads.rewardedReady = s.rewardedReady;
+    // A player who has seen the first play's controls card (it would lie over every panel).
+    store.SetInt(game::ControlsCard::kSeenKey, 1);
 
     world.AddSystem(input, 0);
     world.services().Set<eng::ads::MediationSdk>(&ads);
