@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/ads/rewarded_video_script.h"
+#include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/save/preferences.h"
 
@@ -41,7 +42,18 @@ void HintManagerScript::Start() {
     if (Hint1Text) Hint1Text->text = texts.Hint1;
     if (Hint2Text) Hint2Text->text = texts.Hint2;
     if (ButtonText) ButtonText->text = "Dimonds Required " + std::to_string(startPurchaseValue);
-    if (CoinsText) CoinsText->text = std::to_string(p.Coins());
+    ShowBalance();
+}
+
+void HintManagerScript::ShowBalance() {
+    if (CoinsText) CoinsText->text = std::to_string(Preferences::Instance().Coins());
+}
+
+void HintManagerScript::Pause(bool on) {
+    if (GameManager::_instance)
+        GameManager::_instance->SetHold(GameManager::kHoldHintPanel, on);
+    else
+        world().SetTimeScale(on ? 0.f : 1.f);
 }
 
 void HintManagerScript::HintRevealClass() {
@@ -53,6 +65,7 @@ void HintManagerScript::HintRevealClass() {
         HintObj[static_cast<size_t>(i)]->SetActive(true);
     p.AddCoins(-startPurchaseValue);  // saves and flushes
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
+    ShowBalance();
     p.Save();
     ++i;
     startPurchaseValue *= 2;
@@ -66,12 +79,13 @@ void HintManagerScript::HintRevealClass() {
 }
 
 void HintManagerScript::openHintPanelBtnFunction() {
-    world().SetTimeScale(0.f);
+    Pause(true);
+    ShowBalance();  // diamonds earned or spent elsewhere since the last look
     if (HintPanel) HintPanel->SetActive(true);
 }
 
 void HintManagerScript::CloseHintPanelBtnFunction() {
-    world().SetTimeScale(1.f);
+    Pause(false);
     if (HintPanel) HintPanel->SetActive(false);
 }
 

@@ -3,7 +3,9 @@
 // diamonds, one after the other: the first costs the level's price V (hintClass of LevelManager),
 // each purchase doubles the price (so the second costs 2V), and after the second the buy button
 // is disabled. A balance exactly equal to the price is enough. While the panel is open the game
-// is paused (time scale 0); the panel's buttons answer at time scale 0 like every UI button.
+// is paused (time scale 0); the panel's buttons answer at time scale 0 like every UI button. In a
+// level scene the pause is one of the GameManager's holds: closing the panel gives back what the
+// other holds say (a pause or the briefing keeps play standing), not always time scale 1.
 //
 // Captions of the buy button: "Dimonds Required " + V at the start (one space), "Dimonds Required  "
 // + 2V after the first purchase (two spaces), "0" once both are bought.
@@ -15,7 +17,8 @@
 //   HintObj             the displays of hint 1 and hint 2 (two entries)
 //   Hint1Text, Hint2Text  labels of the two hint texts
 //   HintButton          the buy button's object (its Button is made non-interactable at the end)
-//   CoinsText           the panel's diamond balance, written at scene start only
+//   CoinsText           the panel's diamond balance: the live balance, written at scene start,
+//                       when the panel opens and after each purchase
 //   LevelmanagerScript  the level set-up, source of the prices; found in the scene when unset
 //   HintPanel           the panel, optional: shown by the open handler and hidden by the close one
 // A level without a price or texts gets a price of 0 and empty texts.
@@ -58,6 +61,9 @@ public:
     static void Reflect(eng::TypeBuilder<HintManagerScript>& t);
 
 private:
+    void ShowBalance();
+    // Opening pauses the level, closing lets go of that pause (see the header comment).
+    void Pause(bool on);
     int i = 0;
 };
 

@@ -14,10 +14,16 @@ void SetActive(eng::GameObject* o, bool active) {
 
 void FadeImage::SetFade(bool on) {
     if (!FaderAnimator) return;
-    if (auto* a = FaderAnimator->GetComponent<eng::Animator>()) a->SetEnabled(on);
+    auto* a = FaderAnimator->GetComponent<eng::Animator>();
+    if (!a) return;
+    // Off first: a fade that is still enabled (the capture leaves its fade on) restarts only when
+    // it is enabled afresh.
+    a->SetEnabled(false);
+    if (on) a->SetEnabled(true);
 }
 
 void FadeImage::FaderFunction() {
+    if (GameManager::_instance && !GameManager::_instance->BeginWin()) return;
     SetActive(PrankCmpleteText, true);
     SetActive(LevelCompleteAnm, true);
     StartSequence("DElayInanimatorOff", DElayInanimatorOff());
@@ -35,6 +41,12 @@ eng::Sequence FadeImage::DElayInanimatorOff() {
 
 void FadeImage::GameOverFaderFunction() {
     StartSequence("DelayInFadeGameOver", DelayInFadeGameOver());
+}
+
+void FadeImage::StopCapture() {
+    StopSequence("DelayInFadeGameOver");
+    SetActive(PrarnkFailedText, false);
+    SetFade(false);
 }
 
 eng::Sequence FadeImage::DelayInFadeGameOver() {

@@ -23,10 +23,13 @@ public:
     eng::GameObject* LevelCompleteAnm = nullptr;
     eng::GameObject* PrarnkFailedText = nullptr;
 
-    // Starts the win sequence.
+    // Starts the win sequence, unless the level's outcome is already decided (the GameManager
+    // is asked first: a win after a capture, or a second win, starts nothing).
     void FaderFunction();
     // Starts the capture sequence.
     void GameOverFaderFunction();
+    // A revive was paid: the capture sequence ends here, its banner goes and its fade stops.
+    void StopCapture();
 
     static void Reflect(eng::TypeBuilder<FadeImage>& t) {
         t.Field("FaderAnimator", &FadeImage::FaderAnimator)

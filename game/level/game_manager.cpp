@@ -10,6 +10,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/rewarded_video_script.h"
 #include "game/frontend/scene_fader.h"
+#include "game/interaction/player_controller.h"
 #include "game/level/fade_image.h"
 #include "game/level/level_manager.h"
 #include "game/save/best_times.h"
@@ -44,9 +45,18 @@ void GameManager::Start() {
     world().SetTimeScale(1.f);
     world().SetAudioPaused(false);
     if (!levelManager) levelManager = world().FindObjectOfType<LevelManager>(true);
+    if (auto* sdk = world().services().Get<eng::ads::MediationSdk>())
+        videoHidden_ = sdk->events().rewardedHidden.Add([this](const std::string&) { ApplyPlayState(); });
+    ApplyPlayState();
+}
+
+GameManager::~GameManager() {
+    // A world may be torn down without OnDestroy; never leave the singleton dangling.
+    if (_instance == this) _instance = nullptr;
 }
 
 void GameManager::OnDestroy() {
+    videoHidden_.Reset();
     if (_instance == this) _instance = nullptr;
 }
 
@@ -54,10 +64,52 @@ int GameManager::levelCount() const {
     return levelManager ? levelManager->levelCount() : 0;
 }
 
+// ---- play state ---------------------------------------------------------------------------------
+
+void GameManager::SetHold(unsigned hold, bool on) {
+    holds_ = on ? holds_ | hold : holds_ & ~hold;
+    ApplyPlayState();
+}
+
+void GameManager::SetIntroRunning(bool running) {
+    introRunning_ = running;
+    ApplyPlayState();
+}
+
+bool GameManager::PlayRuns() const {
+    return !leaving_ && holds_ == 0 && !introRunning_ &&
+           (outcome_ == Outcome::None || outcome_ == Outcome::Winning);
+}
+
+bool GameManager::CaptureAllowed() const {
+    return PlayRuns() && outcome_ == Outcome::None;
+}
+
+bool GameManager::BeginWin() {
+    if (leaving_ || outcome_ != Outcome::None) return false;
+    outcome_ = Outcome::Winning;
+    ApplyPlayState();
+    return true;
+}
+
+void GameManager::ApplyPlayState() {
+    if (leaving_) return;
+    world().SetTimeScale(holds_ != 0 ? 0.f : 1.f);
+    eng::GameObject* player = levelManager ? levelManager->Player : nullptr;
+    if (!player) return;
+    if (auto* control = player->GetComponent<PlayerController>()) {
+        const bool on = PlayRuns();
+        if (control->enabled() != on) control->SetEnabled(on);
+    }
+}
+
 // ---- winning ------------------------------------------------------------------------------------
 
 void GameManager::LevelComplete() {
-    world().SetTimeScale(0.f);
+    // A capture came first: it holds, and this win is ignored.
+    if (outcome_ == Outcome::Captured || leaving_) return;
+    outcome_ = Outcome::Won;
+    SetHold(kHoldWon, true);
     if (isCompleted_) return;
     isCompleted_ = true;
     StartSequence("waitlevelComplete", waitlevelComplete());
@@ -92,14 +144,17 @@ void GameManager::CoinsShowWhenLevelComplete() {
     const int amount = LevelReward(time);
     Prefs().AddCoins(amount);
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
-    if (coinsText) coinsText->text = std::to_string(amount);
+    earned_ = amount;
+    if (coinsText) coinsText->text = std::to_string(earned_);
 }
 
 void GameManager::CoinsMultiPlierRewardedVideoFunction() {
     if (time >= 1) {
         const int amount = X2Reward(time);
         Prefs().AddCoins(amount);
-        if (coinsText) coinsText->text = std::to_string(amount);
+        // The panel's figure is what this level earned, x2 included: it never goes stale.
+        earned_ += amount;
+        if (coinsText) coinsText->text = std::to_string(earned_);
         time = 0;
     }
     if (RewardedBtn) RewardedBtn->interactable = false;
@@ -108,6 +163,10 @@ void GameManager::CoinsMultiPlierRewardedVideoFunction() {
 // ---- losing -------------------------------------------------------------------------------------
 
 void GameManager::GameOver() {
+    // The first outcome holds: a capture during the win banner, or a second one, is ignored.
+    if (outcome_ != Outcome::None || leaving_) return;
+    outcome_ = Outcome::Captured;
+    ApplyPlayState();
     SetActive(RawImage, false);
     SetGroupAlpha(CanvasIns, 0.f);
     SetGroupAlpha(MobilecntrolCanvas, 0.f);
@@ -122,6 +181,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::RewardedAfterCapture() {
+    if (outcome_ != Outcome::Captured) return;  // revived meanwhile, or no capture at all
     AdsManager* ads = AdsManager::Instance(world());
     if (ads && ads->isRewardedAvailable())
         StartSequence("RewardPanelShowDelay", RewardPanelShowDelay());
@@ -242,15 +302,19 @@ void GameManager::RewardedVideoFunction() {
 void GameManager::btn_Next() {
     Preferences& p = Prefs();
     if (p.Level() < levelCount()) p.SetLevel(p.Level() + 1);
+    leaving_ = true;
     world().scenes().LoadScene("Load");
 }
 
 void GameManager::btn_Replay() {
+    leaving_ = true;
     world().scenes().LoadScene("Load");
 }
 
 void GameManager::btn_MainMenu() {
+    // The fade to the menu runs on scaled time: it must run from a paused or completed level too.
     world().SetTimeScale(1.f);
+    leaving_ = true;
     StartSequence("lateMenuGo", lateMenuGo());
 }
 
@@ -260,19 +324,33 @@ eng::Sequence GameManager::lateMenuGo() {
 }
 
 void GameManager::btn_pause() {
-    world().SetTimeScale(0.f);
+    if (outcome_ != Outcome::None || leaving_) return;
     SetActive(pnGamePlay, false);
     SetActive(pnPause, true);
+    SetHold(kHoldPause, true);
 }
 
 void GameManager::btn_resume() {
-    world().SetTimeScale(1.f);
+    if (!held(kHoldPause) || leaving_) return;
     SetActive(pnGamePlay, true);
     SetActive(pnPause, false);
+    SetHold(kHoldPause, false);
+}
+
+void GameManager::ResumeAfterRevive() {
+    if (outcome_ != Outcome::Captured) return;
+    outcome_ = Outcome::None;
+    // The capture's fade is left running by its banner; the next fade must start afresh.
+    if (FadeImageScript) FadeImageScript->StopCapture();
+    ApplyPlayState();
 }
 
 void GameManager::FadeAnimator() {
-    if (Faderanimator) Faderanimator->SetEnabled(true);
+    if (Faderanimator) {
+        // Off and on again: a fade asked for while one still runs starts from its beginning.
+        Faderanimator->SetEnabled(false);
+        Faderanimator->SetEnabled(true);
+    }
     StartSequence("FadeDelay", FadeDelay());
 }
 

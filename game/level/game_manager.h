@@ -10,7 +10,8 @@
 //   levelManager        the level set-up; found in the scene when unset. Its Levels count is
 //                       the number of levels
 //   GameOverScenObj     game-over scene for levels 1 to 5;  secondGameOverScen  for levels above 5
-//   coinsText           label on the level-complete panel: the diamonds just earned
+//   coinsText           label on the level-complete panel: the diamonds this level earned, the
+//                       level reward plus the x2 reward once that is paid
 //   Faderanimator       fade animation, running while the Animator is enabled
 //   CanvasIns           instruction overlay (with a CanvasGroup)
 //   MobilecntrolCanvas  on-screen controls (with a CanvasGroup)
@@ -26,6 +27,19 @@
 //
 // Timed sequences (scaled game time): FadeDelay, lateMenuGo, RewardPanelShowDelay,
 // waitlevelComplete, waitGameOver, and WaitReviveVideo (see X2FunctionBtn).
+//
+// Play state. The controller is the one judge of whether play runs:
+//   outcome   None, then the first of Winning (the prank-complete banner began) or Captured (a
+//             thief caught the player); Winning becomes Won at LevelComplete, Captured goes back
+//             to None when a revive is paid. A later outcome is ignored: no capture during the
+//             win banner, no win after a capture, no second capture.
+//   holds     reasons for play to stand still: the pause panel, the hint panel, the mission
+//             briefing, the level-complete panel. The time scale is 0 while any is held and 1
+//             otherwise (a rewarded video's overlay pauses on its own and gives the scale back).
+//   intro     the level's cutscene runs (set and cleared by CutscenForLevels).
+// Play runs while no hold is set, the intro is over and the outcome is None or Winning; only then
+// does the level timer count, may a thief catch the player (outcome None), and does the player's
+// PlayerController take input.
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -73,6 +87,25 @@ public:
     bool isCompleted() const { return isCompleted_; }
     int levelCount() const;
 
+    // ---- play state (see the header comment) -----------------------------------------------------
+    enum class Outcome { None, Winning, Won, Captured };
+    enum Hold : unsigned { kHoldPause = 1u, kHoldHintPanel = 2u, kHoldBriefing = 4u, kHoldWon = 8u };
+    Outcome outcome() const { return outcome_; }
+    bool held(unsigned hold) const { return (holds_ & hold) != 0; }
+    bool introRunning() const { return introRunning_; }
+    // Sets or clears one hold and applies the time scale and the player's control.
+    void SetHold(unsigned hold, bool on);
+    // The cutscene begins / hands over to play.
+    void SetIntroRunning(bool running);
+    bool PlayRuns() const;
+    // A thief may catch the player now (play runs and no outcome has begun).
+    bool CaptureAllowed() const;
+    // Called by the win banner before it starts: true (and the outcome becomes Winning) when no
+    // outcome has begun; false when the level is already decided, and the banner must not start.
+    bool BeginWin();
+    // Called by the revive when its reward is paid: the capture is undone and play goes on.
+    void ResumeAfterRevive();
+
     // ---- called by other components through _instance ------------------------------------------
     // Wins the level: time scale 0; the first call of the scene unlocks, pays and shows the panel.
     void LevelComplete();
@@ -95,6 +128,8 @@ public:
     void btn_Next();
     void btn_Replay();
     void btn_MainMenu();
+    // Pause: ignored once an outcome has begun (a capture or a win runs its own course) and after
+    // a level-leaving button. Resume ends a pause only; other holds keep play standing.
     void btn_pause();
     void btn_resume();
     void GameOverFunctionBtn();
@@ -110,6 +145,7 @@ public:
     void X2FunctionBtn1() { X2FunctionBtn(kRewardX2); }
     void X2FunctionBtn3() { X2FunctionBtn(kRewardRevive); }
 
+    ~GameManager() override;
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -166,10 +202,22 @@ private:
     void OnReviveVideoClosed();
     void EndReviveWait();
 
+    // Applies the holds to the time scale and the play state to the player's controller.
+    void ApplyPlayState();
+
     bool isCompleted_ = false;
+    Outcome outcome_ = Outcome::None;
+    int earned_ = 0;  // diamonds this level paid: the level reward, then the x2 reward added
+    unsigned holds_ = 0;
+    bool introRunning_ = false;
+    // A level-leaving button was pressed: the scene is on its way out, nothing is applied any more.
+    bool leaving_ = false;
     // A revive video is on screen and its reward has not been paid yet.
     bool reviveAsked_ = false;
     eng::Subscription reviveHidden_, reviveDisplayFailed_;
+    // Every rewarded video that closes gives the time scale back as it was when it opened;
+    // the holds set meanwhile (a paid revive opens the briefing) are applied again after it.
+    eng::Subscription videoHidden_;
 };
 
 }  // namespace game

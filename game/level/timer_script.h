@@ -5,7 +5,8 @@
 //
 // Its object starts inactive; the level cutscene activates it when play begins, and the timer
 // starts in its Start: the count shows 1 at once (from a scene value of 0), then rises every 1 s
-// of scaled time, so pauses and the level-complete freeze are not counted.
+// of scaled time, so pauses and the level-complete freeze are not counted; nor is the time from a
+// capture to its revive (the count rises only while the GameManager says play runs).
 //
 // Designer fields:
 //   time            whole seconds counted so far; default 0
@@ -49,6 +50,8 @@ public:
 private:
     eng::Sequence DelayINAnimationHintBtn();
     void SetGlow(bool on);
+    void Count(bool played);
+    unsigned glows_ = 0;  // glows begun so far
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/story/mission_ui.h"
 
 #include "engine/core/object.h"
+#include "game/level/game_manager.h"
 #include "game/save/preferences.h"
 
 namespace game {
@@ -11,19 +12,26 @@ std::string MissionUI::CurrentMission() const {
     return missions[static_cast<size_t>(index)];
 }
 
+void MissionUI::Hold(bool on) {
+    if (GameManager::_instance) GameManager::_instance->SetHold(GameManager::kHoldBriefing, on);
+}
+
 void MissionUI::Start() {
     if (panelMission) panelMission->SetActive(true);
     if (txtMission) txtMission->text = CurrentMission();
     if (RawImage) RawImage->SetActive(true);
+    Hold(panelMission != nullptr);
 }
 
 void MissionUI::btnOpenBriefing() {
     if (panelMission) panelMission->SetActive(true);
     if (txtMission) txtMission->text = CurrentMission();
+    Hold(panelMission != nullptr);
 }
 
 void MissionUI::btnCloseBriefing() {
     if (panelMission) panelMission->SetActive(false);
+    Hold(false);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // MissionUI: the mission briefing of the current level, a panel with the level's mission text.
 // It opens when the component starts and on request (the briefing button, and the revive), and
-// closes with its close button.
+// closes with its close button. While it is open the level stands still: it holds the
+// GameManager's play (time scale 0, no thief moves or catches, the player's controls still).
 //
 // Designer fields (references may be unset; what they would show is then skipped):
 //   txtMission    label of the mission text
@@ -40,6 +41,9 @@ public:
             .Op("btnOpenBriefing", &MissionUI::btnOpenBriefing)
             .Op("btnCloseBriefing", &MissionUI::btnCloseBriefing);
     }
+
+private:
+    void Hold(bool on);
 };
 
 }  // namespace game

@@ -147,6 +147,27 @@ void TheifController::TargetChangeFunction() {
     PreviusInt = r;
 }
 
+const std::vector<eng::GameObject*>& TheifController::Waypoints() const {
+    static const std::vector<eng::GameObject*> kNone;
+    if (TargetClass.empty()) return kNone;
+    return TargetClass[Preferences::Instance().LevelIndex(static_cast<int>(TargetClass.size()))].TargetObj;
+}
+
+void TheifController::GiveUpChase() {
+    StopSequence("WaitOnPointDelay");
+    if (TargetRangeOutBool) {
+        agent = gameObject().GetComponent<eng::NavMeshAgent>();
+        if (agent) agent->speed = kPatrolSpeedAfterChase;
+        TargetRangeOutBool = false;
+    }
+    if (eng::Animator* a = animator()) {
+        a->SetBool("a", false);
+        a->SetBool("b", false);
+    }
+    IsPlayer = false;
+    TargetChangeFunction();
+}
+
 void TheifController::OnTriggerEnter(eng::Collider& other) {
     eng::GameObject& o = other.gameObject();
     if (o.CompareTag("Point")) {
@@ -192,7 +213,10 @@ void TheifController::Update() {
             TargetRangeOutBool = false;
         }
     }
-    if (ChkDistanceForTest <= kCatchDistance && !grace) {
+    // No catch while play stands still (a pause, the briefing) or once the level's outcome has
+    // begun (the win banner runs): the first outcome holds.
+    GameManager* gm = GameManager::_instance;
+    if (ChkDistanceForTest <= kCatchDistance && !grace && (!gm || gm->CaptureAllowed())) {
         caughtPlayer = true;
         PlayerTransforms->SetActive(false);
         if (GameManager::_instance) GameManager::_instance->GameOver();

@@ -99,6 +99,11 @@ public:
     std::string nameForPlayer() const { return displayName.empty() ? "a thief" : displayName; }
     // Whether the grace after coming into play still holds (see graceSeconds).
     bool inGrace() const;
+    // Ends a chase as losing sight of the player does (patrol speed after a chase, the chase
+    // animation off) and heads for a new waypoint. Used by the revive.
+    void GiveUpChase();
+    // The waypoints of the current level (empty when the level has none).
+    const std::vector<eng::GameObject*>& Waypoints() const;
 
     void Start() override;
     void OnEnable() override;
