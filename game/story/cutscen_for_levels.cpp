@@ -52,11 +52,31 @@ void CutscenForLevels::ShowPlayView(bool withSecondThief) {
 }
 
 void CutscenForLevels::SwitchToPlay(bool withSecondThief) {
+    played_ = true;
     SetActive(skipButton, false);
     SetActive(WholeCutscen, false);
     ShowPanel(false);
     ShowPlayView(withSecondThief);
+    if (GameManager::_instance) GameManager::_instance->SetIntroRunning(false);
     SetActive(Timer, true);
+}
+
+void CutscenForLevels::HandOver() {
+    handingOver_ = true;
+    Fade();
+}
+
+const char* CutscenForLevels::CutsceneName(int level) {
+    switch (level) {
+        case 1:
+            return "CutscenWithSingleInstruction";
+        case 2:
+            return "CutscenWithDoubleInstruction";
+        case 3:
+            return "CutscenWithInstruction";
+        default:
+            return "CutscenWithInstruction4";
+    }
 }
 
 void CutscenForLevels::Start() {
@@ -65,18 +85,19 @@ void CutscenForLevels::Start() {
     SetGroupAlpha(MobilecntrolCanvas, 0.f);
     const int level = Preferences::Instance().Level();
     if (!HasCutscene(level)) return;
+    if (GameManager::_instance) GameManager::_instance->SetIntroRunning(true);
     switch (level) {
         case 1:
-            StartSequence("CutscenWithSingleInstruction", CutscenWithSingleInstruction());
+            StartSequence(CutsceneName(level), CutscenWithSingleInstruction());
             break;
         case 2:
-            StartSequence("CutscenWithDoubleInstruction", CutscenWithDoubleInstruction());
+            StartSequence(CutsceneName(level), CutscenWithDoubleInstruction());
             break;
         case 3:
-            StartSequence("CutscenWithInstruction", CutscenWithInstruction());
+            StartSequence(CutsceneName(level), CutscenWithInstruction());
             break;
         default:
-            StartSequence("CutscenWithInstruction4", CutscenWithInstruction4());
+            StartSequence(CutsceneName(level), CutscenWithInstruction4());
             break;
     }
 }
@@ -85,7 +106,7 @@ eng::Sequence CutscenForLevels::CutscenWithSingleInstruction() {
     SetActorBool(TheifMaleObj, "PhTlk");
     SetText(InstString);
     co_await eng::Seconds(8.0);
-    Fade();
+    HandOver();
     ShowPanel(false);
     co_await eng::Seconds(0.8);
     SwitchToPlay(false);
@@ -100,7 +121,7 @@ eng::Sequence CutscenForLevels::CutscenWithDoubleInstruction() {
     SetText("We have to oven this meal first");
     SetActorBool(TheifMaleObj, "Talk");
     co_await eng::Seconds(8.0);
-    Fade();
+    HandOver();
     co_await eng::Seconds(0.8);
     SwitchToPlay(true);
 }
@@ -113,7 +134,7 @@ eng::Sequence CutscenForLevels::CutscenWithInstruction() {
     SetText("Ok! Go and find something");
     SetActorBool(TheifMaleObj, "Talk");
     co_await eng::Seconds(8.0);
-    Fade();
+    HandOver();
     co_await eng::Seconds(0.8);
     SwitchToPlay(true);
 }
@@ -126,7 +147,7 @@ eng::Sequence CutscenForLevels::CutscenWithInstruction4() {
     SetText(SecndInstructionLevel4);
     SetActorBool(TheifMaleObj, String2ndAnm);
     co_await eng::Seconds(8.0);
-    Fade();
+    HandOver();
     co_await eng::Seconds(0.8);
     SwitchToPlay(true);
 }
@@ -134,6 +155,14 @@ eng::Sequence CutscenForLevels::CutscenWithInstruction4() {
 void CutscenForLevels::SkipButtonFunction() {
     const int level = Preferences::Instance().Level();
     if (!HasCutscene(level)) return;
+    // One skip: a press while a skip or the cutscene's own hand-over runs, or after play began,
+    // changes nothing.
+    if (skipping_ || handingOver_ || played_) return;
+    skipping_ = true;
+    // Nothing of the staged scene returns: its sequence ends here, and the skip hands over to play
+    // (timer included) itself.
+    StopSequence(CutsceneName(level));
+    SetActive(skipButton, false);
     switch (level) {
         case 1:
             StartSequence("SkipBtnDelay", SkipSteps(false));
@@ -153,9 +182,7 @@ void CutscenForLevels::SkipButtonFunction() {
 eng::Sequence CutscenForLevels::SkipSteps(bool withSecondThief) {
     Fade();
     co_await eng::Seconds(0.8);
-    ShowPanel(false);
-    SetActive(WholeCutscen, false);
-    ShowPlayView(withSecondThief);
+    SwitchToPlay(withSecondThief);
 }
 
 }  // namespace game

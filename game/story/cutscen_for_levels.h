@@ -2,9 +2,12 @@
 // CutscenForLevels: the staged scene that opens a level. Starts by itself (Start) on the stored
 // level: shows the instruction panel, makes the play canvases transparent and runs the level's
 // cutscene sequence, whose last step switches to play (staged set hidden, thieves, canvases and
-// instruction button shown, skip button hidden, level timer activated). The skip sequence only
-// shortens what the player sees: the cutscene keeps its schedule, so play (and the timer) begins
-// 8.8 s after the start in level 1, 17.8 s in level 2 and 18.8 s in levels 3 to 10, skipped or not.
+// instruction button shown, skip button hidden, level timer activated): 8.8 s after the start in
+// level 1, 17.8 s in level 2 and 18.8 s in levels 3 to 10. A skip ends the cutscene sequence at
+// once, hides the skip button and starts a fade; 0.8 s later it makes the same switch to play,
+// timer included. One skip per level: further presses, and presses during the cutscene's own
+// final fade, do nothing. While the cutscene runs the GameManager is told the intro runs (the
+// player's controls stay still).
 //
 //   level   cutscene sequence              skip sequence
 //   1       CutscenWithSingleInstruction   SkipBtnDelay
@@ -81,6 +84,9 @@ private:
     eng::Sequence CutscenWithInstruction4();
     // The four skip sequences share their steps; `withSecondThief` is false in level 1 only.
     eng::Sequence SkipSteps(bool withSecondThief);
+    static const char* CutsceneName(int level);
+    // The cutscene's own last fade: from here it hands over to play by itself.
+    void HandOver();
 
     void ShowPanel(bool shown);
     void SetText(const std::string& s);
@@ -88,6 +94,10 @@ private:
     void ShowPlayView(bool withSecondThief);
     void SwitchToPlay(bool withSecondThief);
     void Fade();
+
+    bool skipping_ = false;
+    bool handingOver_ = false;
+    bool played_ = false;
 };
 
 }  // namespace game
