@@ -1,12 +1,17 @@
 #include "game/interaction/object_manager.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/interaction/pick_able_object_script.h"
 #include "game/interaction/registry_slot_watch.h"
 #include "game/save/preferences.h"
 
@@ -66,9 +71,16 @@ void ObjectManager::SetButton(size_t slot, const std::string* sprite, std::optio
         if (auto* b = btn->GetComponent<eng::ui::Button>()) b->interactable = *interactable;
 }
 
-void ObjectManager::AddObjectInList(eng::GameObject* obj, const std::string& name) {
-    if (!obj) return;
-    for (size_t i = 0; i < ObjectPickable.size(); ++i) {
+bool ObjectManager::Holds(const eng::GameObject* obj) const {
+    for (size_t i = 0; i < ObjectPickable.size(); ++i)
+        if (obj && SlotObject(static_cast<int>(i)) == obj) return true;
+    return false;
+}
+
+bool ObjectManager::AddObjectInList(eng::GameObject* obj, const std::string& name) {
+    if (!obj) return false;
+    bool stored = Holds(obj);  // never twice: a second pick of a carried object stores nothing
+    for (size_t i = 0; i < ObjectPickable.size() && !stored; ++i) {
         if (SlotObject(static_cast<int>(i))) continue;
         ObjectPickable[i] = obj;
         if (i >= NameObjectPickable.size()) NameObjectPickable.resize(i + 1);
@@ -81,9 +93,14 @@ void ObjectManager::AddObjectInList(eng::GameObject* obj, const std::string& nam
             watches_.push_back(&w);
         }
         eng::log::Debug("registry: {} stored in slot {}", name, i);
-        break;
+        stored = true;
     }
     ObjectImagesToShowInInvenory();
+    if (!stored) {
+        eng::log::Debug("registry: no free slot for {}", name);
+        StartSequence("DelayInshowingTextIfFull", DelayInshowingTextIfFull());
+    }
+    return stored;
 }
 
 void ObjectManager::ObjectImagesToShowInInvenory() {
@@ -125,10 +142,28 @@ void ObjectManager::ChkIfDesireObjectIsCollectedOrNot() {
     }
 }
 
+eng::GameObject* ObjectManager::InstructionBox() const {
+    return InstructionForObjectIfNotPickable ? InstructionForObjectIfNotPickable->gameObject().parent()
+                                             : nullptr;
+}
+
+void ObjectManager::HideInstruction() {
+    StopSequence("DelayInshowingTextIfNotPickable");
+    StopSequence("DelayInshowingTextIfFull");
+    SetActive(InstructionBox(), false);
+}
+
+eng::Sequence ObjectManager::DelayInshowingTextIfFull() {
+    StopSequence("DelayInshowingTextIfNotPickable");
+    eng::GameObject* box = InstructionBox();
+    SetActive(box, true);
+    if (InstructionForObjectIfNotPickable) InstructionForObjectIfNotPickable->text = kFullText;
+    co_await eng::Seconds(2.0);
+    SetActive(box, false);
+}
+
 eng::Sequence ObjectManager::DelayInshowingTextIfNotPickable() {
-    eng::GameObject* box = InstructionForObjectIfNotPickable
-                               ? InstructionForObjectIfNotPickable->gameObject().parent()
-                               : nullptr;
+    eng::GameObject* box = InstructionBox();
     co_await eng::Seconds(0.5);
     if (!ISobjhave) {
         SetActive(box, true);
@@ -145,11 +180,59 @@ eng::Sequence ObjectManager::DelayInshowingTextIfNotPickable() {
     SetActive(box, false);
 }
 
+namespace {
+
+// How far ahead of the player a dropped object lands, how far from a wall it keeps, and the
+// height above the player's feet from which the floor is looked for.
+constexpr float kDropAhead = 0.6f;
+constexpr float kWallClearance = 0.25f;
+constexpr float kProbeHeight = 1.0f;
+constexpr float kProbeDepth = 3.0f;
+
+// Height of an object's pivot above the floor it rests on: the bottom of its first solid box
+// collider (an upright box), or a hand's breadth for an object with only a trigger volume.
+float RestHeight(const eng::GameObject& obj) {
+    for (const auto* box : obj.GetComponents<eng::BoxCollider>())
+        if (!box->isTrigger) return (box->size.y * 0.5f - box->center.y) * obj.transform().lossyScale().y;
+    return 0.05f;
+}
+
+}  // namespace
+
+eng::Vec3 ObjectManager::DropPoint(const eng::GameObject& obj) const {
+    const eng::Vec3 carried = obj.transform().position();
+    // The carrier: the player's body (tagged "Player") above the object, else its parent.
+    const eng::GameObject* body = obj.parent();
+    for (const eng::GameObject* a = obj.parent(); a; a = a->parent())
+        if (a->CompareTag("Player")) {
+            body = a;
+            break;
+        }
+    auto* physics = world().services().Get<eng::PhysicsWorld>();
+    if (!body || !physics) return {carried.x, 0.5f, carried.z};
+    const float rest = RestHeight(obj);
+    const eng::Vec3 feet = body->transform().position();
+    eng::Vec3 ahead = body->transform().forward();
+    ahead.y = 0.f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : eng::Vec3(0.f, 0.f, 1.f);
+    const eng::Vec3 chest = feet + eng::Vec3(0.f, kProbeHeight, 0.f);
+    eng::RaycastHit hit;
+    float reach = kDropAhead;
+    if (physics->Raycast(chest, ahead, kDropAhead + kWallClearance, hit, eng::kAllLayers,
+                         eng::QueryTriggers::Ignore))
+        reach = std::max(0.f, hit.distance - kWallClearance);
+    const eng::Vec3 spot = chest + ahead * reach;
+    if (physics->Raycast(spot, {0.f, -1.f, 0.f}, kProbeDepth, hit, eng::kAllLayers,
+                         eng::QueryTriggers::Ignore))
+        return hit.point + eng::Vec3(0.f, rest, 0.f);
+    return {spot.x, feet.y + rest, spot.z};
+}
+
 void ObjectManager::DropPickAbleObjBtn(int i) {
     eng::GameObject* obj = SlotObject(i);
     if (!obj) return;  // an empty slot's button has nothing to drop
-    const eng::Vec3 p = obj->transform().position();
-    obj->transform().SetPosition({p.x, 0.5f, p.z});
+    obj->transform().SetPosition(DropPoint(*obj));
+    if (auto* walkIn = obj->GetComponent<pickAbleObjectScript>()) walkIn->Dropped();
     obj->SetActive(true);
     obj->SetParent(nullptr, true);
     SetButton(static_cast<size_t>(i), nullptr, false);
@@ -160,6 +243,7 @@ void ObjectManager::DropPickAbleObjBtn(int i) {
 }
 
 void ObjectManager::ButtonIntractiveFalseIfActionPerform() {
+    HideInstruction();
     if (!ButtonToStoreActionObj) return;
     if (auto* b = ButtonToStoreActionObj->GetComponent<eng::ui::Button>()) b->interactable = false;
 }

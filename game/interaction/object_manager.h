@@ -21,7 +21,11 @@
 //
 // Timed sequence DelayInshowingTextIfNotPickable (scaled time): 0.5 s, then "Find the desired
 // Object" for 3 s while the object is not recognised, then "Press the button to perform action"
-// for 2 s once it is. A check may start several copies at once; they show the same box.
+// for 2 s once it is. A check may start several copies at once; they show the same box. Once the
+// prank is done (ButtonIntractiveFalseIfActionPerform, or the run message's HideInstruction) the
+// messages end and the box goes: the instruction they give is done.
+// Timed sequence DelayInshowingTextIfFull (scaled time): "Inventory full" for 2 s in the same box,
+// when an object could not be stored because every slot is taken.
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +41,8 @@ class RegistrySlotWatch;
 
 class ObjectManager : public eng::Component {
 public:
+    static constexpr const char* kFullText = "Inventory full";
+
     std::vector<InventrySystem> InventoryClass;
     std::vector<eng::GameObject*> ObjectPickable;
     std::vector<std::string> NameObjectPickable;
@@ -56,20 +62,31 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Stores `obj` in the first empty slot (none free: nothing is stored), then refreshes the
-    // slot pictures either way.
-    void AddObjectInList(eng::GameObject* obj, const std::string& name);
+    // Stores `obj` in the first empty slot, then refreshes the slot pictures. Returns whether
+    // `obj` is in the registry now: an object already stored is not stored twice (true), and with
+    // every slot taken nothing is stored (false: the caller leaves the object in the world, and
+    // "Inventory full" is shown).
+    bool AddObjectInList(eng::GameObject* obj, const std::string& name);
+    // Whether `obj` is in one of the slots.
+    bool Holds(const eng::GameObject* obj) const;
     // For every filled slot and every sprite of the same name (the last one wins): the slot's
     // button gets the picture and becomes interactable. Empty slots' buttons are left alone.
     void ObjectImagesToShowInInvenory();
     // The action place's check (levels 2 to 10).
     void ChkIfDesireObjectIsCollectedOrNot();
-    // Inventory button `i`: puts the object back into the world at height 0.5 below where it is
-    // carried, detached and active; the button stays pictured but turns non-interactable; the
-    // slot empties. An empty or unknown slot does nothing.
+    // Inventory button `i`: puts the object back into the world, detached and active, resting on
+    // the floor just ahead of the player who carried it (a ray down through the physics world
+    // finds that floor, also on an upper storey; a wall closer than that keeps it on the player's
+    // side); the button stays pictured but turns non-interactable; the slot empties. An empty or
+    // unknown slot does nothing.
     void DropPickAbleObjBtn(int i);
-    // After the prank: the desired object's slot button turns non-interactable.
+    // Where a dropped object comes to rest (see DropPickAbleObjBtn); its pivot's world position.
+    eng::Vec3 DropPoint(const eng::GameObject& obj) const;
+    // After the prank: the desired object's slot button turns non-interactable, and the
+    // instruction box's messages end.
     void ButtonIntractiveFalseIfActionPerform();
+    // Ends the instruction box's messages and hides the box.
+    void HideInstruction();
     void AddInfoInInventryImagesClass();
     void FunctionForPickableToThrowBtn() {}
     void UseObjPickable() {}
@@ -106,7 +123,9 @@ public:
 
 private:
     eng::Sequence DelayInshowingTextIfNotPickable();
+    eng::Sequence DelayInshowingTextIfFull();
     void StartMessage();
+    eng::GameObject* InstructionBox() const;
     // The level's desired object's name; false when the level has no entry.
     bool DesiredName(std::string& out) const;
     void SetButton(size_t slot, const std::string* sprite, std::optional<bool> interactable);

@@ -2,6 +2,9 @@
 // pickAbleObjectScript: a pickable object with a trigger volume. The player (tag "Player")
 // walking in stores it in the registry without any button: it is deactivated and parented under
 // the player's object, world pose kept. Anything else walking in clears ObjectToStoreCarrier.
+// With every registry slot taken the object stays where it is. A dropped object that lands with
+// the player still inside its volume waits for the player to step out before it can be picked
+// again (else it would be taken back at once).
 //
 // Designer fields:
 //   BtnForPickable        kept for the scene; nothing reads it
@@ -17,6 +20,9 @@ public:
     eng::GameObject* ObjectToStoreCarrier = nullptr;
 
     void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    // Called by the registry as it puts this object back into the world.
+    void Dropped();
     // Stores this object again and attaches it to ObjectToStoreCarrier (a root object when none).
     void ObjectToStore();
 
@@ -24,6 +30,11 @@ public:
         t.Field("BtnForPickable", &pickAbleObjectScript::BtnForPickable)
             .Op("ObjectToStore", &pickAbleObjectScript::ObjectToStore);
     }
+
+private:
+    uint64_t droppedAtStep_ = 0;  // physics step count when last dropped
+    bool dropped_ = false;        // dropped, and no entry of the player seen since
+    bool waitForExit_ = false;    // the player stood inside at the drop: not picked until out
 };
 
 }  // namespace game

@@ -115,6 +115,8 @@ eng::Sequence PrankManager::ChangeAnmDElayWithWaterEffects() {
 
 eng::Sequence PrankManager::TExtShowToRunFromActionPlace() {
     eng::GameObject* box = InstructionForRunText ? InstructionForRunText->gameObject().parent() : nullptr;
+    // The run message replaces the instruction to perform the action: never both on screen.
+    if (ObjectManager::_instance) ObjectManager::_instance->HideInstruction();
     Show(box, true);
     if (InstructionForRunText) InstructionForRunText->text = kRunText;
     co_await eng::Seconds(4.0);

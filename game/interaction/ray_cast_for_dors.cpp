@@ -38,17 +38,22 @@ void RayCastForDors::Update() {
     }
     eng::GameObject* hit = RaycastHit.gameObject;
     const std::string& tag = hit->tag();
+    // Each button shows only while its kind of target is the one in view: turning from a
+    // pickable straight onto a door hides the pick button (it would take the door), and back.
     if (tag == "Doors") {
+        HidePick();
         SetActive(DoorBtn, true);
         ObjTostore = hit;
         ChoosePose(hit, false);
     }
     if (tag == "B") {
+        HidePick();
         SetActive(DoorBtn, true);
         ObjTostore = hit->parent();
         ChoosePose(ObjTostore, true);
     }
     if (tag == "PickAble") {
+        SetActive(DoorBtn, false);
         ObjTostore = hit;
         eng::GameObject* prompt = Prompt();
         SetActive(prompt, true);
@@ -72,11 +77,22 @@ void RayCastForDors::DoorFucntionBool() {
     DoorFunctionBtn();
 }
 
+void RayCastForDors::HidePick() {
+    SetActive(Prompt(), false);
+    SetActive(PickAbleObjectBtn, false);
+}
+
 void RayCastForDors::ObjectPickupBtn() {
-    if (!ObjTostore) return;  // pressed with nothing in view: nothing to take
-    if (ObjectManager::_instance) ObjectManager::_instance->AddObjectInList(ObjTostore, ObjTostore->name());
-    ObjTostore->SetParent(&gameObject(), true);
-    ObjTostore->SetActive(false);
+    eng::GameObject* obj = ObjTostore;
+    // Only a pickable in the world is taken: never a door, never an object already carried.
+    if (!obj || !obj->CompareTag("PickAble") || !obj->activeInHierarchy()) return;
+    if (ObjectManager::_instance && !ObjectManager::_instance->AddObjectInList(obj, obj->name()))
+        return;  // every slot taken: the object stays where it is
+    obj->SetParent(&gameObject(), true);
+    obj->SetActive(false);
+    // The object is gone from view: so are its button and prompt, until the next pickable.
+    ObjTostore = nullptr;
+    HidePick();
 }
 
 }  // namespace game

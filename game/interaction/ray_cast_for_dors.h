@@ -2,9 +2,10 @@
 // RayCastForDors: on the player's viewpoint object. Every frame it casts one ray forward
 // (`Range` world units, default layers, triggers seen) and, by the tag of what it hits, shows
 // the door button ("Doors": the door's front collider, "B": a child collider on the door's back)
-// or the pick button and the prompt "Pick the <name>" ("PickAble"). A miss hides the prompt and
-// both buttons and forgets the target; a hit on anything else changes nothing, so a button that
-// is still visible acts on the previous target.
+// or the pick button and the prompt "Pick the <name>" ("PickAble"); a door in view hides the pick
+// button and prompt, a pickable in view hides the door button, so a button always acts on its own
+// kind of target. A miss hides the prompt and both buttons and forgets the target; a hit on
+// anything else changes nothing, so a button that is still visible acts on the previous target.
 //
 // Designer fields:
 //   DoorBtn, PickAbleObjectBtn  the two on-screen buttons (their onClick calls the handlers)
@@ -35,8 +36,9 @@ public:
     void DoorFunctionBtn();
     // The same two steps as DoorFunctionBtn (a second binding in the scenes).
     void DoorFucntionBool();
-    // Pick button: stores the target in the registry, parents it under this viewpoint (world
-    // pose kept) and deactivates it. The button and prompt stay until the next miss.
+    // Pick button: stores the target (an active "PickAble" object) in the registry, parents it
+    // under this viewpoint (world pose kept) and deactivates it, then hides the pick button and
+    // the prompt and forgets the target. With every slot taken the object stays in the world.
     void ObjectPickupBtn();
 
     static void Reflect(eng::TypeBuilder<RayCastForDors>& t) {
@@ -52,6 +54,7 @@ public:
 
 private:
     eng::GameObject* Prompt() const;
+    void HidePick();
 };
 
 }  // namespace game
