@@ -117,7 +117,9 @@ eng::Sequence RewardedVideoScript::NotHaveRewardedVideo(std::string text) {
     eng::GameObject* panel = NotHaveReward ? NotHaveReward->gameObject().parent() : nullptr;
     SetActive(panel, true);
     if (NotHaveReward) NotHaveReward->text = text;
-    co_await eng::Seconds(kNotAvailableSeconds);
+    // Real seconds: the message is often asked for at time scale 0 (the x2 button of the
+    // level-complete panel, the diamonds panel of a paused menu) and must still go away.
+    co_await eng::RealSeconds(kNotAvailableSeconds);
     SetActive(panel, false);
 }
 

@@ -22,7 +22,8 @@
 //   RvInt              reward kind of the next completed video; default 0
 //
 // Timed sequences (scaled game time): RewardGivenMessage (panel shown, 1.5 s, panel left shown),
-// NotHaveRewardedVideo (panel shown for 1 s, then hidden).
+// NotHaveRewardedVideo (panel shown for 1 s of real time, then hidden: it also goes at time
+// scale 0).
 #include <string>
 
 #include "engine/core/component.h"
