@@ -32,6 +32,8 @@ void FootStepAIScript::HeadForGoal() {
 
 void FootStepAIScript::SetTrailFunction() {
     if (auto* own = gameObject().GetComponent<eng::NavMeshAgent>()) own->SetEnabled(true);
+    // The first walk starts where the player stands now, not where the level began.
+    PlaceAtPlayer();
     if (InnerObj) InnerObj->SetActive(true);
     HeadForGoal();
     StartSequence("TimeDelay", TimeDelay());

@@ -1,7 +1,8 @@
 #pragma once
 // FootStepAIScript: the footprint guide. A walker with its own NavMeshAgent starts at the player,
 // walks to the current level's goal (TargetObjects[Level - 1]) carrying the trail InnerObj, and
-// restarts from the player's pose every 20 s after SetTrailFunction (bound to a UI control).
+// restarts from the player's pose every 20 s after SetTrailFunction (bound to a UI control). The
+// first walk, too, starts from where the player stands when SetTrailFunction is called.
 // Each restart heads for the goal again (the destination is given anew).
 #include <vector>
 

@@ -60,6 +60,29 @@ eng::GameObject* SpawnEnemyWhenWatchingRewardScript::ChooseSpawnPoint(const eng:
     return d1 > d2 ? Obj1 : Obj2;
 }
 
+eng::Vec3 SpawnEnemyWhenWatchingRewardScript::SpawnPosition(const TheifController* thief,
+                                                            const eng::GameObject* spawn,
+                                                            const eng::Vec3& player) const {
+    eng::Vec3 at =
+        spawn ? spawn->transform().position() : (thief ? thief->transform().position() : eng::Vec3(0.f));
+    if (!thief) return at;
+    // Out of reach: beyond the thief's sight by a margin, so the revived player is not seen and
+    // caught again at once. A spawn point closer than that gives way to the thief's own waypoint
+    // farthest from the player.
+    const float safe = thief->DistanceRestrictionInt + kSafeMargin;
+    float best = eng::Distance(at, player);
+    if (best >= safe) return at;
+    for (const eng::GameObject* wp : thief->Waypoints()) {
+        if (!wp) continue;
+        const float d = eng::Distance(wp->transform().position(), player);
+        if (d > best) {
+            best = d;
+            at = wp->transform().position();
+        }
+    }
+    return at;
+}
+
 std::vector<eng::GameObject*> SpawnEnemyWhenWatchingRewardScript::ThievesFor(int level) const {
     std::vector<eng::GameObject*> out;
     // Two pairs serve the bands 1-5 and above; a scene with a pair per level gives more than two.
@@ -83,8 +106,10 @@ void SpawnEnemyWhenWatchingRewardScript::SpawnEnemies() {
     const int level = Preferences::Instance().Level();
     eng::log::Info("{}{}", level == 1 ? "Level1" : "Level", level);
     for (eng::GameObject* thief : ThievesFor(level)) {
-        if (spawn) thief->transform().SetPosition(spawn->transform().position());
-        if (auto* c = thief->GetComponent<TheifController>()) c->TargetChangeFunction();
+        auto* c = thief->GetComponent<TheifController>();
+        if (spawn || c) thief->transform().SetPosition(SpawnPosition(c, spawn, playerPos));
+        // Back on patrol, not on the chase that caught the player.
+        if (c) c->GiveUpChase();
     }
 
     SetActive((level >= 1 && level <= 5) ? GameOverScen1 : GameOverScen2, false);
@@ -92,6 +117,7 @@ void SpawnEnemyWhenWatchingRewardScript::SpawnEnemies() {
     SetGroupAlpha(MobilecntrolCanvas, 1.f);
     SetActive(RawImage, true);
     SetActive(Player, true);
+    if (GameManager::_instance) GameManager::_instance->ResumeAfterRevive();
     if (MissionUI) MissionUI->btnOpenBriefing();
     SetActive(CutScenInstruction, false);
 }
