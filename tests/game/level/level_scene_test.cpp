@@ -56,11 +56,16 @@ void ExpectAbout(double actual, double nominal, int frames) {
     EXPECT_LE(actual, nominal + frames * kFrame);
 }
 
-// Loads the scene and runs it to the first frame of play.
+// Loads the scene and runs it to the first frame of play, where the mission briefing opens and
+// holds play; the player reads it and closes it.
 void ToPlay(LevelWorld& w, int level) {
     ASSERT_TRUE(w.loaded()) << w.error();
     w.RunTo(PlayStart(level) + 6 * kFrame);
     ASSERT_TRUE(w.Active("Timer"));
+    ASSERT_TRUE(w.Active("Canvas/Mission"));
+    EXPECT_EQ(w.world.time().timeScale, 0.f);
+    ASSERT_TRUE(w.Get<eng::ui::Button>("Canvas/Mission/Box/CloseButton")->Click());
+    EXPECT_EQ(w.world.time().timeScale, 1.f);
 }
 
 // A thief catches the player: it deactivates the player, then calls GameOver.
@@ -358,7 +363,8 @@ TEST(LevelScene, X2PaysOnceAndLocksItsButton) {
         gm.time = c.t;
         gm.CoinsMultiPlierRewardedVideoFunction();
         EXPECT_EQ(w.prefs().Coins(), before + c.added);
-        EXPECT_EQ(TextOf(w, "Canvas/LevelComplete/CoinsText"), c.added ? std::to_string(c.added) : shown);
+        // The panel shows what the level earned: its reward and the x2 reward with it.
+        EXPECT_EQ(TextOf(w, "Canvas/LevelComplete/CoinsText"), std::to_string(std::stoi(shown) + c.added));
         EXPECT_FALSE(w.Get<eng::ui::Button>("Canvas/LevelComplete/X2Button")->interactable);
         gm.CoinsMultiPlierRewardedVideoFunction();
         EXPECT_EQ(w.prefs().Coins(), before + c.added);
