@@ -41,7 +41,8 @@ RewardedVideoScript& Script(LevelWorld&) {
 // Runs to the first frame of play (the cutscene of level 1 ends at 8.8 s, of level 3 at 18.8 s).
 void ToPlay(LevelWorld& w, int level) {
     ASSERT_TRUE(w.loaded()) << w.error();
-    w.RunTo((level == 1 ? 8.8 : 18.8) + 0.1);
+    ASSERT_TRUE(w.RunToPlay());
+    EXPECT_NEAR(w.Now(), level == 1 ? 8.8 : 18.8, 0.2);
 }
 
 // Asks for a video of `kind` the way the callers do, then watches it to the end.

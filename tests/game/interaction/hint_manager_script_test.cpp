@@ -71,8 +71,8 @@ TEST(Hints, PriceDoublesAndABalanceEqualToThePriceIsEnough) {
         EXPECT_EQ(w.Get<eng::ui::Button>(std::string(kBox) + "/BuyButton")->interactable, c.bought < 2);
         EXPECT_EQ(w.At(std::string(kBox) + "/Hint1")->activeSelf(), c.bought >= 1);
         EXPECT_EQ(w.At(std::string(kBox) + "/Hint2")->activeSelf(), c.bought >= 2);
-        // The panel's balance is written at scene start only; the game's diamonds label follows.
-        EXPECT_EQ(w.Get<eng::ui::Text>(std::string(kBox) + "/Balance")->text, std::to_string(c.coinsInV * v));
+        // The panel's balance is the live one, like the game's diamonds label.
+        EXPECT_EQ(w.Get<eng::ui::Text>(std::string(kBox) + "/Balance")->text, std::to_string(c.leftInV * v));
         EXPECT_EQ(w.Get<eng::ui::Text>("RewardedVideoScript/Canvas/Diamonds/Count")->text,
                   std::to_string(c.leftInV * v));
     }
@@ -113,10 +113,12 @@ TEST(Hints, PanelPausesAndItsButtonsWorkAtTimeScaleZero) {
     EXPECT_EQ(w.world.time().timeScale, 1.f);
     EXPECT_FALSE(w.Active("Canvas/HintPanel"));
 
-    // Closing gives time scale 1 even when something else had paused the game first.
+    // Closing lets go of the panel's own pause only: a pause from the pause button holds on.
     game::GameManager::_instance->btn_pause();
     Hints(w).openHintPanelBtnFunction();
     Hints(w).CloseHintPanelBtnFunction();
+    EXPECT_EQ(w.world.time().timeScale, 0.f);
+    game::GameManager::_instance->btn_resume();
     EXPECT_EQ(w.world.time().timeScale, 1.f);
     w.world.RemoveSystem(ui);
     w.world.RemoveSystem(input);

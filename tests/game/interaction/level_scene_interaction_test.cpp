@@ -45,7 +45,7 @@ struct Walker {
 TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     leveltest::LevelWorld lw({.level = 3});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(20.0);  // the intro is over
+    ASSERT_TRUE(lw.RunToPlay());  // the intro is over, the briefing read
     auto* pc = lw.Get<game::PlayerController>("Player");
     auto* door = lw.Get<game::InteractiveObject>("House/Garage/Door");
     auto* registry = game::ObjectManager::_instance;
@@ -87,14 +87,17 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     EXPECT_EQ(registry->SlotObject(0), nullptr);
     EXPECT_TRUE(saw->activeInHierarchy());
     EXPECT_EQ(saw->parent(), nullptr);
-    EXPECT_FLOAT_EQ(saw->transform().position().y, 0.5f);
+    // On the garage floor just ahead of the player, not in mid-air at height 0.5.
+    EXPECT_NEAR(saw->transform().position().y, 0.05f, 0.02f);
+    const eng::Vec3 ahead = saw->transform().position() - lw.At("Player")->transform().position();
+    EXPECT_LT(glm::length(eng::Vec3(ahead.x, 0.f, ahead.z)), 1.f);
     EXPECT_FALSE(slot->GetComponent<eng::ui::Button>()->IsInteractable());
 }
 
 TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     leveltest::LevelWorld lw({.level = 3});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(20.0);
+    ASSERT_TRUE(lw.RunToPlay());
     auto* pc = lw.Get<game::PlayerController>("Player");
     ASSERT_TRUE(pc);
     Walker w{lw, *pc, *lw.At("Player")};

@@ -136,7 +136,8 @@ TEST(ObjectManager, DroppingTheDesiredObjectPutsItBackAndTheNextCheckMustFindItA
     EXPECT_EQ(s.reg.NameObjectPickable[1], "Firecracker");
     EXPECT_TRUE(fc.activeSelf());
     EXPECT_EQ(fc.parent(), nullptr);
-    EXPECT_EQ(fc.transform().position(), eng::Vec3(2.f, 0.5f, 5.f));
+    // No floor under the carrier here: the object lands at the carrier's feet, just ahead.
+    EXPECT_LT(eng::Distance(fc.transform().position(), eng::Vec3(2.f, 3.05f, 4.6f)), 1e-4f);
     EXPECT_FALSE(s.Btn(1).interactable);
     EXPECT_EQ(s.Pic(1), "pictures/Firecracker.png");
 
@@ -202,6 +203,78 @@ TEST(PickAbleObjectScript, ThePlayerWalkingInStoresItWithoutAButton) {
     EXPECT_EQ(marbles.parent(), &player);
     EXPECT_EQ(pick.ObjectToStoreCarrier, &player);
     EXPECT_EQ(s.Pic(0), "pictures/Saw.png");
+}
+
+// A drop lands on the floor the carrier stands on, just ahead of it and clear of a wall: also on
+// an upper floor, where it used to fall into the room below from height 0.5.
+TEST(ObjectManager, ADropLandsOnTheFloorAheadOfTheCarrier) {
+    struct Case {
+        const char* name;
+        bool upperFloor;
+        bool wall;
+        eng::Vec3 expected;
+    };
+    for (const Case& c : {Case{"ground floor", false, false, {2.f, 0.05f, 4.6f}},
+                          Case{"upper floor", true, false, {2.f, 3.05f, 4.6f}},
+                          Case{"wall ahead", true, true, {2.f, 3.05f, 4.1f}}}) {
+        SCOPED_TRACE(c.name);
+        RegistryScene s;
+        s.Box("Ground", {2.f, -0.05f, 4.5f}, {10.f, 0.1f, 10.f});
+        if (c.upperFloor)
+            s.Box("Upstairs", {2.f, 2.95f, 4.5f}, {4.f, 0.1f, 4.f});
+        else
+            s.carrier.transform().SetPosition({2.f, 0.f, 4.f});
+        if (c.wall) s.Box("Wall", {2.f, 4.f, 4.4f}, {4.f, 4.f, 0.1f});
+        eng::GameObject& fc = s.Carried("Firecracker");
+        s.reg.AddObjectInList(&fc, "Firecracker");
+        s.Run(0.05);
+        s.reg.DropPickAbleObjBtn(0);
+        EXPECT_LT(eng::Distance(fc.transform().position(), c.expected), 1e-3f)
+            << fc.transform().position().x << ", " << fc.transform().position().y << ", "
+            << fc.transform().position().z;
+    }
+}
+
+// The same object is stored once however often it is offered, and with every slot taken the
+// object offered is refused and "Inventory full" is shown.
+TEST(ObjectManager, AnObjectIsStoredOnceAndAFullRegistryRefuses) {
+    RegistryScene s;
+    eng::GameObject& saw = s.Carried("Saw");
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(s.reg.AddObjectInList(&saw, "Saw"));
+    EXPECT_EQ(s.reg.SlotObject(0), &saw);
+    EXPECT_EQ(s.reg.SlotObject(1), nullptr);
+    EXPECT_TRUE(s.reg.AddObjectInList(&s.Carried("Banana"), "Banana"));
+    EXPECT_TRUE(s.reg.AddObjectInList(&s.Carried("Firecracker"), "Firecracker"));
+    eng::GameObject& extra = s.Carried("Extra");
+    EXPECT_FALSE(s.reg.AddObjectInList(&extra, "Extra"));
+    EXPECT_FALSE(s.reg.Holds(&extra));
+    EXPECT_EQ(s.ShownAfter(0.1), game::ObjectManager::kFullText);
+    EXPECT_EQ(s.ShownAfter(2.0), "");
+}
+
+// A walk-in pickable dropped with the player inside its volume is not taken back at once; once
+// the player has stepped out, walking in picks it again.
+TEST(PickAbleObjectScript, ADropWithThePlayerInsideWaitsForThePlayerToStepOut) {
+    RegistryScene s;
+    eng::GameObject& saw = s.Box("Saw", {5.f, 0.5f, 0.f}, {0.6f, 0.6f, 0.6f}, "PickAble");
+    saw.GetComponent<eng::BoxCollider>()->isTrigger = true;
+    saw.AddComponent<game::pickAbleObjectScript>();
+    eng::GameObject& player = s.Player({0.f, 0.f, 0.f});
+    s.Run(0.05);
+    player.transform().SetPosition({5.f, 0.f, 0.f});
+    s.Run(0.1);
+    ASSERT_EQ(s.reg.SlotObject(0), &saw);
+    s.reg.DropPickAbleObjBtn(0);
+    EXPECT_TRUE(saw.activeSelf());
+    s.Run(1.0);
+    EXPECT_TRUE(saw.activeSelf());
+    EXPECT_EQ(s.reg.SlotObject(0), nullptr);
+    player.transform().SetPosition({-5.f, 0.f, 0.f});
+    s.Run(0.1);
+    player.transform().SetPosition(saw.transform().position());
+    s.Run(0.1);
+    EXPECT_EQ(s.reg.SlotObject(0), &saw);
+    EXPECT_FALSE(saw.activeSelf());
 }
 
 }  // namespace

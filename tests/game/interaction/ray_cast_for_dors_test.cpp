@@ -88,21 +88,46 @@ TEST(RayCastForDors, UntaggedHitKeepsThePreviousTargetAndAPickStoresIt) {
     EXPECT_EQ(s.saw.parent(), &s.eye);
     EXPECT_FALSE(s.saw.activeSelf());
     EXPECT_LT(eng::Distance(s.saw.transform().position() - s.eye.transform().position(), offset), 1e-4f);
-    // The button and prompt stay; a second press stores the same object again in the next slot.
+    // The button and prompt go with the object; a second press stores nothing more.
+    EXPECT_FALSE(s.pickBtn.activeSelf());
+    EXPECT_FALSE(s.PromptBox().activeSelf());
     s.world.StepFrames(1, interactiontest::kDt);
-    EXPECT_TRUE(s.pickBtn.activeSelf());
-    s.ray.ObjectPickupBtn();
-    EXPECT_EQ(s.registry.SlotObject(1), &s.saw);
+    EXPECT_FALSE(s.pickBtn.activeSelf());
+    for (int i = 0; i < 5; ++i) s.ray.ObjectPickupBtn();
+    EXPECT_EQ(s.registry.SlotObject(1), nullptr);
+    EXPECT_EQ(s.registry.SlotObject(2), nullptr);
+    EXPECT_EQ(s.saw.parent(), &s.eye);
 }
 
-TEST(RayCastForDors, PickableThenDoorLeavesBothButtonsOnTheDoor) {
+// Turning from a pickable straight onto a door: the pick button and prompt go, and the pick
+// handler (still bound, pressed anyway) never takes the door into the registry.
+TEST(RayCastForDors, PickableThenDoorShowsOnlyTheDoorButton) {
     LookAtScene s;
     s.LookAt(s.saw);
     s.LookAt(s.door);
     EXPECT_EQ(s.ray.ObjTostore, &s.door);
     EXPECT_TRUE(s.doorBtn.activeSelf());
+    EXPECT_FALSE(s.pickBtn.activeSelf());
+    EXPECT_FALSE(s.PromptBox().activeSelf());
+    s.ray.ObjectPickupBtn();
+    EXPECT_EQ(s.registry.SlotObject(0), nullptr);
+    EXPECT_TRUE(s.door.activeSelf());
+    EXPECT_EQ(s.door.parent(), nullptr);
+    // And back: the pickable in view hides the door button.
+    s.LookAt(s.saw);
+    EXPECT_FALSE(s.doorBtn.activeSelf());
     EXPECT_TRUE(s.pickBtn.activeSelf());
-    EXPECT_TRUE(s.PromptBox().activeSelf());
+}
+
+// With every slot taken, a pickable picked with the button stays in the world.
+TEST(RayCastForDors, AFullRegistryLeavesThePickableInTheWorld) {
+    LookAtScene s;
+    for (int i = 0; i < 3; ++i) s.registry.AddObjectInList(&s.Object("Held" + std::to_string(i)), "Held");
+    s.LookAt(s.saw);
+    s.ray.ObjectPickupBtn();
+    EXPECT_TRUE(s.saw.activeSelf());
+    EXPECT_EQ(s.saw.parent(), nullptr);
+    EXPECT_FALSE(s.registry.Holds(&s.saw));
 }
 
 TEST(RayCastForDors, BackColliderTargetsTheDoorAndChoosesTheSecondPose) {

@@ -1,6 +1,7 @@
 #include "tests/game/level/level_world.h"
 
 #include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
 #include "game/ads/ads_manager.h"
 #include "game/story/controls_card.h"
 
@@ -62,6 +63,12 @@ double LevelWorld::RunUntil(const std::function<bool()>& pred, double limit) {
         if (pred()) return Now();
     }
     return -1.0;
+}
+
+bool LevelWorld::RunToPlay() {
+    if (RunUntil([&] { return Active("Canvas/Mission"); }, 30.0) < 0.0) return false;
+    auto* close = Get<eng::ui::Button>("Canvas/Mission/Box/CloseButton");
+    return close && close->Click() && !Active("Canvas/Mission");
 }
 
 }  // namespace leveltest

@@ -86,6 +86,9 @@ public:
     // Runs until `pred` holds (checked after every frame); returns Now() then, or -1 after
     // `limit` seconds of unscaled time without it.
     double RunUntil(const std::function<bool()>& pred, double limit = 60.0);
+    // Runs to the first frame of play, where the mission briefing opens and holds play; the player
+    // reads it and closes it. False when no briefing opened within 30 s.
+    bool RunToPlay();
 
     static constexpr float kFrame = 1.f / 60.f;
 

@@ -10,6 +10,7 @@
 #include "game/level/timer_script.h"
 #include "game/save/preferences.h"
 #include "game/story/cutscen_for_levels.h"
+#include "game/story/mission_ui.h"
 #include "tests/game/level/level_world.h"
 
 using leveltest::LevelWorld;
@@ -87,11 +88,22 @@ View Played(const std::string& text, bool second, bool panel, bool skip, bool ti
     return v;
 }
 
+// Runs to `t`; the mission briefing that opens when play begins holds play, and the player
+// reads it and closes it at once.
+void RunReading(LevelWorld& w, double t) {
+    const double end = w.world.time().unscaledTime + (t - w.Now()) + 2.0;
+    while (w.Now() < t - 1e-6 && w.world.time().unscaledTime < end) {
+        if (w.Active("Canvas/Mission"))
+            w.Get<game::MissionUI>("Canvas/GamePlay/InstructionButton")->btnCloseBriefing();
+        w.world.Frame(kFrame);
+    }
+}
+
 // Checks the view just before and just after each moment a step is due.
 void Expect(LevelWorld& w, int level, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         // Sequential waits may each end a frame late: look a few frames after the moment.
-        w.RunTo(s.at + 5 * kFrame);
+        RunReading(w, s.at + 5 * kFrame);
         EXPECT_EQ(Look(w, level), s.view) << "level " << level << " at " << s.at;
     }
 }
@@ -167,39 +179,44 @@ TEST(CutscenForLevels, ActorsGetTheirTalkParameters) {
     }
 }
 
-// Skips shorten what the player sees; the cutscene's own steps still come at their times and its
-// last step starts the timer.
+// A skip ends the cutscene: the skip button goes at once, the play view and the timer come 0.8 s
+// later, and nothing of the cutscene returns (no later instruction, no second fade).
 TEST(CutscenForLevels, EachVariantWithSkip) {
     struct Case {
         int level;
         double skipAt;
         std::vector<Step> steps;
     };
+    auto skipped = [](View v) {
+        v.skip = false;
+        return v;
+    };
+    const std::string kSafe = "Sit down, we search again in a minute";
     const std::vector<Case> cases = {
         {1,
          1.0,
-         {{1.0, Staged(kFirst1, true, true)},
-          {1.8, Played(kFirst1, false, false, true, false, true)},
-          {4.0, Played(kFirst1, false, false, true, false, false)},
-          {8.0, Played(kFirst1, false, false, true, false, true)},
-          {8.8, Played(kFirst1, false, false, false, true, true)}}},
+         {{1.0, skipped(Staged(kFirst1, true, true))},
+          {1.8, Played(kFirst1, false, false, false, true, true)},
+          {4.9, Played(kFirst1, false, false, false, true, false)},
+          {8.0, Played(kFirst1, false, false, false, true, false)},
+          {9.0, Played(kFirst1, false, false, false, true, false)}}},
         {2,
          3.0,
-         {{3.8, Played(kFirst2, true, false, true, false, true)},
-          {9.0, Played(kOven, true, true, true, false, false)},
-          {17.0, Played(kOven, true, true, true, false, true)},
-          {17.8, Played(kOven, true, false, false, true, true)}}},
+         {{3.8, Played(kFirst2, true, false, false, true, true)},
+          {9.0, Played(kFirst2, true, false, false, true, false)},
+          {17.0, Played(kFirst2, true, false, false, true, false)},
+          {18.0, Played(kFirst2, true, false, false, true, false)}}},
         {3,
          2.0,
-         {{2.0, Staged(kFirst3, true, true)},
-          {2.8, Played(kFirst3, true, false, true, false, true)},
-          {10.0, Played(kGo, true, true, true, false, false)},
-          {18.0, Played(kGo, true, true, true, false, true)},
-          {18.8, Played(kGo, true, false, false, true, true)}}},
+         {{2.0, skipped(Staged(kFirst3, true, true))},
+          {2.8, Played(kFirst3, true, false, false, true, true)},
+          {10.0, Played(kFirst3, true, false, false, true, false)},
+          {18.0, Played(kFirst3, true, false, false, true, false)},
+          {19.0, Played(kFirst3, true, false, false, true, false)}}},
         {7,
          12.0,
-         {{12.8, Played("Sit down, we search again in a minute", true, false, true, false, true)},
-          {18.8, Played("Sit down, we search again in a minute", true, false, false, true, true)}}},
+         {{12.8, Played(kSafe, true, false, false, true, true)},
+          {19.0, Played(kSafe, true, false, false, true, false)}}},
     };
     for (const Case& c : cases) {
         LevelWorld w(Start{.level = c.level, .levelUnlock = c.level});
@@ -212,30 +229,41 @@ TEST(CutscenForLevels, EachVariantWithSkip) {
         for (Step& s : shifted)
             if (s.at < c.skipAt + 1.0) s.at += pressed - c.skipAt;
         Expect(w, c.level, shifted);
-        // The timer started with the cutscene's last step, as without a skip.
-        EXPECT_EQ(w.Get<game::TimerScript>("Timer")->time, 1);
+        // The timer has counted from the switch to play on: it started with the skip.
+        EXPECT_GE(w.Get<game::TimerScript>("Timer")->time, static_cast<int>(w.Now() - pressed - 1.0))
+            << c.level;
     }
 }
 
-TEST(CutscenForLevels, EveryPressWhileStagedRunsTheSkipAgain) {
-    LevelWorld w(Start{.level = 3, .levelUnlock = 3});
-    auto& levels = *w.Get<game::LevelManager>("LevelManager");
-    w.RunTo(2.0);
-    const double first = w.Now();
-    levels.SkipBtnFunction();
-    w.RunTo(2.3);
-    const double second = w.Now();
-    levels.SkipBtnFunction();
-    w.RunTo(first + 0.8 + 3 * kFrame);
-    EXPECT_TRUE(w.Active("Thieves/Level3/Thief1"));
-    // Undo the play view: the second press sets it up again 0.8 s after itself.
-    w.At("Thieves/Level3/Thief1")->SetActive(false);
-    w.At(kPanel)->SetActive(true);
-    w.RunTo(second + 0.8 - 2 * kFrame);
-    EXPECT_FALSE(w.Active("Thieves/Level3/Thief1"));
-    w.RunTo(second + 0.8 + 3 * kFrame);
-    EXPECT_TRUE(w.Active("Thieves/Level3/Thief1"));
-    EXPECT_FALSE(w.Active(kPanel));
+// One skip per level: a second press, a press during the cutscene's own final fade and a press
+// after play began change nothing.
+TEST(CutscenForLevels, OneSkipPerLevel) {
+    {
+        LevelWorld w(Start{.level = 3, .levelUnlock = 3});
+        auto& levels = *w.Get<game::LevelManager>("LevelManager");
+        w.RunTo(2.0);
+        const double first = w.Now();
+        levels.SkipBtnFunction();
+        w.RunTo(2.3);
+        levels.SkipBtnFunction();
+        RunReading(w, first + 0.8 + 3 * kFrame);
+        EXPECT_TRUE(w.Active("Thieves/Level3/Thief1"));
+        // Undo the play view: no second skip sets it up again.
+        w.At("Thieves/Level3/Thief1")->SetActive(false);
+        RunReading(w, 2.3 + 0.8 + 3 * kFrame);
+        EXPECT_FALSE(w.Active("Thieves/Level3/Thief1"));
+        levels.SkipBtnFunction();  // play runs
+        RunReading(w, w.Now() + 1.0);
+        EXPECT_FALSE(w.Active("Thieves/Level3/Thief1"));
+    }
+    {
+        LevelWorld w(Start{.level = 3, .levelUnlock = 3});
+        w.RunTo(18.2);  // the cutscene's own fade runs
+        w.Get<game::LevelManager>("LevelManager")->SkipBtnFunction();
+        RunReading(w, 18.8 + 5 * kFrame);
+        EXPECT_EQ(Look(w, 3), Played(kGo, true, false, false, true, true));
+        EXPECT_EQ(w.Get<game::TimerScript>("Timer")->time, 1);
+    }
 }
 
 TEST(CutscenForLevels, PauseHoldsTheCutsceneAndTheSkip) {
@@ -244,12 +272,12 @@ TEST(CutscenForLevels, PauseHoldsTheCutsceneAndTheSkip) {
     w.Get<game::LevelManager>("LevelManager")->SkipBtnFunction();
     game::GameManager::_instance->btn_pause();
     w.world.RunFor(30.0);
-    EXPECT_EQ(Look(w, 1), Staged(kFirst1, true, true));
+    View staged = Staged(kFirst1, true, true);
+    staged.skip = false;
+    EXPECT_EQ(Look(w, 1), staged);
     game::GameManager::_instance->btn_resume();
-    w.RunTo(3.8 + 3 * kFrame);
-    EXPECT_EQ(Look(w, 1), Played(kFirst1, false, false, true, false, true));
-    w.RunTo(8.8 + 5 * kFrame);
-    EXPECT_TRUE(w.Active("Timer"));
+    RunReading(w, 3.8 + 3 * kFrame);
+    EXPECT_EQ(Look(w, 1), Played(kFirst1, false, false, false, true, true));
 }
 
 // A level number without a cutscene: the component shows its panel, keeps the canvases

@@ -27,7 +27,8 @@ SpawnEnemyWhenWatchingRewardScript& Revive() {
 
 void ToPlay(LevelWorld& w, int level) {
     ASSERT_TRUE(w.loaded()) << w.error();
-    w.RunTo((level == 1 ? 8.8 : level == 2 ? 17.8 : 18.8) + 0.1);
+    ASSERT_TRUE(w.RunToPlay());
+    EXPECT_NEAR(w.Now(), level == 1 ? 8.8 : level == 2 ? 17.8 : 18.8, 0.2);
 }
 
 eng::Vec3 PositionOf(LevelWorld& w, const std::string& path) {
@@ -125,9 +126,9 @@ TEST(Revive, BringsTheLevelsThievesBackAndRestoresThePlayView) {
     }
 }
 
-// With real thief controllers on a navmesh: the pair lands at the far point; a thief that was
-// chasing aims at the player at once, a patrolling one draws a waypoint.
-TEST(Revive, RespawnedThievesKeepTheirChaseFlagForTheFirstTarget) {
+// With real thief controllers on a navmesh: the pair lands at the far point, and the thief that
+// was chasing gives the chase up: both draw a waypoint (a revived player is not hunted at once).
+TEST(Revive, RespawnedThievesGiveUpTheChaseAndPatrol) {
     thievestest::ThiefWorld tw(3);
     tw.AddWaypoint({6.f, 0.f, 6.f});
     tw.AddWaypoint({-6.f, 0.f, 6.f});
@@ -158,9 +159,11 @@ TEST(Revive, RespawnedThievesKeepTheirChaseFlagForTheFirstTarget) {
         EXPECT_LT(glm::length(t->transform().position() - far.transform().position()), 0.3f);
     ASSERT_NE(chaser.agent, nullptr);
     ASSERT_NE(walker.agent, nullptr);
-    EXPECT_LT(glm::length(chaser.agent->destination() - tw.player->transform().position()), 1e-3f);
-    bool atWaypoint = false;
-    for (eng::GameObject* wp : tw.waypoints)
-        atWaypoint |= glm::length(walker.agent->destination() - wp->transform().position()) < 1e-3f;
-    EXPECT_TRUE(atWaypoint);
+    for (game::TheifController* t : {&chaser, &walker}) {
+        EXPECT_FALSE(t->IsPlayer);
+        bool atWaypoint = false;
+        for (eng::GameObject* wp : tw.waypoints)
+            atWaypoint |= glm::length(t->agent->destination() - wp->transform().position()) < 1e-3f;
+        EXPECT_TRUE(atWaypoint);
+    }
 }
