@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
+#include "game/story/mission_ui.h"
 #include "game/thieves/theif_controller.h"
 
 namespace {
@@ -54,6 +55,12 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
             t += 1.0 / 60.0;
         }
         ASSERT_TRUE(Active(world, "Thieves/Level1/Thief1"));
+        // The mission briefing opens as play begins and holds it: read it and close it.
+        while (!Active(world, "Canvas/Mission") && t < 25.0) {
+            world.Frame(1.f / 60.f);
+            t += 1.0 / 60.0;
+        }
+        At(world, "Canvas/GamePlay/InstructionButton")->GetComponent<game::MissionUI>()->btnCloseBriefing();
         eng::GameObject* thief = At(world, "Thieves/Level1/Thief1");
         eng::GameObject* player = At(world, "Player");
         // Past the first seconds of play, in which no thief sees or catches anyone.

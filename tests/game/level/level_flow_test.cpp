@@ -82,6 +82,15 @@ bool Shown(LevelWorld& w, const std::string& path) {
     return w.Active(path);
 }
 
+// The thieves catch at once from the start of play (no grace after they come into play), so a
+// row's capture comes when the row says.
+void NoGrace(LevelWorld& w) {
+    for (int level = 1; level <= 10; ++level)
+        for (const char* t : {"/Thief1", "/Thief2"})
+            if (auto* c = w.Get<game::TheifController>("Thieves/Level" + std::to_string(level) + t))
+                c->graceSeconds = 0.f;
+}
+
 struct Row {
     const char* item;
     int level;
@@ -268,6 +277,7 @@ TEST(LevelFlow, EachFaultAPlayerMet) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.item);
         LevelWorld w(Start{.level = r.level, .levelUnlock = r.level, .coins = r.coins});
+        NoGrace(w);
         r.run(w);
     }
 }
