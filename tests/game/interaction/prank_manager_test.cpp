@@ -198,4 +198,27 @@ TEST(PrankManager, PressingTwiceRestartsTheRunMessage) {
     EXPECT_TRUE(s.RunBox());
 }
 
+// Level 3: "Press the button to perform action" is on screen when the player presses the action
+// button; the run message takes the screen alone (the earlier instruction no longer stays
+// stacked over it, nor comes back).
+TEST(PrankManager, TheRunMessageEndsTheEarlierInstruction) {
+    PrankScene s(3);
+    s.Carry("Saw");
+    s.reg.SpritesOfObjectPickable.push_back("pictures/Saw.png");  // not the first picture
+    s.reg.ObjectImagesToShowInInvenory();
+    s.Enter();
+    ASSERT_TRUE(s.actionBtn.activeSelf());
+    s.Run(0.6);
+    eng::GameObject& box = *s.instruction.gameObject().parent();
+    ASSERT_TRUE(box.activeSelf());
+    ASSERT_EQ(s.instruction.text, "Press the button to perform action");
+    s.prank.ActionPerformBtnFunction();
+    s.Run(0.1);
+    EXPECT_TRUE(s.RunBox());
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_FALSE(box.activeSelf()) << i;
+        s.Run(0.1);
+    }
+}
+
 }  // namespace

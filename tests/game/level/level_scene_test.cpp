@@ -432,11 +432,17 @@ TEST(LevelScene, TheGuideButtonSendsTheFootprintsFromThePlayerToTheLevelsGoal) {
         LevelWorld w(Start{.level = level});
         ASSERT_TRUE(w.loaded()) << w.error();
         ToPlay(w, level);
+        // Mid-level, away from the spawn: the first walk starts where the player stands now.
+        eng::GameObject* player = w.At("Player");
+        player->transform().SetPosition(player->transform().position() + eng::Vec3(1.5f, 0.f, 1.0f));
+        w.Run(0.1);
+        const eng::Vec3 stands = player->transform().position();
         auto* b = w.Get<eng::ui::Button>("Canvas/GamePlay/GuideButton");
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->Click());
         auto* guide = w.Get<game::FootStepAIScript>("Guide");
         ASSERT_NE(guide, nullptr);
+        EXPECT_LT(eng::Distance(w.At("Guide")->transform().position(), stands), 0.05f) << level;
         EXPECT_EQ(guide->targetObj, w.At(goal)) << level;
         EXPECT_TRUE(w.Active("Guide/Trail"));
         auto* agent = w.Get<eng::NavMeshAgent>("Guide");

@@ -100,3 +100,18 @@ TEST(TimerScript, PauseHoldsTheHintSchedule) {
     EXPECT_TRUE(w.glow->enabled());
     EXPECT_EQ(w.script->timeToMultiply, 14);
 }
+
+// With the default threshold the second glow begins as the first ends (about 10 s in); at any
+// frame rate the button glows on through it, from 5 s to 15 s, and then goes dark.
+TEST(TimerScript, BackToBackGlowsDoNotDependOnTheFrameRate) {
+    for (const float fps : {30.f, 50.f, 60.f, 144.f}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        TimerWorld w;
+        const double t0 = w.Begin();
+        for (const auto [at, on] : {std::pair{6.0, true}, std::pair{9.9, true}, std::pair{10.1, true},
+                                    std::pair{10.5, true}, std::pair{14.5, true}, std::pair{15.5, false}}) {
+            while (w.world.time().time - t0 < at) w.world.Frame(1.f / fps);
+            EXPECT_EQ(w.glow->enabled(), on) << "at " << at;
+        }
+    }
+}
