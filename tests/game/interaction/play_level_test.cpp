@@ -23,7 +23,7 @@ void Frames(LevelWorld& lw, int n) {
 TEST(PlayLevel, EscapePausesAndResumesAndTheCursorIsCapturedOnlyInPlay) {
     LevelWorld lw({.level = 1});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(12.0);  // the intro is over
+    ASSERT_TRUE(lw.RunToPlay());  // the intro is over, the briefing read
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/PauseButton"));
     // The mission briefing holds the cursor free until it is closed; play captures it.
     EXPECT_FALSE(lw.input.lookCapture());
@@ -61,7 +61,7 @@ TEST(PlayLevel, EscapePausesAndResumesAndTheCursorIsCapturedOnlyInPlay) {
 TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
     LevelWorld lw({.level = 3});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(20.0);
+    ASSERT_TRUE(lw.RunToPlay());
     auto* pc = lw.Get<game::PlayerController>("Player");
     eng::GameObject* player = lw.At("Player");
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
@@ -115,7 +115,7 @@ TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
 TEST(PlayLevel, TheWholeEdgeOfTheWalkableAreaCanBeWalkedAndLeftFromEveryPoint) {
     LevelWorld lw({.level = 1});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(12.0);
+    ASSERT_TRUE(lw.RunToPlay());
     auto* area = lw.Get<game::PlayArea>("PlayArea");
     auto* pc = lw.Get<game::PlayerController>("Player");
     eng::GameObject* player = lw.At("Player");
