@@ -178,7 +178,7 @@ TEST(PlayLevel, TheWholeEdgeOfTheWalkableAreaCanBeWalkedAndLeftFromEveryPoint) {
 TEST(PlayLevel, TheCameraFollowsThroughADoorwayAndNeverStaysBehindTheWall) {
     LevelWorld lw({.level = 1});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    lw.Run(12.0);
+    ASSERT_TRUE(lw.RunToPlay());
     lw.At("Thieves")->SetActive(false);
     eng::GameObject* player = lw.At("Player");
     eng::GameObject* cam = lw.At("MainCamera");
