@@ -23,7 +23,7 @@ void Frames(LevelWorld& lw, int n) {
 TEST(PlayLevel, EscapePausesAndResumesAndTheCursorIsCapturedOnlyInPlay) {
     LevelWorld lw({.level = 1});
     ASSERT_TRUE(lw.loaded()) << lw.error();
-    ASSERT_TRUE(lw.RunToPlay());  // the intro is over, the briefing read
+    ASSERT_GT(lw.RunUntil([&] { return lw.Active("Canvas/Mission"); }, 30.0), 0.0);  // the intro is over
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/PauseButton"));
     // The mission briefing holds the cursor free until it is closed; play captures it.
     EXPECT_FALSE(lw.input.lookCapture());
