@@ -163,7 +163,12 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
         ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene in its first seconds";
         CheckEverySize(g, fonts, "as it opens");
         if (std::string(scene) == "Level") {
-            // In play: the cutscene skipped and the mission briefing closed.
+            // In play: the controls card read, the cutscene skipped and the mission briefing closed.
+            if (eng::GameObject* card = At(g.world, "Canvas/ControlsCard/Box/CloseButton");
+                card && card->activeInHierarchy()) {
+                g.ui.ClickObject(g.input, *card);
+                g.Frames(30);
+            }
             eng::GameObject* skip = At(g.world, "Canvas/CutsceneUI/SkipButton");
             ASSERT_TRUE(skip);
             ASSERT_TRUE(g.ui.ClickObject(g.input, *skip));
