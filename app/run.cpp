@@ -86,6 +86,9 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
     // Before the world too: its objects may hold downloads until they are destroyed.
     std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed, paths.assets);
+    // The scene files, before the world: a background load still in flight when the run ends
+    // reads them until the world's end has waited for it.
+    eng::scene::FileSceneSource scenes(paths.Asset("scenes"));
     eng::World world;
     world.services().Set<eng::Paths>(&paths);
     world.services().Set<eng::RenderScene>(&renderScene);
@@ -160,7 +163,6 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     else
         platform = std::make_unique<eng::platform::NullPlatform>();
     world.services().Set<eng::platform::Platform>(platform.get());
-    eng::scene::FileSceneSource scenes(paths.Asset("scenes"));
     world.scenes().AddSource(scenes);
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0;

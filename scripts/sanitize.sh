@@ -19,6 +19,9 @@ cmake --build --preset asan --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 export SDL_AUDIODRIVER=dummy
+# The scripted random run of the level's events over fewer seeds: a sanitizer build is many times
+# slower, and the normal suite runs the full set.
+export PH_FLOW_SEEDS=${PH_FLOW_SEEDS:-25}
 ctest --preset asan --parallel "$jobs" --timeout 300
 
 # The levels are the entries of the level scene's `Levels` list.

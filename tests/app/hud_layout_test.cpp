@@ -57,6 +57,9 @@ struct Fonts {
 // The game's world as the application builds it, headless: the local ad network with its banner
 // and overlay, the input layer, the UI system, physics and tweens, scenes from assets/scenes.
 struct Game {
+    // Before the world, so it outlives the world's in-flight background loads (the Load scene
+    // starts one), which the world's end waits for.
+    eng::scene::FileSceneSource files{std::string(PH_SOURCE_DIR) + "/assets/scenes"};
     eng::World world;
     eng::MemoryStore store;
     eng::PhysicsWorld physics{world};
@@ -65,7 +68,6 @@ struct Game {
     eng::ui::UiSystem ui{world};
     eng::ads::LocalAdNetwork ads;
     eng::platform::NullPlatform platform;
-    eng::scene::FileSceneSource files{std::string(PH_SOURCE_DIR) + "/assets/scenes"};
 
     Game() {
         game::Preferences::SetStore(&store);
