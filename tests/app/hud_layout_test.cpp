@@ -149,6 +149,12 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
         // A returning player with a few levels done (the level selection shows every kind of button).
         game::Preferences::Instance().SetLevelUnlock(3);
         game::Preferences::Instance().SetLevel(1);
+        // Reached as a run reaches it: after the splash, whose persistent objects (the ads
+        // manager, the diamonds counter) are on screen in every later scene.
+        if (std::string(scene) != "Splash") {
+            ASSERT_TRUE(g.world.scenes().LoadScene("Splash")) << g.world.scenes().lastError();
+            g.Frames(5);
+        }
         ASSERT_TRUE(g.world.scenes().LoadScene(scene)) << g.world.scenes().lastError();
         g.Frames(60);
         // The top banner shows in every scene of a run (the ads manager persists); scenes that
