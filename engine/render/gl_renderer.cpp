@@ -209,6 +209,24 @@ struct GlRenderer::Impl {
     };
     std::array<GpuMesh, 6> primitives{};
 
+    // A new vertex array with its vertex and index buffers filled, left bound so the caller sets
+    // up the attributes of its vertex layout.
+    static GpuMesh UploadMesh(const void* vertices, size_t vertexBytes,
+                              const std::vector<uint32_t>& indices) {
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(indices.size());
+        return g;
+    }
+
     struct Batch {
         std::shared_ptr<Material> material;  // null: the shared untextured batch (colours baked)
         bool unlit = false;
@@ -320,19 +338,9 @@ struct GlRenderer::Impl {
         spriteSolid = glGetUniformLocation(spriteProg, "uSolid");
         for (int i = 0; i < 6; ++i) {
             const MeshData& md = PrimitiveMesh(static_cast<PrimitiveType>(i));
-            GpuMesh& g = primitives[static_cast<size_t>(i)];
-            glGenVertexArrays(1, &g.vao);
-            glBindVertexArray(g.vao);
-            glGenBuffers(1, &g.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.vertices.size() * sizeof(Vertex)),
-                         md.vertices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &g.ebo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.indices.size() * 4),
-                         md.indices.data(), GL_STATIC_DRAW);
+            primitives[static_cast<size_t>(i)] =
+                UploadMesh(md.vertices.data(), md.vertices.size() * sizeof(Vertex), md.indices);
             SetupMeshAttribs(false);
-            g.count = static_cast<GLsizei>(md.indices.size());
         }
         glGenVertexArrays(1, &dynVao);
         glBindVertexArray(dynVao);
@@ -428,17 +436,7 @@ struct GlRenderer::Impl {
     const GpuMesh& ModelMesh(const ModelPrimitive& p) {
         auto it = modelMeshes.find(p.id);
         if (it != modelMeshes.end()) return it->second;
-        GpuMesh g;
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)),
-                     p.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * 4), p.indices.data(),
-                     GL_STATIC_DRAW);
+        const GpuMesh g = UploadMesh(p.vertices.data(), p.vertices.size() * sizeof(ModelVertex), p.indices);
         const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
         auto at = [](size_t off) { return reinterpret_cast<void*>(off); };
         glEnableVertexAttribArray(0);
@@ -454,7 +452,6 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(5);
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, weights)));
         glBindVertexArray(0);
-        g.count = static_cast<GLsizei>(p.indices.size());
         return modelMeshes.emplace(p.id, g).first->second;
     }
 
@@ -588,18 +585,8 @@ struct GlRenderer::Impl {
             return (a.material != nullptr) > (b.material != nullptr);
         });
         for (auto& b : batches) {
-            glGenVertexArrays(1, &b.mesh.vao);
-            glBindVertexArray(b.mesh.vao);
-            glGenBuffers(1, &b.mesh.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, b.mesh.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.verts.size() * sizeof(MeshVertex)),
-                         b.verts.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &b.mesh.ebo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.mesh.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.idx.size() * 4), b.idx.data(),
-                         GL_STATIC_DRAW);
+            b.mesh = UploadMesh(b.verts.data(), b.verts.size() * sizeof(MeshVertex), b.idx);
             SetupMeshAttribs(true);
-            b.mesh.count = static_cast<GLsizei>(b.idx.size());
             b.verts.clear();
             b.verts.shrink_to_fit();
             b.idx.clear();
