@@ -40,7 +40,7 @@ const UiTextureCache::Tex* UiTextureCache::Picture(const std::string& file) {
     auto it = pictures_.find(file);
     if (it != pictures_.end()) return it->second.id ? &it->second : nullptr;
     std::string err;
-    auto t = eng::Texture::Load(eng::Paths{assets_}.Asset(file), err);
+    auto t = eng::Texture::Load(eng::AssetPath(file), err);
     Tex tex;
     if (t)
         tex = {Upload(t->width, t->height, t->pixels.data(), 0), t->width, t->height, 0};

@@ -17,8 +17,7 @@ namespace app {
 
 class UiTextureCache {
 public:
-    // Picture files are read from `assetsDir`.
-    explicit UiTextureCache(std::string assetsDir) : assets_(std::move(assetsDir)) {}
+    UiTextureCache() = default;
     ~UiTextureCache();
     UiTextureCache(const UiTextureCache&) = delete;
     UiTextureCache& operator=(const UiTextureCache&) = delete;
@@ -33,7 +32,6 @@ private:
         uint64_t revision = 0;
     };
     const Tex* Picture(const std::string& file);
-    std::string assets_;
     const Tex* Pixels(const eng::ui::RawImage& img);
 
     std::unordered_map<std::string, Tex> pictures_;

@@ -125,16 +125,14 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     {
         // DejaVu Sans from the system (Debian's fonts-dejavu-core, a dependency of the game), else
         // a copy in the assets' fonts/ folder (for a build carried to a system without it).
-        const eng::Paths* paths = world.services().Get<eng::Paths>();
-        const std::string own = paths ? paths->Asset("fonts") : std::string("assets/fonts");
+        const std::string own = eng::AssetPath("fonts");
         const std::string system = eng::ui::UiFonts::kSystemDir;
         std::error_code ec;
         const bool haveSystem = std::filesystem::exists(std::filesystem::path(system) / "DejaVuSans.ttf", ec);
         fonts.Load(io.Fonts, haveSystem ? system : own);
         io.FontDefault = fonts.Pick(16.f, false);
     }
-    auto textures = std::make_unique<UiTextureCache>(
-        world.services().Get<eng::Paths>() ? world.services().Get<eng::Paths>()->assets : "assets");
+    auto textures = std::make_unique<UiTextureCache>();
     std::thread fontBaker([&io] {
         unsigned char* px = nullptr;
         int aw = 0, ah = 0;
