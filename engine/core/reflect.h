@@ -17,6 +17,7 @@
 //       }
 //   };
 //   PH_REGISTER_COMPONENT(Door);   // in door.cpp: makes "Door" creatable by name from scene files
+#include <climits>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -168,11 +169,29 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
             err = "expected a whole number";
             return false;
         }
+        const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                                                 : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+        if (!fits) {
+            err = "whole number out of range";
+            return false;
+        }
         out = static_cast<T>(j.get<int>());
         return true;
     }
     static nlohmann::json Write(const T& v) { return static_cast<int>(v); }
 };
+// A JSON number as T when it fits T's range (1e300 does not fit a float: an error, never infinity).
+template <class T, class Json>
+bool NumberAs(const Json& j, T& out) {
+    if (!j.is_number()) return false;
+    const double d = j.template get<double>();
+    if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max())))
+        return false;
+    out = static_cast<T>(d);
+    return true;
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* kName = "float";
@@ -181,7 +200,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             err = "expected a number";
             return false;
         }
-        out = j.get<T>();
+        if (!NumberAs(j, out)) {
+            err = "number out of range";
+            return false;
+        }
         return true;
     }
     static nlohmann::json Write(const T& v) { return v; }
@@ -208,11 +230,13 @@ struct VecCodec {
             return false;
         }
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) {
-                err = "expected an array of " + std::to_string(N) + " numbers";
+            float v = 0.f;
+            if (!NumberAs(j[i], v)) {
+                err = "expected an array of " + std::to_string(N) + " numbers" +
+                      (j[i].is_number() ? " (number out of range)" : "");
                 return false;
             }
-            out[i] = j[i].get<float>();
+            out[i] = v;
         }
         return true;
     }

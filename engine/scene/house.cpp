@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/reflect.h"
+
 namespace eng::scene {
 
 namespace {
@@ -15,22 +17,19 @@ bool Num(const OJson& o, const char* key, float def, float& out, std::string& er
         out = def;
         return true;
     }
-    if (!o[key].is_number()) {
-        err = where + key + ": expected a number";
+    if (!NumberAs(o[key], out)) {
+        err = where + key + (o[key].is_number() ? ": number out of range" : ": expected a number");
         return false;
     }
-    out = o[key].get<float>();
     return true;
 }
 
 bool Pair(const OJson& o, const char* key, float out[2], std::string& err, const std::string& where) {
-    if (!o.contains(key) || !o[key].is_array() || o[key].size() != 2 || !o[key][0].is_number() ||
-        !o[key][1].is_number()) {
-        err = where + key + ": expected [x, z]";
+    if (!o.contains(key) || !o[key].is_array() || o[key].size() != 2 || !NumberAs(o[key][0], out[0]) ||
+        !NumberAs(o[key][1], out[1])) {
+        err = where + key + ": expected [x, z] (two numbers in float range)";
         return false;
     }
-    out[0] = o[key][0].get<float>();
-    out[1] = o[key][1].get<float>();
     return true;
 }
 
@@ -153,11 +152,10 @@ bool ExpandHouse(const OJson& house, OJson& children, std::string& err) {
                     return false;
                 }
                 Gap g;
-                if (!dr.contains("at") || !dr["at"].is_number()) {
+                if (!dr.contains("at") || !NumberAs(dr["at"], g.at)) {
                     err = dw + "at: expected the distance along the wall to the door's centre";
                     return false;
                 }
-                g.at = dr["at"].get<float>();
                 if (!Num(dr, "width", 1.f, g.width, err, dw)) return false;
                 const float len = (side == "north" || side == "south") ? w : d;
                 if (g.width <= 0 || g.at - g.width / 2 < 0 || g.at + g.width / 2 > len) {
