@@ -9,7 +9,8 @@
 //     player is in the house and no outcome is on screen);
 //   - some shown button leads on: a panel's button, or the pause button while play runs; a banner,
 //     a fade or the cutscene may stand between, but each ends in such a button.
-// A failure names the seed and the steps so far; `PH_FLOW_SEEDS=N` runs more seeds.
+// Each seed plays one of the ten levels. A failure names the seed and the steps so far;
+// `PH_FLOW_SEEDS=N` runs more seeds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -245,7 +246,7 @@ TEST(LevelFlowRun, RandomEventsKeepOneOutcomeAStillTimerAndAWayOn) {
     const int seeds = Seeds();
     for (int seed = 1; seed <= seeds; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
-        const int level = 1 + static_cast<int>(rng() % 3);
+        const int level = 1 + static_cast<int>(rng() % 10);
         LevelWorld w(Start{.level = level, .levelUnlock = level, .coins = static_cast<int>(rng() % 200)});
         ASSERT_TRUE(w.loaded()) << w.error();
         Player run{w, rng, {}};
