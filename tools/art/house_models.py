@@ -233,12 +233,12 @@ def plant(name):
     leaf = rgb(0.2, 0.5, 0.22)
     for k in range(11):
         a = k * 2.399  # golden angle
-        reach = 0.18 + 0.1 * ((k * 5) % 3)
+        reach = 0.12 + 0.05 * ((k * 5) % 3)  # the leaves stay within 0.36 m of the stem (walls)
         up = 0.55 + 0.35 * ((k * 7) % 4) / 3.0
-        tip = (math.cos(a) * reach * 1.6, math.sin(a) * reach * 1.6, 0.38 + up)
-        mid = (math.cos(a) * reach * 0.7, math.sin(a) * reach * 0.7, 0.38 + up * 0.8)
+        tip = (math.cos(a) * reach * 1.2, math.sin(a) * reach * 1.2, 0.38 + up)
+        mid = (math.cos(a) * reach * 0.6, math.sin(a) * reach * 0.6, 0.38 + up * 0.8)
         m.tube([(0, 0, 0.38), mid, tip], [0.012, 0.01, 0.006], shade(leaf, 0.8), n=5)
-        m.sphere(0.11, tip, shade(leaf, 0.9 + 0.1 * (k % 3)), seg=8, rings=5, scale=(1.3, 1.3, 0.45),
+        m.sphere(0.08, tip, shade(leaf, 0.9 + 0.1 * (k % 3)), seg=8, rings=5, scale=(1.3, 1.3, 0.45),
                  rot=(0, 0, math.degrees(a)))
     m.export(f"house/{name}.glb")
 
