@@ -101,7 +101,7 @@ def shelf(name, w=1.0, h=1.8, d=0.35):
                 break
             lean = -12 if (k + i) % 9 == 8 else 0
             m.box((bw, d * 0.72, bh), (x + bw / 2, -0.02, z0 + bh / 2), BOOKS[(k * 3 + i * 2) % len(BOOKS)],
-                  r=0.004, seg=1, rot=(0, lean, 0))
+                  r=0.0, rot=(0, lean, 0))
             x += bw + 0.003
             k += 1
         if i % 2:  # a small vase on every other shelf
@@ -231,14 +231,14 @@ def plant(name):
             (0, 0, 0), rgb(0.62, 0.35, 0.24), n=20)
     m.cyl(0.15, 0.01, (0, 0, 0.385), rgb(0.28, 0.2, 0.14), n=16)
     leaf = rgb(0.2, 0.5, 0.22)
-    for k in range(11):
+    for k in range(8):
         a = k * 2.399  # golden angle
         reach = 0.12 + 0.05 * ((k * 5) % 3)  # the leaves stay within 0.36 m of the stem (walls)
         up = 0.55 + 0.35 * ((k * 7) % 4) / 3.0
         tip = (math.cos(a) * reach * 1.2, math.sin(a) * reach * 1.2, 0.38 + up)
         mid = (math.cos(a) * reach * 0.6, math.sin(a) * reach * 0.6, 0.38 + up * 0.8)
         m.tube([(0, 0, 0.38), mid, tip], [0.012, 0.01, 0.006], shade(leaf, 0.8), n=5)
-        m.sphere(0.08, tip, shade(leaf, 0.9 + 0.1 * (k % 3)), seg=8, rings=5, scale=(1.3, 1.3, 0.45),
+        m.sphere(0.08, tip, shade(leaf, 0.9 + 0.1 * (k % 3)), seg=7, rings=4, scale=(1.3, 1.3, 0.45),
                  rot=(0, 0, math.degrees(a)))
     m.export(f"house/{name}.glb")
 
@@ -267,8 +267,8 @@ def car(name):
     m.box((1.6, 2.22, 0.05), (0, 0.25, 1.47), red, r=0.02, seg=1)
     for sx in (-1, 1):
         for sy in (-1, 1):
-            m.cyl(0.33, 0.24, (sx * 0.86, sy * 1.35, 0.33), rgb(0.1, 0.1, 0.1), n=20, r=0.05, seg=2, rot=(0, 90, 0))
-            m.cyl(0.18, 0.25, (sx * 0.87, sy * 1.35, 0.33), METAL, n=14, rot=(0, 90, 0))
+            m.cyl(0.33, 0.24, (sx * 0.86, sy * 1.35, 0.33), rgb(0.1, 0.1, 0.1), n=14, r=0.05, seg=1, rot=(0, 90, 0))
+            m.cyl(0.18, 0.25, (sx * 0.87, sy * 1.35, 0.33), METAL, n=10, rot=(0, 90, 0))
         m.box((0.3, 0.05, 0.12), (sx * 0.62, -2.04, 0.72), rgb(1.0, 0.95, 0.75), r=0.03, seg=2)  # lamps
         m.box((0.3, 0.05, 0.1), (sx * 0.62, 2.04, 0.75), rgb(0.85, 0.1, 0.1), r=0.03, seg=2)
     m.box((1.9, 0.12, 0.14), (0, -2.07, 0.45), BLACK, r=0.04, seg=2)

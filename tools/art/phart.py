@@ -111,6 +111,11 @@ class Model:
         bmesh.ops.create_cube(b, size=1.0)
         bmesh.ops.scale(b, vec=Vector(size), verts=b.verts)
         r = min(r, min(size) * 0.45)
+        # Triangle budget (the software renderer draws the whole house every frame): bevels under a
+        # centimetre are left out, and only big rounds get more than one segment.
+        if r < 0.01:
+            r = 0.0
+        seg = min(seg, 2 if r >= 0.04 else 1)
         if top_only:
             top = max(v.co.z for v in b.verts)
             edges = [e for e in b.edges if all(abs(v.co.z - top) < 1e-6 for v in e.verts)]
