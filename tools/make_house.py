@@ -257,14 +257,6 @@ for room, wins in WINDOWS.items():
         furniture[room].append({"name": f"Window{i + 1}", "position": [x, sill, z], "rotation": [0, yaw, 0],
                                 "children": [model("window")]})
 
-# A lamp hangs from the ceiling (the upper floor's slab) in the middle of each ground-floor room
-# under it.
-for room in ("LivingRoom", "Kitchen", "DiningRoom"):
-    r = next(x for x in rooms if x["name"] == room)
-    cx, cz = (r["min"][0] + r["max"][0]) / 2, (r["min"][1] + r["max"][1]) / 2
-    furniture[room].append({"name": "CeilingLamp", "position": [cx, UP - 0.1, cz],
-                            "children": [model("ceiling_lamp")]})
-
 # Furniture positions above are in house coordinates; room children are relative to the room's
 # centre, at the room's floor height.
 by_name = {r["name"]: r for r in rooms}

@@ -14,6 +14,10 @@
 //   targetWidth / targetHeight  when both > 0 the camera draws into its own render target of
 //                 that size instead of the screen; default 0 (the screen)
 //   targetName    the name raw-image widgets use to show this camera's target; default ""
+//   staticReach   metres; > 0: static furniture (the static batches of 4-m floor cells) farther
+//                 than this is not drawn, a saving for a camera inside a house, whose walls hide
+//                 most of it. Walls, floors and anything wider than a cell are always drawn.
+//                 Default 0 (no limit)
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@ public:
     float depth = 0.f;
     Vec4 clearColor{0.53f, 0.70f, 0.86f, 1.f};
     bool clearDepthOnly = false;
+    float staticReach = 0.f;
     Vec4 viewport{0.f, 0.f, 1.f, 1.f};
     uint32_t cullingMask = 0xffffffffu;
     int targetWidth = 0;
@@ -65,6 +70,7 @@ public:
             .Field("depth", &Camera::depth)
             .Field("clearColor", &Camera::clearColor)
             .Field("clearDepthOnly", &Camera::clearDepthOnly)
+            .Field("staticReach", &Camera::staticReach)
             .Field("viewport", &Camera::viewport)
             .Field("cullingMask", &Camera::cullingMask)
             .Field("targetWidth", &Camera::targetWidth)

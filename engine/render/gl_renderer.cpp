@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -230,6 +232,12 @@ struct GlRenderer::Impl {
     struct Batch {
         std::shared_ptr<Material> material;  // null: the shared untextured batch (colours baked)
         bool unlit = false;
+        // Static geometry is batched per cell of the floor plan (kCullCell metres square) so a
+        // camera draws only the cells in its view (and within its staticReach: vertices are what
+        // the software renderer pays most for); things larger than a cell (walls, floors, the
+        // lawn) share the uncelled batch, always drawn, last.
+        bool celled = false;
+        Vec3 lo{0.f}, hi{0.f};  // world bounds of a celled batch
         GpuMesh mesh;
         std::vector<MeshVertex> verts;
         std::vector<uint32_t> idx;
@@ -520,16 +528,24 @@ struct GlRenderer::Impl {
         batches.clear();
         staticCache.clear();
         staticModelCache.clear();
-        std::map<std::pair<const Material*, bool>, size_t> index;
-        auto batchOf = [&](const std::shared_ptr<Material>& mat) -> Batch& {
+        constexpr float kCullCell = 4.f;
+        constexpr int kUncelled = std::numeric_limits<int>::min();
+        std::map<std::tuple<const Material*, bool, int, int>, size_t> index;
+        // `centre` and `extent` (world, metres) place the item in its cell.
+        auto batchOf = [&](const std::shared_ptr<Material>& mat, const Vec3& centre,
+                           const Vec3& extent) -> Batch& {
             const bool textured = mat->mainTexture() != nullptr;
-            const auto key = std::make_pair(textured ? mat.get() : nullptr, mat->unlit());
+            const bool celled = std::max(extent.x, extent.z) <= kCullCell;
+            const int cx = celled ? static_cast<int>(std::floor(centre.x / kCullCell)) : kUncelled;
+            const int cz = celled ? static_cast<int>(std::floor(centre.z / kCullCell)) : kUncelled;
+            const auto key = std::make_tuple(textured ? mat.get() : nullptr, mat->unlit(), cx, cz);
             auto it = index.find(key);
             if (it == index.end()) {
                 it = index.emplace(key, batches.size()).first;
                 batches.push_back({});
                 batches.back().material = textured ? mat : nullptr;
                 batches.back().unlit = mat->unlit();
+                batches.back().celled = celled;
             }
             return batches[it->second];
         };
@@ -557,7 +573,7 @@ struct GlRenderer::Impl {
             if (MeshRenderer* r = item.mesh) {
                 const auto& mat = r->material();
                 const bool textured = mat->mainTexture() != nullptr;
-                Batch& b = batchOf(mat);
+                Batch& b = batchOf(mat, r->transform().position(), glm::abs(r->transform().lossyScale()));
                 AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
                 staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
                 continue;
@@ -566,6 +582,8 @@ struct GlRenderer::Impl {
             const Model& model = *r.loaded();
             const Mat4& world = r.transform().localToWorld();
             const auto& mats = r.NodeMatrices();
+            const Vec3 centre = Vec3(world * Vec4((model.boundsMin + model.boundsMax) * 0.5f, 1.f));
+            const Vec3 extent = glm::abs(r.transform().lossyScale() * (model.boundsMax - model.boundsMin));
             for (size_t ni = 0; ni < model.nodes.size(); ++ni) {
                 const int mi = model.nodes[ni].mesh;
                 if (mi < 0) continue;
@@ -574,17 +592,26 @@ struct GlRenderer::Impl {
                     const auto& mat = MaterialOf(model, p);
                     if (mat->transparent()) continue;  // drawn with the moving models
                     const bool textured = mat->mainTexture() != nullptr;
-                    Batch& b = batchOf(mat);
+                    Batch& b = batchOf(mat, centre, extent);
                     AppendModelWorld(b.verts, b.idx, p, m, textured ? r.color : r.color * mat->color());
                 }
             }
             staticModelCache.push_back({&r, world, r.revision()});
         }
-        // textured batches (floors) before the colour batch, which ends with the ground
+        // textured batches (floors) before the colour batches; the uncelled one, which ends with the
+        // ground, last
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
-            return (a.material != nullptr) > (b.material != nullptr);
+            if ((a.material != nullptr) != (b.material != nullptr)) return a.material != nullptr;
+            return a.celled > b.celled;
         });
         for (auto& b : batches) {
+            if (!b.verts.empty()) {
+                b.lo = b.hi = b.verts.front().pos;
+                for (const MeshVertex& v : b.verts) {
+                    b.lo = glm::min(b.lo, v.pos);
+                    b.hi = glm::max(b.hi, v.pos);
+                }
+            }
             b.mesh = UploadMesh(b.verts.data(), b.verts.size() * sizeof(MeshVertex), b.idx);
             SetupMeshAttribs(true);
             b.verts.clear();
@@ -594,6 +621,27 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(0);
         builtVersion = rs.staticVersion;
+    }
+
+    // False when the box lies wholly outside one plane of this camera's view volume, or farther
+    // than `reach` (> 0) from the camera.
+    bool BoxInView(const Vec3& lo, const Vec3& hi, float reach) const {
+        const Vec3 nearest = glm::clamp(camPos, lo, hi);
+        if (reach > 0.f && glm::dot(nearest - camPos, nearest - camPos) > reach * reach) return false;
+        int out[6] = {0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 8; ++i) {
+            const Vec4 c =
+                viewProj * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+            out[0] += c.x < -c.w;
+            out[1] += c.x > c.w;
+            out[2] += c.y < -c.w;
+            out[3] += c.y > c.w;
+            out[4] += c.z < -c.w;
+            out[5] += c.z > c.w;
+        }
+        for (int n : out)
+            if (n == 8) return false;
+        return true;
     }
 
     void SetLight(RenderScene& rs) {
@@ -767,8 +815,9 @@ struct GlRenderer::Impl {
             dynIdx[k].clear();
         }
 
-        // static batches
+        // static batches, the cells out of view left out
         for (const Batch& b : batches) {
+            if (b.celled && !BoxInView(b.lo, b.hi, cam.staticReach)) continue;
             Material plain;
             plain.SetUnlit(b.unlit);
             MeshProgram& p =

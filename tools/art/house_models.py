@@ -95,7 +95,7 @@ def shelf(name, w=1.0, h=1.8, d=0.35):
         x = -w / 2 + t + 0.02
         k = 0
         while True:
-            bw = 0.03 + 0.02 * ((k * 7 + i * 3) % 4) / 3.0
+            bw = 0.05 + 0.03 * ((k * 7 + i * 3) % 4) / 3.0  # thick books: fewer triangles
             bh = step * (0.62 + 0.22 * ((k * 5 + i) % 3) / 2.0)
             if x + bw > w / 2 - t - 0.04 - (0.12 if (i % 2) else 0):
                 break

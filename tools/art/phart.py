@@ -115,7 +115,7 @@ class Model:
         # centimetre are left out, and only big rounds get more than one segment.
         if r < 0.01:
             r = 0.0
-        seg = min(seg, 2 if r >= 0.04 else 1)
+        seg = min(seg, 2 if r >= 0.1 else 1)
         if top_only:
             top = max(v.co.z for v in b.verts)
             edges = [e for e in b.edges if all(abs(v.co.z - top) < 1e-6 for v in e.verts)]
@@ -126,6 +126,7 @@ class Model:
 
     def cyl(self, radius, height, loc, color, n=16, r=0.0, seg=1, rot=(0, 0, 0), radius2=None, caps=True):
         """A cylinder (or cone with `radius2`) along the part's Z, centred at `loc`, rim rounded by `r`."""
+        n = min(n, 12)  # triangle budget
         b = bmesh.new()
         bmesh.ops.create_cone(b, cap_ends=caps, cap_tris=False, segments=n, radius1=radius,
                               radius2=radius if radius2 is None else radius2, depth=height)
@@ -138,6 +139,7 @@ class Model:
         self._merge(b, color, _xform(loc, rot))
 
     def sphere(self, radius, loc, color, seg=12, rings=8, scale=(1, 1, 1), rot=(0, 0, 0)):
+        seg, rings = min(seg, 10), min(rings, 6)  # triangle budget
         b = bmesh.new()
         bmesh.ops.create_uvsphere(b, u_segments=seg, v_segments=rings, radius=radius)
         self._merge(b, color, _xform(loc, rot, scale))
@@ -145,6 +147,7 @@ class Model:
     def lathe(self, profile, loc, color, n=16, rot=(0, 0, 0), scale=(1, 1, 1), close=True):
         """Spins `profile`, [(radius, z), ...] from bottom to top, about the part's Z. A radius of 0
         at an end closes it with a point; else `close` caps the ends flat."""
+        n = min(n, 14)  # triangle budget
         b = bmesh.new()
         rings = []
         for (rad, z) in profile:

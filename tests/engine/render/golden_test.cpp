@@ -67,7 +67,8 @@ TEST_F(GlFixture, SmallRoomMatchesTheGoldenImage) {
     got.rgba = renderer->ReadTarget(*room.cam->targetTexture());
     ASSERT_EQ(got.rgba.size(), 320u * 180u * 4u);
     EXPECT_GE(renderer->stats().staticBatches, 1);
-    EXPECT_LE(renderer->stats().staticBatches, 2);  // the wooden floor and everything untextured
+    // the wooden floor and everything untextured, per 4-m floor cell
+    EXPECT_LE(renderer->stats().staticBatches, 8);
 
     const char* update = std::getenv("PH_UPDATE_GOLDEN");
     if ((update && *update == '1') || !std::filesystem::exists(kGolden)) {
@@ -91,6 +92,32 @@ TEST_F(GlFixture, SmallRoomMatchesTheGoldenImage) {
     }
 }
 
+// A camera's staticReach leaves out the static cells beyond it (and those out of its view), never
+// what is wider than a cell: a near box, a far box and a long wall, seen with and without a reach.
+TEST_F(GlFixture, StaticReachLeavesOutFarCellsButNotWalls) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& root = world.CreateObject("Room");
+    models::Part(world, root, "Near", "Box", {0.f, 0.5f, 3.f}, Vec3(1.f), {0.9f, 0.2f, 0.2f, 1.f});
+    models::Part(world, root, "Far", "Box", {0.f, 0.5f, 30.f}, Vec3(1.f), {0.2f, 0.9f, 0.2f, 1.f});
+    models::Part(world, root, "Wall", "Box", {0.f, 1.f, 40.f}, {30.f, 2.f, 0.2f}, {0.2f, 0.2f, 0.9f, 1.f});
+    models::Part(world, root, "Behind", "Box", {0.f, 0.5f, -6.f}, Vec3(1.f), {0.9f, 0.9f, 0.2f, 1.f});
+    GameObject& c = world.CreateObject("Camera");
+    c.transform().SetPosition({0.f, 1.f, 0.f});
+    auto& cam = c.AddComponent<Camera>();
+    cam.SetTargetTexture(RenderTarget::Make(64, 64));
+    world.EndBuild();
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    const int all = renderer->stats().triangles;
+    EXPECT_EQ(all, 3 * 12);  // near, far and the wall; the box behind the camera is left out
+    cam.staticReach = 10.f;
+    renderer->Render(world, 64, 64);
+    EXPECT_EQ(renderer->stats().triangles, 2 * 12);  // the far box goes, the wall stays
+}
+
 TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     RenderScene rs;
     World world;
@@ -112,8 +139,9 @@ TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     world.EndBuild();
     world.StepFrames(1);
     renderer->Render(world, 64, 64);
-    EXPECT_EQ(renderer->stats().staticBatches, 1);  // forty colours, one draw
-    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    // forty colours, one draw per 4-m floor cell they stand in (x -3.5..3.5, z 0..6: four)
+    EXPECT_EQ(renderer->stats().staticBatches, 4);
+    EXPECT_EQ(renderer->stats().drawCalls, 4);
     const auto before = renderer->ReadTarget(*cam.targetTexture());
     for (GameObject* b : boxes) b->transform().Translate({0.f, 100.f, 0.f});  // all out of view
     world.StepFrames(1);

@@ -309,10 +309,12 @@ TEST_F(GlFixture, FiftyStaticModelsShareTheirBatches) {
     world.EndBuild();
     world.StepFrames(1);
     renderer->Render(world, 64, 64);
-    // one textured batch (the checker board) and one of every plain colour
-    EXPECT_EQ(renderer->stats().staticBatches, 2);
-    EXPECT_LE(renderer->stats().drawCalls, 2);
-    EXPECT_EQ(renderer->stats().triangles, 50 * 48);
+    // one textured batch (the checker board) and one of every plain colour per 4-m floor cell
+    // (x 0..18, z 0..8: fifteen), the cells out of the camera's view not drawn
+    EXPECT_EQ(renderer->stats().staticBatches, 2 * 15);
+    EXPECT_LE(renderer->stats().drawCalls, 2 * 15);
+    EXPECT_GT(renderer->stats().triangles, 20 * 48);
+    EXPECT_LE(renderer->stats().triangles, 50 * 48);
 }
 
 TEST_F(GlFixture, SkinnedModelFollowsItsClip) {
