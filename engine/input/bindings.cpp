@@ -140,6 +140,12 @@ Bindings Bindings::Defaults() {
     b.SetPad(kCancel, {P::B});
     b.SetKeys(kSubmit, {key::Return, key::KeypadEnter});
     b.SetPad(kSubmit, {P::A});
+    // The arrows drive on-screen buttons too, while no controller owns the movement (see
+    // Input::moveOwned): menus and panels are played with the arrows and Return.
+    b.SetKeys(kNavUp, {key::Up});
+    b.SetKeys(kNavDown, {key::Down});
+    b.SetKeys(kNavLeft, {key::Left});
+    b.SetKeys(kNavRight, {key::Right});
     b.SetPad(kNavUp, {P::DpadUp});
     b.SetPad(kNavDown, {P::DpadDown});
     b.SetPad(kNavLeft, {P::DpadLeft});

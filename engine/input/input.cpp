@@ -12,6 +12,15 @@ Input::~Input() {
     if (world_.services().Get<Input>() == this) world_.services().Set<Input>(nullptr);
 }
 
+void Input::AcquireMove(const void* owner) {
+    if (owner && std::find(moveOwners_.begin(), moveOwners_.end(), owner) == moveOwners_.end())
+        moveOwners_.push_back(owner);
+}
+
+void Input::ReleaseMove(const void* owner) {
+    std::erase(moveOwners_, owner);
+}
+
 const Input::ButtonState* Input::Find(std::string_view b) const {
     auto it = buttons_.find(std::string(b));
     return it == buttons_.end() ? nullptr : &it->second;

@@ -11,7 +11,7 @@
 //             (Space, gamepad X), "Pause" (Escape, Start), "Sprint" (Shift, gamepad B, a click
 //             of the left stick), "View" (first / third person: V, a click of the right stick),
 //             and the navigation buttons "NavUp" "NavDown" "NavLeft" "NavRight" "Submit"
-//             "Cancel" (D-pad / A / B, Return / Escape) that drive on-screen buttons
+//             "Cancel" (D-pad or arrows / A / B, Return / Escape) that drive on-screen buttons
 //   pointer   position in screen pixels (y down) and the frame's down/up events, for the UI
 //
 // Timing: writes (from backends or scripts) collect between frames; FrameBegin first polls the
@@ -107,6 +107,14 @@ public:
     // Look degrees summed over the frames since the previous physics step.
     Vec2 stepLook() const { return stepLook_; }
 
+    // ---- movement owners ----------------------------------------------------------------------
+    // A controller that walks with move() owns it while enabled (the player in play). While
+    // someone owns it, movement ends the UI's navigation; while nobody does, the arrows (bound to
+    // movement and to navigation) move the selection on the screen's buttons.
+    void AcquireMove(const void* owner);
+    void ReleaseMove(const void* owner);
+    bool moveOwned() const { return !moveOwners_.empty(); }
+
     // ---- pointer capture ------------------------------------------------------------------------
     // Whether the game wants the cursor captured for mouse look (kept until changed).
     void SetLookCapture(bool on) { lookCapture_ = on; }
@@ -172,6 +180,7 @@ private:
     Bindings bindings_ = Bindings::Defaults();
     std::vector<PointerEvent> events_, pendingEvents_;
     std::function<bool(Vec2)> uiHit_;
+    std::vector<const void*> moveOwners_;
 };
 
 }  // namespace eng::input

@@ -459,7 +459,9 @@ void UiSystem::FrameBegin(World& w) {
     HandleShortcuts(*in);
     // The player moving ends navigation (and its selection), so the buttons that share a pad
     // button with the game (Submit and Use are both A) do not press a HUD button by surprise.
-    if (in->move() != Vec2(0.f)) {
+    // With no player in control (menus, panels that hold play) the arrows, which are movement
+    // keys too, navigate.
+    if (in->moveOwned() && in->move() != Vec2(0.f)) {
         navigating_ = false;
         selected_ = nullptr;
         return;

@@ -25,6 +25,14 @@ float WrapDegrees(float a) {
 }
 }  // namespace
 
+void PlayerController::OnEnable() {
+    if (auto* in = world().services().Get<eng::input::Input>()) in->AcquireMove(this);
+}
+
+void PlayerController::OnDisable() {
+    if (auto* in = world().services().Get<eng::input::Input>()) in->ReleaseMove(this);
+}
+
 void PlayerController::Start() {
     const eng::Vec3 f = transform().forward();
     bodyYaw_ = yaw_ = glm::degrees(std::atan2(f.x, f.z));

@@ -41,6 +41,10 @@ public:
     float pitchLimit = 80.f;
 
     void Start() override;
+    // While enabled it owns the input's movement (the arrows walk instead of moving the UI's
+    // selection).
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 
     // Degrees: the view's yaw about world up (0 faces +z) and pitch (positive looks up). The view

@@ -44,6 +44,11 @@ TEST(SdlInput, KeysButtonsAndControllerButtonsBecomeActions) {
         EXPECT_TRUE(input.Pressed(in::kPause));
         EXPECT_TRUE(input.Pressed(in::kCancel));
         EXPECT_TRUE(input.Pressed(in::kNavDown));
+        // An arrow is a navigation press too (it also walks: the UI picks which, see
+        // Input::moveOwned).
+        EXPECT_TRUE(key(SDL_SCANCODE_UP));
+        world.StepFrames(1);
+        EXPECT_TRUE(input.Pressed(in::kNavUp));
 
         // A left click on the UI is a pointer click only; elsewhere it is also Use.
         mouse(SDL_MOUSEBUTTONDOWN, 50, 50);

@@ -56,6 +56,8 @@ TEST_F(Navigation, GamepadMovesBetweenInteractableButtonsAndSubmitClicks) {
     // Walking ends navigation and drops the selection: Submit (the pad's A, also Use) then
     // presses nothing, and navigation presses while walking are movement, not navigation.
     b[5]->interactable = true;
+    const int player = 0;
+    input.AcquireMove(&player);
     input.SetMove({0, 1});
     press(eng::input::kNavRight);
     EXPECT_EQ(ui.selected(), nullptr);
@@ -65,10 +67,46 @@ TEST_F(Navigation, GamepadMovesBetweenInteractableButtonsAndSubmitClicks) {
     EXPECT_EQ(b[5]->clickCount(), 1u);
     press(eng::input::kNavDown);
     EXPECT_EQ(ui.selected(), b[0]);
+    input.ReleaseMove(&player);
     // Pointer use ends the navigation look.
     input.Click({5, 5});
     Frame();
     EXPECT_FALSE(ui.navigating());
+}
+
+// An arrow key is movement and navigation at once: with no controller owning the movement (a
+// menu, a panel that holds play) it moves the selection and Return presses it; while the player
+// walks with it, it only walks.
+TEST_F(Navigation, ArrowsNavigateUnlessAControllerOwnsTheMovement) {
+    auto& canvas = Canvas();
+    auto& top = MakeButton("Top", canvas, {400, 800});
+    auto& bottom = MakeButton("Bottom", canvas, {400, 400});
+    auto arrowDown = [&] {
+        input.SetMove({0, -1});
+        input.Press(eng::input::kNavDown);
+        Frame();
+        input.SetMove({0, 0});
+    };
+    arrowDown();
+    EXPECT_EQ(ui.selected(), &top);
+    arrowDown();
+    EXPECT_EQ(ui.selected(), &bottom);
+    input.Press(eng::input::kSubmit);
+    Frame();
+    EXPECT_EQ(bottom.clickCount(), 1u);
+
+    const int player = 0;
+    input.AcquireMove(&player);
+    input.AcquireMove(&player);  // owned once however often it is asked
+    arrowDown();
+    EXPECT_EQ(ui.selected(), nullptr);
+    input.Press(eng::input::kSubmit);
+    Frame();
+    EXPECT_EQ(bottom.clickCount(), 1u);
+    input.ReleaseMove(&player);
+    EXPECT_FALSE(input.moveOwned());
+    arrowDown();
+    EXPECT_EQ(ui.selected(), &top);
 }
 
 TEST_F(Navigation, HiddenPanelsAreNotNavigable) {
