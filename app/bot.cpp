@@ -706,7 +706,7 @@ std::string Bot::Report(int level) const {
 int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limitSeconds, bool viaMenus,
                  std::vector<BotRun>* results, bool print, FrameLog* frameLog) {
     Bot bot(world);
-    world.AddSystem(bot, -5);
+    world.AddSystem(bot, eng::SystemOrder::Driver);
     int failed = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const int level = levels[i];

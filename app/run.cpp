@@ -19,26 +19,18 @@
 #include "app/verify_levels.h"
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
-#include "engine/ads/local_ad_view.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_system.h"
 #include "engine/audio/deferred_audio_device.h"
 #include "engine/audio/mixer_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/nav/nav_system.h"
+#include "engine/host/host.h"
 #include "engine/net/curl_transport.h"
-#include "engine/net/http.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
-#include "engine/render/render_scene.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
 
@@ -61,19 +53,6 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
-// The download service. `network` false: only shipped assets ("asset://"), every web address fails
-// at once, so headless runs and the bot stay deterministic and offline.
-std::unique_ptr<eng::net::Downloader> MakeDownloader(bool network, const std::string& assets) {
-    std::unique_ptr<eng::net::Transport> transport;
-    if (network)
-        transport = std::make_unique<eng::net::CurlTransport>();
-    else
-        transport = std::make_unique<eng::net::NullTransport>();
-    auto d = std::make_unique<eng::net::Downloader>(std::move(transport));
-    d->SetAssetRoot(assets);
-    return d;
-}
-
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default).
 int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
@@ -83,42 +62,37 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         std::fprintf(stderr, "prankhouse: %s\n", err.c_str());
         return 2;
     }
-    eng::RenderScene renderScene;  // declared before the world: render components unregister on destruction
-    // Before the world too: its objects may hold downloads until they are destroyed.
-    std::unique_ptr<eng::net::Downloader> downloads = MakeDownloader(windowed, paths.assets);
-    // The scene files, before the world: a background load still in flight when the run ends
-    // reads them until the world's end has waited for it.
-    eng::scene::FileSceneSource scenes(paths.Asset("scenes"));
-    eng::World world;
-    world.services().Set<eng::Paths>(&paths);
-    world.services().Set<eng::RenderScene>(&renderScene);
-    world.AddSystem(*downloads, -90);
-    world.services().Set<eng::net::Downloader>(downloads.get());
-    // Colliders, triggers, ray casts and the player's movement; door and prop tweens (their
-    // colliders follow).
-    eng::PhysicsWorld physics(world);
-    eng::TweenSystem tweens(world);
-    // Navigation meshes follow each scene's static geometry, cached in the XDG cache folder.
-    eng::NavSystem nav(world);
-    // Headless runs repeat exactly: without --seed they use one fixed seed (one the bot's demo
-    // through levels 1 to 3 is known to win with; the end-to-end test plays the same).
+    // Every part of the game. Headless runs repeat exactly: without --seed they use one fixed seed
+    // (one the bot's demo through levels 1 to 3 is known to win with; the end-to-end test plays
+    // the same). Navigation meshes are cached in the XDG cache folder. The local ad network's
+    // overlays close themselves headless, where nobody is there to press close.
     constexpr unsigned long long kHeadlessSeed = 2;
+    eng::HostConfig config = eng::HostConfig::Game();
+    config.paths = &paths;
+    config.scenes = paths.Asset("scenes");
+    config.adSettings = AdSettingsFor(opts);
+    config.adSettings.autoClose = !windowed;
     if (opts.seed)
-        world.random().Seed(*opts.seed);
+        config.seed = *opts.seed;
     else if (!windowed)
-        world.random().Seed(kHeadlessSeed);
-    // Devices: the action layer (the window adds its SDL devices), the UI tree, sound (the
-    // SDL_mixer device in a window, muted if none opens; the null device headless).
-    eng::input::Input input(world);
-    eng::ui::UiSystem ui(world);
-    // The window opens the sound device on a worker once SDL's video is up (DeferredAudioDevice).
-    std::unique_ptr<eng::DeferredAudioDevice> soundDevice;
+        config.seed = kHeadlessSeed;
+    // The devices: in a window the SDL_mixer sound device (muted if none opens; it opens on a
+    // worker once SDL's video is up, DeferredAudioDevice), the web through curl, addresses opened
+    // in the desktop's browser. Headless every one is the null device: shipped assets only
+    // ("asset://"), so headless runs and the bot stay deterministic and offline.
+    eng::HostDevices devices;
     eng::DeferredAudioDevice* deferredSound = nullptr;
     if (windowed) {
-        soundDevice = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDevice);
-        deferredSound = soundDevice.get();
+        auto sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDevice);
+        deferredSound = sound.get();
+        devices.sound = std::move(sound);
+        devices.http = std::make_unique<eng::net::CurlTransport>();
+        devices.platform =
+            std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
     }
-    eng::AudioSystem audio(world, std::move(soundDevice));
+    eng::Host host(config, std::move(devices));
+    eng::World& world = host.world();
+    eng::scene::FileSceneSource& scenes = *host.scenes();
     // In a window the synthesized sounds are made on a worker at low priority, so neither the
     // start nor the first play of a sound waits for them.
     std::thread clipMaker;
@@ -135,35 +109,12 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             if (t.joinable()) t.join();
         }
     } joinClipMaker{clipMaker};
-    world.AddSystem(input, 0);
-    world.AddSystem(ui, 10);
-    world.AddSystem(audio, 20);
-    struct Unhook {
-        eng::World& w;
-        std::vector<eng::System*> systems;
-        ~Unhook() {
-            for (auto* s : systems) w.RemoveSystem(*s);
-        }
-    } unhook{world, {&input, &ui, &audio}};
-    // The local ad network; headless nobody is there to press close, so overlays close themselves.
-    eng::ads::LocalAdNetwork ads(AdSettingsFor(opts));
+    eng::ads::LocalAdNetwork& ads = *host.ads();
     auto autoClose = [&](bool on) {
         auto s = ads.settings();
         s.autoClose = on;
         ads.SetSettings(s);
     };
-    autoClose(!windowed);
-    ads.Install(world);
-    // Its overlay and banner: a persistent UI tree, drawn and clicked wherever the UI is.
-    eng::ads::LocalAdView::Create(world, ads);
-    // Addresses open in the desktop's browser in a window run; headless they are only recorded.
-    std::unique_ptr<eng::platform::Platform> platform;
-    if (windowed)
-        platform = std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
-    else
-        platform = std::make_unique<eng::platform::NullPlatform>();
-    world.services().Set<eng::platform::Platform>(platform.get());
-    world.scenes().AddSource(scenes);
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0;
     if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
@@ -181,7 +132,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             watched = std::make_unique<Bot>(world);
             // Without --level the window opens at the splash: the bot goes through the menus to level 1.
             if (opts.level == 0) watched->SetMenuLevel(1);
-            world.AddSystem(*watched, -5);
+            world.AddSystem(*watched, eng::SystemOrder::Driver);
         }
         const bool ran = RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr, deferredSound);
         if (watched) {

@@ -90,13 +90,13 @@ void BM_LevelSceneFrame(benchmark::State& state) {
         eng::NavSystem nav(world);
         eng::input::Input input(world);
         eng::ui::UiSystem ui(world);
-        world.AddSystem(input, 0);
-        world.AddSystem(ui, 10);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
         network.Install(world);
         eng::scene::FileSceneSource scenes(assets + "/scenes");
         world.scenes().AddSource(scenes);
         app::Bot bot(world);
-        world.AddSystem(bot, -5);
+        world.AddSystem(bot, eng::SystemOrder::Driver);
         if (!world.scenes().LoadScene(game::kLevelScene)) {
             state.SkipWithError(world.scenes().lastError().c_str());
         } else {

@@ -131,7 +131,7 @@ LocalAdNetwork::~LocalAdNetwork() {
     Uninstall();
 }
 
-void LocalAdNetwork::Install(World& world, int order) {
+void LocalAdNetwork::Install(World& world) {
     Uninstall();
     world_ = &world;
     now_ = world.time().unscaledTime;
@@ -139,7 +139,7 @@ void LocalAdNetwork::Install(World& world, int order) {
     world.services().Set<BannerSdk>(this);
     world.services().Set<SplashSdk>(this);
     world.services().Set<LocalAdNetwork>(this);
-    world.AddSystem(*this, order);
+    world.AddSystem(*this, SystemOrder::Ads);
 }
 
 void LocalAdNetwork::Uninstall() {

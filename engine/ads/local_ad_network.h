@@ -89,9 +89,9 @@ public:
     explicit LocalAdNetwork(LocalAdSettings settings = {});
     ~LocalAdNetwork() override;
 
-    // Hands the three SDK interfaces to the world's services and ticks in its FrameBegin at
-    // `order`. The network must outlive the world or be uninstalled first.
-    void Install(World& world, int order = -100);
+    // Hands the three SDK interfaces to the world's services and ticks in its FrameBegin, in the
+    // world's Ads slot (SystemOrder). The network must outlive the world or be uninstalled first.
+    void Install(World& world);
     void Uninstall();
 
     const LocalAdSettings& settings() const { return settings_; }

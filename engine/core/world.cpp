@@ -328,7 +328,7 @@ void World::FlushDestroyed() {
                     c->OnDestroy();
                 }
         for (GameObject* o : objs) {
-            for (auto& s : systems_) s.s->ObjectDestroyed(*this, *o);
+            for (auto& s : systems_) s.system->ObjectDestroyed(*this, *o);
         }
         // Detach from parents that survive, then delete (children before parents is not needed:
         // every object of the batch is deleted here).
@@ -413,15 +413,39 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
 
 // ---- systems and dispatch -------------------------------------------------------------------------
 
-void World::AddSystem(System& s, int order) {
+const char* SystemOrderName(SystemOrder slot) {
+    switch (slot) {
+        case SystemOrder::Ads:
+            return "Ads";
+        case SystemOrder::Downloads:
+            return "Downloads";
+        case SystemOrder::Driver:
+            return "Driver";
+        case SystemOrder::Input:
+            return "Input";
+        case SystemOrder::Ui:
+            return "Ui";
+        case SystemOrder::Audio:
+            return "Audio";
+        case SystemOrder::Physics:
+            return "Physics";
+        case SystemOrder::Tweens:
+            return "Tweens";
+        case SystemOrder::Navigation:
+            return "Navigation";
+    }
+    return "?";
+}
+
+void World::AddSystem(System& s, SystemOrder slot) {
     RemoveSystem(s);
-    auto it = std::upper_bound(systems_.begin(), systems_.end(), order,
-                               [](int o, const SystemEntry& e) { return o < e.order; });
-    systems_.insert(it, {&s, order});
+    auto it = std::upper_bound(systems_.begin(), systems_.end(), slot,
+                               [](SystemOrder o, const SystemEntry& e) { return o < e.slot; });
+    systems_.insert(it, {&s, slot});
 }
 
 void World::RemoveSystem(System& s) {
-    std::erase_if(systems_, [&](const SystemEntry& e) { return e.s == &s; });
+    std::erase_if(systems_, [&](const SystemEntry& e) { return e.system == &s; });
 }
 
 void World::SendTriggerEnter(GameObject& self, Collider& other) {
@@ -463,7 +487,7 @@ void World::Frame(float realDelta) {
     accumulator_ += time_.deltaTime;
 
     // 2. systems' frame begin
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].s->FrameBegin(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameBegin(*this);
     // 3.
     RunPendingStarts();
     // 4. physics steps
@@ -473,7 +497,7 @@ void World::Frame(float realDelta) {
         accumulator_ -= fixed;
         ++steps;
         Walk(kFixed, &Component::FixedUpdate);
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].s->FixedStep(*this, fixed);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(*this, fixed);
         RunPendingStarts();
     }
     if (steps == 8 && accumulator_ > fixed) accumulator_ = 0.0;  // far behind: drop the backlog
@@ -484,10 +508,10 @@ void World::Frame(float realDelta) {
     // 7.
     scheduler_.Tick();
     // 8.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].s->Update(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(*this);
     // 9.
     Walk(kLate, &Component::LateUpdate);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].s->LateUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateUpdate(*this);
     // 10.
     CompactTickLists();
     inFrame_ = false;

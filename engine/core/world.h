@@ -35,6 +35,22 @@
 //   9. LateUpdate of every component, then systems' LateUpdate (render sync)
 //  10. end of frame: destructions are carried out, then a requested scene change
 //
+// System order (SystemOrder): at each of steps 2, 4, 8 and 9 the systems run in this order, one
+// slot each; systems that share a slot run in the order they were added.
+//   Ads         the local ad network's events: loads finished, overlays closed, rewards
+//   Downloads   finished downloads delivered to their callbacks
+//   Driver      what plays in a person's place (the bot, a replay): it sets the frame's actions
+//               before they are latched
+//   Input       devices polled, the frame's actions and pointer events latched
+//   Ui          the frame's pointer events go to the UI tree (clicks, drags)
+//   Audio       the global audio pause applied, the null device's clock advanced
+//   Physics     contacts and triggers (FixedStep), after every FixedUpdate
+//   Tweens      door and prop tweens (their colliders follow at the next physics step)
+//   Navigation  agents moved along their paths
+//
+// The engine host (engine/host/host.h) builds a world with these systems; its construction and
+// shutdown order are written down there and in docs/engine.md.
+//
 // Changes during a walk: activation and enabling take effect at once (their hooks run at once),
 // but tick lists are never reshaped mid-walk: a component enabled during a walk is ticked from
 // the next walk on, a disabled one is skipped from that moment. Destruction is always deferred.
@@ -59,6 +75,14 @@
 namespace eng {
 
 class SceneManager;
+
+// The slots of the systems' order in the frame, first to last (see System order above).
+enum class SystemOrder { Ads, Downloads, Driver, Input, Ui, Audio, Physics, Tweens, Navigation };
+inline constexpr SystemOrder kSystemOrder[] = {
+    SystemOrder::Ads,   SystemOrder::Downloads, SystemOrder::Driver, SystemOrder::Input,     SystemOrder::Ui,
+    SystemOrder::Audio, SystemOrder::Physics,   SystemOrder::Tweens, SystemOrder::Navigation};
+// The slot's name as written above ("Ads", "Navigation").
+const char* SystemOrderName(SystemOrder slot);
 
 // An engine subsystem ticked by the World at fixed points of the frame (physics, navigation,
 // input, ads, downloads, rendering). Systems are not owned by the World.
@@ -225,9 +249,16 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Systems are ticked in ascending `order`; equal orders keep insertion order.
-    void AddSystem(System& s, int order);
+    // Systems are ticked in the order of their slots; a slot's systems in the order added. Adding
+    // a system again moves it to the end of `slot`.
+    void AddSystem(System& s, SystemOrder slot);
     void RemoveSystem(System& s);
+    // The systems in the order they are ticked, with their slots.
+    struct SystemEntry {
+        System* system;
+        SystemOrder slot;
+    };
+    const std::vector<SystemEntry>& systems() const { return systems_; }
 
     // ---- called by the physics layer -------------------------------------------------------------
     // Watched objects (GameObject::WatchTransform) whose world pose changed since the last
@@ -293,10 +324,6 @@ private:
     Services services_;
     SequenceScheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
-    struct SystemEntry {
-        System* s;
-        int order;
-    };
     std::vector<SystemEntry> systems_;
 };
 

@@ -78,7 +78,7 @@ float RemainingOf(const dtCrowdAgent& ag) {
 NavSystem::NavSystem(World& world, NavSettings settings) : world_(world), settings_(std::move(settings)) {
     if (settings_.useCache && settings_.cacheDir.empty()) settings_.cacheDir = DefaultNavCacheDir();
     if (!settings_.useCache) settings_.cacheDir.clear();
-    world_.AddSystem(*this, kOrder);
+    world_.AddSystem(*this, SystemOrder::Navigation);
     world_.services().Set<NavSystem>(this);
     for (NavMeshAgent* a : world_.FindObjectsOfType<NavMeshAgent>())
         if (a->isActiveAndEnabled() && !a->system_) Register(*a);

@@ -72,9 +72,7 @@ struct NavSettings {
 
 class NavSystem : public System {
 public:
-    // Order among the world's systems: after physics and input, before rendering.
-    static constexpr int kOrder = 200;
-
+    // Ticks in the world's Navigation slot (SystemOrder: after physics and input) until destroyed.
     explicit NavSystem(World& world, NavSettings settings = {});
     ~NavSystem() override;
     NavSystem(const NavSystem&) = delete;

@@ -131,8 +131,8 @@ public:
     void Begin(std::shared_ptr<Transfer> t) override;
 };
 
-// The download service: a System (add it to the World, order near the start of the frame) and a
-// service (world.services().Set<Downloader>(&dl)).
+// The download service: a System (in the world's Downloads slot, near the start of the frame) and
+// a service (world.services().Set<Downloader>(&dl)). The engine host (engine/host) adds both.
 class Downloader final : public System {
 public:
     using Callback = std::function<void(const Response&)>;

@@ -432,12 +432,12 @@ void BoxTriangles(const WorldShape& s, std::vector<Triangle>& out) {
 
 using namespace physics_detail;
 
-PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
     pushes_.reserve(16);
     impl_->candidates.reserve(64);
     impl_->events.reserve(64);
     world_.services().Set<PhysicsWorld>(this);
-    world_.AddSystem(*this, order);
+    world_.AddSystem(*this, SystemOrder::Physics);
     // Colliders enabled before the physics world existed join now.
     for (const auto& o : world_.objects())
         for (const auto& comp : o->components())

@@ -64,10 +64,10 @@ class CharacterController;
 
 class PhysicsWorld : public System {
 public:
-    static constexpr int kSystemOrder = 100;        // among the world's systems
     static constexpr float kContactOffset = 0.02f;  // metres: solid pairs closer than this touch
 
-    explicit PhysicsWorld(World& world, int order = kSystemOrder);
+    // Ticks in the world's Physics slot (SystemOrder) until destroyed.
+    explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

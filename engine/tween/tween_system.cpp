@@ -137,9 +137,9 @@ struct TweenSystem::Tween {
     }
 };
 
-TweenSystem::TweenSystem(World& world, int order) : world_(world) {
+TweenSystem::TweenSystem(World& world) : world_(world) {
     world_.services().Set<TweenSystem>(this);
-    world_.AddSystem(*this, order);
+    world_.AddSystem(*this, SystemOrder::Tweens);
 }
 
 TweenSystem::~TweenSystem() {

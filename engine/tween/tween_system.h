@@ -28,9 +28,8 @@ namespace eng {
 
 class TweenSystem : public System {
 public:
-    static constexpr int kSystemOrder = 150;
-
-    explicit TweenSystem(World& world, int order = kSystemOrder);
+    // Ticks in the world's Tweens slot (SystemOrder) until destroyed.
+    explicit TweenSystem(World& world);
     ~TweenSystem() override;
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;

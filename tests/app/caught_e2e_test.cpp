@@ -42,8 +42,8 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         eng::NavSystem nav(world, ns);
         eng::input::Input input(world);
         eng::ui::UiSystem ui(world);
-        world.AddSystem(input, 0);
-        world.AddSystem(ui, 10);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
         world.random().Seed(5);
         eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
         world.scenes().AddSource(files);
@@ -110,7 +110,7 @@ TEST(CaughtEndToEnd, NoPatrolReachesTheSpawnInTheFirstSecondsOfPlay) {
             ns.useCache = false;
             eng::NavSystem nav(world, ns);
             eng::input::Input input(world);
-            world.AddSystem(input, 0);
+            world.AddSystem(input, eng::SystemOrder::Input);
             world.random().Seed(seed);
             eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
             world.scenes().AddSource(files);

@@ -27,7 +27,7 @@ TEST(FocusPause, PausesTheDeviceAndGivesTheGamesOwnPauseBack) {
         bool devicePaused = false;
         eng::World world;
         eng::AudioSystem audio(world, std::make_unique<RecordingDevice>(&devicePaused));
-        world.AddSystem(audio, 0);
+        world.AddSystem(audio, eng::SystemOrder::Audio);
         world.SetAudioPaused(c.gamePaused);  // an ad overlay may already have paused the game
         world.StepFrames(1);
         ASSERT_EQ(devicePaused, c.gamePaused);
@@ -66,7 +66,7 @@ TEST(FocusPause, AsksTheGameToPauseOnceBeforeStandingStill) {
         SCOPED_TRACE(scale);
         eng::World world;
         eng::input::Input input(world);
-        world.AddSystem(input, 0);
+        world.AddSystem(input, eng::SystemOrder::Input);
         world.SetTimeScale(scale);
         FocusPause fp;
         const bool running = scale > 0.f;

@@ -71,8 +71,8 @@ struct Game {
 
     Game() {
         game::Preferences::SetStore(&store);
-        world.AddSystem(input, 0);
-        world.AddSystem(ui, 10);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
         auto s = ads.settings();
         s.autoClose = true;
         ads.SetSettings(s);

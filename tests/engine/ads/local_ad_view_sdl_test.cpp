@@ -49,9 +49,9 @@ TEST(LocalAdViewSdl, RewardedVideoIsWatchedAndClosedWithMouseFingerAndGamepad) {
     {
         eng::World world;
         eng::input::Input input(world);
-        world.AddSystem(input, 0);
+        world.AddSystem(input, eng::SystemOrder::Input);
         eng::ui::UiSystem ui(world);
-        world.AddSystem(ui, 10);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
         eng::input::SdlInput sdl(input);
         input.AddBackend(sdl);
         sdl.SetScreenSize(ui.screenSize());

@@ -24,8 +24,8 @@ constexpr float kDt = 1.f / 60.f;
 class LocalAdViewTest : public ::testing::Test {
 protected:
     LocalAdViewTest() : input(world), ui(world), net(Settings()) {
-        world.AddSystem(input, 0);
-        world.AddSystem(ui, 10);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
         net.Install(world);
         view = &LocalAdView::Create(world, net);
         rewarded = 0;

@@ -13,7 +13,7 @@ namespace {
 struct AudioTest : ::testing::Test {
     eng::World world;
     eng::AudioSystem audio{world};
-    AudioTest() { world.AddSystem(audio, 0); }
+    AudioTest() { world.AddSystem(audio, eng::SystemOrder::Audio); }
     ~AudioTest() override { world.RemoveSystem(audio); }
 };
 

@@ -12,7 +12,7 @@ namespace {
 struct CueTest : ::testing::Test {
     eng::World world;
     eng::AudioSystem audio{world};
-    CueTest() { world.AddSystem(audio, 0); }
+    CueTest() { world.AddSystem(audio, eng::SystemOrder::Audio); }
     ~CueTest() override { world.RemoveSystem(audio); }
 };
 

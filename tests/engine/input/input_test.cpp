@@ -13,7 +13,7 @@ namespace in = eng::input;
 struct InputTest : ::testing::Test {
     eng::World world;
     in::Input input{world};
-    InputTest() { world.AddSystem(input, 0); }
+    InputTest() { world.AddSystem(input, eng::SystemOrder::Input); }
     ~InputTest() override { world.RemoveSystem(input); }
     void Frame() { world.StepFrames(1); }
 };

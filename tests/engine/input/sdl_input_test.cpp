@@ -14,7 +14,7 @@ TEST(SdlInput, KeysButtonsAndControllerButtonsBecomeActions) {
     {
         eng::World world;
         in::Input input(world);
-        world.AddSystem(input, 0);
+        world.AddSystem(input, eng::SystemOrder::Input);
         in::SdlInput sdl(input);
         input.SetUiHitTest([](eng::Vec2 p) { return p.x < 100; });
 

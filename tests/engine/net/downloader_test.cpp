@@ -80,7 +80,7 @@ public:
 
 TEST_F(DownloaderTest, DestroyedComponentCancelsItsDownload) {
     eng::World world;
-    world.AddSystem(*dl, 0);
+    world.AddSystem(*dl, eng::SystemOrder::Downloads);
     fake->SetHold(true);
     int calls = 0;
     auto& obj = world.CreateObject("icon");

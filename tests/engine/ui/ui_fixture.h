@@ -19,8 +19,8 @@ struct UiFixture : ::testing::Test {
     eng::ui::UiSystem ui{world};
 
     UiFixture() {
-        world.AddSystem(input, 0);
-        world.AddSystem(ui, 10);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        world.AddSystem(ui, eng::SystemOrder::Ui);
     }
     ~UiFixture() override {
         world.RemoveSystem(ui);

@@ -14,7 +14,7 @@ FrontendWorld::FrontendWorld(eng::MemoryStore* store)
     world.services().Set<eng::ads::SplashSdk>(&splash);
     world.services().Set<eng::platform::Platform>(&platform);
     world.scenes().AddSource(files_);
-    world.AddSystem(audio, 20);
+    world.AddSystem(audio, eng::SystemOrder::Audio);
 }
 
 FrontendWorld::~FrontendWorld() {

@@ -89,8 +89,8 @@ TEST(Hints, PanelPausesAndItsButtonsWorkAtTimeScaleZero) {
     ASSERT_TRUE(w.loaded()) << w.error();
     eng::input::Input input{w.world};
     eng::ui::UiSystem ui{w.world};
-    w.world.AddSystem(input, 0);
-    w.world.AddSystem(ui, 10);
+    w.world.AddSystem(input, eng::SystemOrder::Input);
+    w.world.AddSystem(ui, eng::SystemOrder::Ui);
     w.RunTo(9.0);  // play has begun: the hint button is shown, under the mission briefing
     ASSERT_TRUE(w.Active("Canvas/Mission"));
     const int timeBefore = game::GameManager::_instance->time;

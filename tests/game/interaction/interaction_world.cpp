@@ -11,7 +11,7 @@
 namespace interactiontest {
 
 InteractionWorld::InteractionWorld(int level) {
-    world.AddSystem(input, -100);  // the input layer latches at FrameBegin
+    world.AddSystem(input, eng::SystemOrder::Input);  // the input layer latches at FrameBegin
     game::Preferences::SetStore(&store);
     SetLevel(level);
 }

@@ -17,7 +17,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     // A player who has seen the first play's controls card (it would lie over every panel).
     store.SetInt(game::ControlsCard::kSeenKey, 1);
 
-    world.AddSystem(input, 0);
+    world.AddSystem(input, eng::SystemOrder::Input);
     world.services().Set<eng::ads::MediationSdk>(&ads);
     world.scenes().AddSource(files_);
     world.scenes().RegisterBuilder("Load", [](eng::World&) {});

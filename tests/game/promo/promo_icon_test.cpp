@@ -55,7 +55,7 @@ struct PromoIconTest : ::testing::Test {
         dl.defaults().connectTimeout = 1.0;
         dl.defaults().totalTimeout = 0.3;
         dl.defaults().lowSpeedSeconds = 1;
-        world.AddSystem(dl, -100);
+        world.AddSystem(dl, eng::SystemOrder::Downloads);
         world.services().Set<eng::net::Downloader>(&dl);
         world.services().Set<eng::platform::Platform>(&host);
         for (int i = 1; i <= 5; ++i)
@@ -326,7 +326,7 @@ TEST(PromoIconOffline, ShippedFeedWorksWithoutANetwork) {
     eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
     dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
     eng::platform::NullPlatform host(Info());
-    world.AddSystem(dl, -100);
+    world.AddSystem(dl, eng::SystemOrder::Downloads);
     world.services().Set<eng::net::Downloader>(&dl);
     world.services().Set<eng::platform::Platform>(&host);
     auto& icon = world.CreateObject("promo").AddComponent<PromoIcon>();
@@ -348,7 +348,7 @@ TEST(PromoIconTemplate, LoadsFromTheSceneLibraryAndShowsTheShippedFeed) {
     eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
     dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
     eng::platform::NullPlatform host(Info());
-    world.AddSystem(dl, -100);
+    world.AddSystem(dl, eng::SystemOrder::Downloads);
     world.services().Set<eng::net::Downloader>(&dl);
     world.services().Set<eng::platform::Platform>(&host);
     std::vector<eng::scene::Problem> problems;
