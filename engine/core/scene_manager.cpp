@@ -1,6 +1,7 @@
 #include "engine/core/scene_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "engine/core/log.h"
@@ -9,6 +10,10 @@
 namespace eng {
 
 namespace {
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 class BuilderScene final : public PreparedScene {
 public:
@@ -88,8 +93,10 @@ bool SceneManager::LoadScene(const std::string& name) {
         return false;
     }
     std::string err;
+    const auto t0 = std::chrono::steady_clock::now();
     auto prepared = src->Prepare(
         name, [](float) {}, err);
+    if (prepared) log::Info("scene '{}' prepared in {:.1f} ms", name, MsSince(t0));
     if (!prepared) {
         lastError_ = err;
         log::Error("scene '{}' not loaded: {}", name, err);
@@ -126,9 +133,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     AsyncOperation* raw = op.get();
     op->worker_ = std::thread([raw, src, name] {
         std::string err;
+        const auto t0 = std::chrono::steady_clock::now();
         // 0.9 means "prepared": the preparation's own progress stays below it.
         auto prepared = src->Prepare(
             name, [raw](float p) { raw->progress_ = 0.9f * std::clamp(p, 0.f, 0.999f); }, err);
+        if (prepared) log::Info("scene '{}' prepared in {:.1f} ms (in the background)", name, MsSince(t0));
         std::lock_guard lock(raw->m_);
         if (!prepared) {
             raw->error_ = err;
@@ -144,13 +153,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::Activate(const std::string& name, PreparedScene& scene) {
+    const auto t0 = std::chrono::steady_clock::now();
     world_.DestroyScene();
     world_.BeginBuild();
     scene.Instantiate(world_);
     world_.EndBuild();
     active_ = name;
     ++loadCount_;
-    log::Info("scene '{}' loaded", name);
+    log::Info("scene '{}' loaded (built in {:.1f} ms)", name, MsSince(t0));
     auto callbacks = loaded_;
     for (auto& f : callbacks) f(name);
 }
