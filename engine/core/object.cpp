@@ -16,10 +16,11 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkDirty() {
-    // A dirty transform's descendants are always dirty too (a clean one has clean ancestors),
-    // so the walk can stop at the first dirty node.
-    if (dirty_) return;
-    dirty_ = true;
+    // Deriving any part of a world pose needs the parent's whole matrix, so the descendants of a
+    // transform whose matrix is stale are wholly stale: the walk can stop at the first of those.
+    owner_->moveDeferred_ = false;
+    if (dirty_ && poseDirty_) return;
+    dirty_ = poseDirty_ = true;
     if (owner_->transformWatchers_ && !owner_->movedQueued_) owner_->world_->NoteMoved(*owner_);
     for (GameObject* c : owner_->children_) c->transform_.MarkDirty();
 }
@@ -39,7 +40,22 @@ void Transform::Recompute() const {
         world_ = local;
         worldRot_ = localRot_;
     }
-    dirty_ = false;
+    worldPos_ = Vec3(world_[3]);
+    dirty_ = poseDirty_ = false;
+}
+
+void Transform::RecomputePose() const {
+    if (GameObject* p = owner_->parent()) {
+        const Transform& pt = p->transform_;
+        const Mat4& m = pt.localToWorld();
+        // The matrix product's last column, summed in the same order: the same bits as Recompute.
+        worldPos_ = Vec3(m[0] * localPos_.x + m[1] * localPos_.y + m[2] * localPos_.z + m[3] * 1.f);
+        worldRot_ = pt.rotation() * localRot_;
+    } else {
+        worldPos_ = localPos_;
+        worldRot_ = localRot_;
+    }
+    poseDirty_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -66,11 +82,12 @@ void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::position() const {
-    return Vec3(localToWorld()[3]);
+    if (poseDirty_) RecomputePose();
+    return worldPos_;
 }
 
 Quat Transform::rotation() const {
-    if (dirty_) Recompute();
+    if (poseDirty_) RecomputePose();
     return worldRot_;
 }
 
@@ -79,35 +96,35 @@ Vec3 Transform::lossyScale() const {
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
-void Transform::SetPosition(const Vec3& worldPos) {
+Vec3 Transform::LocalPositionFor(const Vec3& worldPos) const {
     Transform* p = parent();
-    if (!p) {
-        SetLocalPosition(worldPos);
-        return;
-    }
+    if (!p) return worldPos;
     // Most parents are unscaled (a room, the thieves' group): undo their rotation and translation
     // directly instead of inverting the whole matrix.
     const Mat4& m = p->localToWorld();
     const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
     constexpr float kEps = 1e-6f;
     if (std::abs(glm::dot(c0, c0) - 1.f) < kEps && std::abs(glm::dot(c1, c1) - 1.f) < kEps &&
-        std::abs(glm::dot(c2, c2) - 1.f) < kEps) {
-        SetLocalPosition(glm::conjugate(p->rotation()) * (worldPos - Vec3(m[3])));
-        return;
-    }
-    SetLocalPosition(p->InverseTransformPoint(worldPos));
+        std::abs(glm::dot(c2, c2) - 1.f) < kEps)
+        return glm::conjugate(p->rotation()) * (worldPos - Vec3(m[3]));
+    return p->InverseTransformPoint(worldPos);
+}
+
+Quat Transform::LocalRotationFor(const Quat& worldRot) const {
+    Transform* p = parent();
+    return p ? glm::inverse(p->rotation()) * worldRot : worldRot;
+}
+
+void Transform::SetPosition(const Vec3& worldPos) {
+    SetLocalPosition(LocalPositionFor(worldPos));
 }
 
 void Transform::SetRotation(const Quat& worldRot) {
-    if (Transform* p = parent())
-        SetLocalRotation(glm::inverse(p->rotation()) * worldRot);
-    else
-        SetLocalRotation(worldRot);
+    SetLocalRotation(LocalRotationFor(worldRot));
 }
 
 void Transform::SetPositionAndRotation(const Vec3& worldPos, const Quat& worldRot) {
-    SetPosition(worldPos);
-    SetRotation(worldRot);
+    SetLocalPose(LocalPositionFor(worldPos), LocalRotationFor(worldRot));
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -129,6 +146,11 @@ void GameObject::WatchTransform(bool watch) {
     } else if (transformWatchers_ > 0) {
         --transformWatchers_;
     }
+}
+
+void GameObject::ReportMoved() {
+    moveDeferred_ = false;
+    if (transformWatchers_ && !movedQueued_) world_->NoteMoved(*this);
 }
 
 void GameObject::SetActive(bool active) {

@@ -58,14 +58,23 @@ private:
     friend class GameObject;
     void MarkDirty();
     void Recompute() const;
+    // The local pose that puts this transform at a world pose under its parent as it is now.
+    Vec3 LocalPositionFor(const Vec3& worldPos) const;
+    Quat LocalRotationFor(const Quat& worldRot) const;
 
     GameObject* owner_;
     Vec3 localPos_{0.f};
     Quat localRot_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
+    // The world pose is derived in two parts: the position and rotation (most readers need only
+    // these) and the full matrix. A stale matrix with a fresh position is normal.
+    void RecomputePose() const;
+
     mutable Mat4 world_{1.f};
+    mutable Vec3 worldPos_{0.f};
     mutable Quat worldRot_{1.f, 0.f, 0.f, 0.f};
-    mutable bool dirty_ = true;
+    mutable bool dirty_ = true;      // world_ stale
+    mutable bool poseDirty_ = true;  // worldPos_ and worldRot_ stale
 };
 
 // A node of the scene tree. Objects are created and owned by the World; never delete one, call
@@ -119,6 +128,18 @@ public:
     // Watches are counted: every WatchTransform(true) needs its WatchTransform(false).
     void WatchTransform(bool watch);
     bool transformWatched() const { return transformWatchers_ > 0; }
+    // Whether a change is on World::movedObjects() now.
+    bool moveReported() const { return movedQueued_; }
+    // Puts a watched object on World::movedObjects() (if it is not there yet) without a pose
+    // change: a system that deferred a report (below) settles it with this.
+    void ReportMoved();
+    // For a system that writes poses interpolated between two simulated ones (the navigation
+    // crowd's in-between frames): the report that the write just made may be taken late; a
+    // mirror (physics) may then pass over it and keep the pose it has. Any later change of the
+    // pose, by anyone, makes the report an ordinary one again. Does nothing when the object is
+    // not on the list.
+    void DeferMoveReport() { moveDeferred_ = movedQueued_; }
+    bool moveReportDeferred() const { return moveDeferred_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -153,7 +174,8 @@ private:
     bool initialized_ = false;        // hooks may run (false while a scene is being built)
     bool pendingDestroy_ = false;
     bool persistent_ = false;
-    bool movedQueued_ = false;  // on the world's moved list
+    bool movedQueued_ = false;   // on the world's moved list
+    bool moveDeferred_ = false;  // ... and a mirror may pass over it (DeferMoveReport)
     uint32_t transformWatchers_ = 0;
     size_t worldIndex_ = 0;
     Transform transform_;

@@ -352,14 +352,14 @@ void World::NoteMoved(GameObject& o) {
 }
 
 void World::ClearMovedObjects() {
-    for (GameObject* o : moved_) o->movedQueued_ = false;
+    for (GameObject* o : moved_) o->movedQueued_ = o->moveDeferred_ = false;
     moved_.clear();
 }
 
 void World::DestroyNow(GameObject& o) {
     if (o.movedQueued_) {
         std::erase(moved_, &o);
-        o.movedQueued_ = false;
+        o.movedQueued_ = o.moveDeferred_ = false;
     }
     const size_t idx = o.worldIndex_;
     if (idx >= objects_.size() || objects_[idx].get() != &o) return;

@@ -264,7 +264,8 @@ public:
     // Watched objects (GameObject::WatchTransform) whose world pose changed since the last
     // ClearMovedObjects, in the order of their first change. Destroyed objects leave the list.
     // A consumer must read the pose (e.g. localToWorld) of every listed object it still watches,
-    // or that object's later changes go unreported until something reads it.
+    // or that object's later changes go unreported until something reads it. An object whose
+    // moveReportDeferred() is set may be passed over (its pose read all the same).
     const std::vector<GameObject*>& movedObjects() const { return moved_; }
     void ClearMovedObjects();
     void SendTriggerEnter(GameObject& self, Collider& other);

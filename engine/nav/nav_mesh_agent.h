@@ -89,6 +89,7 @@ private:
     float wantYaw_ = 0.f;                // heading of the crowd velocity at the last step
     bool turning_ = false;               // wantYaw_ not reached yet
     bool warnedCollider_ = false;
+    bool syncDeferred_ = false;  // an in-between pose's move report was deferred (large crowds)
     Vec3 from_{0.f},
         to_{0.f};  // shown position is interpolated between these when the crowd steps slower than frames
 };

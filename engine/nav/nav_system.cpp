@@ -310,6 +310,7 @@ bool NavSystem::AddToCrowd(NavMeshAgent& a, const Vec3& position) {
 }
 
 void NavSystem::RemoveFromCrowd(NavMeshAgent& a) {
+    if (a.syncDeferred_) SettleDeferred(a);
     if (dtCrowd* c = a.slot_ >= 0 ? CrowdOf(a) : nullptr) {
         c->removeAgent(a.slot_);
         --crowds_[a.group_]->used;
@@ -459,8 +460,29 @@ void NavSystem::Update(World& world) {
     if (interpolate)
         for (size_t g = 0; g < groups; ++g)
             fracs_[g] = std::min(1.f, (crowds_[g]->sinceStep + dt) / interval);
-    for (NavMeshAgent* a : agents_)
-        if (a->slot_ >= 0) Show(*a, fracs_[static_cast<size_t>(a->group_)], dt);
+    // In a crowd of groups, the poses shown between two steps of an agent's group are reported
+    // to the pose mirrors (physics) as deferrable: its collider follows the agent once per step.
+    const bool deferSync = groups > 1;
+    for (NavMeshAgent* a : agents_) {
+        if (a->slot_ < 0) continue;
+        const size_t g = static_cast<size_t>(a->group_);
+        GameObject& o = a->gameObject();
+        const bool wasReported = o.moveReported();
+        Show(*a, fracs_[g], dt);
+        if (deferSync && !stepping_[g]) {
+            if (!wasReported && o.moveReported()) {
+                o.DeferMoveReport();
+                a->syncDeferred_ = true;
+            }
+        } else if (a->syncDeferred_) {
+            SettleDeferred(*a);
+        }
+    }
+}
+
+void NavSystem::SettleDeferred(NavMeshAgent& a) {
+    a.syncDeferred_ = false;
+    if (!a.gameObject().destroyed()) a.gameObject().ReportMoved();
 }
 
 void NavSystem::AfterStep(NavMeshAgent& a, bool interpolate) {
@@ -491,31 +513,43 @@ void NavSystem::Show(NavMeshAgent& a, float frac, float dt) {
     }
     const Vec3 p = a.from_ + (a.to_ - a.from_) * frac;
     const Vec3 moved = p - a.written_;
-    if (glm::dot(moved, moved) > 1e-12f) {
-        SetWorldPos(a.transform(), p);
-        a.written_ = WorldPos(a.transform());
-    }
-    if (!a.updateRotation || !a.turning_) return;
+    const bool move = glm::dot(moved, moved) > 1e-12f;
     Transform& t = a.transform();
     const bool root = !t.gameObject().parent();
-    const Quat now = root ? t.localRotation() : t.rotation();
-    if (now != a.shownRot_) {  // turned by someone else: start from there
-        const Vec3 f = now * kForward;
-        a.yaw_ = std::atan2(f.x, f.z);
+    // The new heading, from the rotation shown now (a move does not change it).
+    bool turn = a.updateRotation && a.turning_;
+    Quat q;
+    if (turn) {
+        const Quat now = root ? t.localRotation() : t.rotation();
+        if (now != a.shownRot_) {  // turned by someone else: start from there
+            const Vec3 f = now * kForward;
+            a.yaw_ = std::atan2(f.x, f.z);
+        }
+        float diff = std::remainder(a.wantYaw_ - a.yaw_, 2.f * glm::pi<float>());
+        const float stepMax = glm::radians(a.angularSpeed) * dt;
+        if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax)
+            diff = diff > 0.f ? stepMax : -stepMax;
+        else
+            a.turning_ = false;
+        a.yaw_ += diff;
+        q = glm::angleAxis(a.yaw_, kUp);
     }
-    float diff = std::remainder(a.wantYaw_ - a.yaw_, 2.f * glm::pi<float>());
-    const float stepMax = glm::radians(a.angularSpeed) * dt;
-    if (a.angularSpeed > 0.f && std::fabs(diff) > stepMax)
-        diff = diff > 0.f ? stepMax : -stepMax;
-    else
-        a.turning_ = false;
-    a.yaw_ += diff;
-    const Quat q = glm::angleAxis(a.yaw_, kUp);
-    if (root)
-        t.SetLocalRotation(q);
-    else
-        t.SetRotation(q);
-    a.shownRot_ = root ? t.localRotation() : t.rotation();
+    // One change of the pose for both.
+    if (move && turn) {
+        if (root)
+            t.SetLocalPose(p, q);
+        else
+            t.SetPositionAndRotation(p, q);
+    } else if (move) {
+        SetWorldPos(t, p);
+    } else if (turn) {
+        if (root)
+            t.SetLocalRotation(q);
+        else
+            t.SetRotation(q);
+    }
+    if (move) a.written_ = WorldPos(t);
+    if (turn) a.shownRot_ = root ? t.localRotation() : t.rotation();
 }
 
 void NavSystem::ObjectDestroyed(World&, GameObject& obj) {

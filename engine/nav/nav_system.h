@@ -128,6 +128,7 @@ private:
     void SyncParams(NavMeshAgent& a);
     void AfterStep(NavMeshAgent& a, bool interpolate);
     void Show(NavMeshAgent& a, float frac, float dt);
+    void SettleDeferred(NavMeshAgent& a);  // its deferred move report becomes an ordinary one
     NavBuildReport BuildTriangles(const NavTriangles& tris);
 
     World& world_;

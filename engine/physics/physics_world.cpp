@@ -631,8 +631,8 @@ void PhysicsWorld::FixedStep(World& w, float) {
     bool anyMoved = false;
     for (GameObject* o : w.movedObjects()) {
         Body* first = im.byObject.Find(o);
-        if (!first) {
-            (void)o->transform().localToWorld();
+        if (!first || o->moveReportDeferred()) {
+            (void)o->transform().position();  // read, so its next change is reported
             continue;
         }
         for (Body* b = first; b; b = b->nextOnObject) {

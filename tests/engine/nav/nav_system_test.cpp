@@ -4,6 +4,7 @@
 #include "engine/nav/nav_scene_geometry.h"
 #include "engine/nav/nav_static_box.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/nav/nav_fixture.h"
 
@@ -164,6 +165,66 @@ TEST(NavSystem, ALargeCrowdStepsInGroupsSpreadOverTheInterval) {
     EXPECT_LE(most, agents.size() / 2);
     for (size_t i = 0; i < agents.size(); ++i)
         EXPECT_GT(Flat(agents[i]->transform().position(), spots[i % spots.size()]), 0.5f) << i;
+}
+
+// A walker's collider in a crowd of groups follows it once per step of its group (the poses
+// shown in between are not taken into the physics world), and ends where the walker stands; in
+// a crowd of one group it follows at every physics step.
+TEST(NavSystem, CollidersOfAGroupedCrowdFollowOncePerStepAndEndWhereTheWalkersStand) {
+    for (const int groupSize : {64, 8}) {
+        SCOPED_TRACE(groupSize == 64 ? "one group" : "groups");
+        eng::World w;
+        eng::PhysicsWorld physics(w);
+        eng::NavSettings s = navtest::NoCache();
+        s.crowd.groupSize = groupSize;
+        s.crowd.maxGroups = 4;
+        NavSystem nav(w, s);
+        ASSERT_TRUE(nav.Build(navtest::House()).ok);
+        std::vector<NavMeshAgent*> probes, all;
+        const auto spots = navtest::RoomSpots();
+        for (int i = 0; i < 30; ++i) {
+            eng::GameObject& o = w.CreateObject("a");
+            o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+            // Four walkers on layers of their own, for rays that see only them.
+            if (i < 4) o.SetLayer(2u << i);
+            o.AddComponent<eng::CapsuleCollider>().navigationStatic = false;
+            auto& a = o.AddComponent<NavMeshAgent>();
+            a.SetDestination(spots[(i + 3) % spots.size()]);
+            all.push_back(&a);
+            if (i < 4) probes.push_back(&a);
+        }
+        EXPECT_EQ(nav.crowdGroups(), groupSize == 64 ? 1u : 4u);
+        // Straight down onto the capsule's top (2 m above its foot) at `at`: exact only on its axis.
+        auto onAxis = [&](const NavMeshAgent& a, const Vec3& at) {
+            eng::RaycastHit hit;
+            return physics.Raycast(at + Vec3(0.f, 10.f, 0.f), {0.f, -1.f, 0.f}, 20.f, hit,
+                                   a.gameObject().layer()) &&
+                   std::abs(hit.distance - 9.f) < 2e-5f;
+        };
+        // A physics step takes the poses shown at the end of the frame before.
+        int checked = 0, behind = 0;
+        for (int f = 0; f < 120; ++f) {
+            std::vector<Vec3> shown;
+            for (auto* a : probes) shown.push_back(a->transform().position());
+            const uint64_t steps = physics.stepCount();
+            w.Frame(1.f / 60.f);
+            if (physics.stepCount() == steps || f < 12) continue;
+            for (size_t i = 0; i < probes.size(); ++i) {
+                ++checked;
+                if (!onAxis(*probes[i], shown[i])) ++behind;
+            }
+        }
+        ASSERT_GT(checked, 0);
+        if (groupSize == 64)
+            EXPECT_EQ(behind, 0);
+        else
+            EXPECT_GT(behind, checked / 2);
+        // Stopped where they are shown (most between two steps of their group), every collider
+        // is where its walker stands by the group's next step.
+        for (auto* a : all) a->speed = 0.f;
+        w.StepFrames(12);
+        for (auto* a : probes) EXPECT_TRUE(onAxis(*a, a->transform().position()));
+    }
 }
 
 TEST(NavSystem, DestroyedAgentsAndAnEarlyEndOfTheSystemLeaveNothingDangling) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -118,6 +120,56 @@ TEST(Raycast, HitsSpheresCapsulesAndTurnedBoxesOnTheirSurface) {
         EXPECT_NEAR(glm::length(hit.point - (c.origin + c.dir * c.distance)), 0.f, 1e-3f) << c.what;
         EXPECT_LT(glm::dot(hit.normal, c.dir), 0.f) << c.what;
     }
+}
+
+// A moved object's collider follows at the next step; a move whose report was deferred
+// (DeferMoveReport) is passed over until the report is settled (ReportMoved) or the pose changes
+// again.
+TEST(Raycast, ADeferredMoveIsTakenOnlyOnceSettledOrChangedAgain) {
+    RayScene s;
+    auto& capsule = s.Add<eng::CapsuleCollider>("walker", "Untagged", {0, 1, 0});
+    capsule.navigationStatic = false;
+    eng::GameObject& o = capsule.gameObject();
+    s.world.Frame(1.f / 50.f);
+    // Straight down on the capsule's axis: its top is 2 m up, 8 m below the ray's origin.
+    auto hitsAt = [&](float x) {
+        eng::RaycastHit hit;
+        return s.physics.Raycast({x, 10, 0}, {0, -1, 0}, 20.f, hit) && std::abs(hit.distance - 8.f) < 1e-3f;
+    };
+    ASSERT_TRUE(hitsAt(0));
+
+    struct Case {
+        const char* what;
+        bool settle;     // ReportMoved after the deferred move
+        bool moveAgain;  // an ordinary change after the deferred one
+    };
+    const Case cases[] = {
+        {"deferred, then settled", true, false},
+        {"deferred, then moved again", false, true},
+    };
+    float x = 0;
+    for (const auto& c : cases) {
+        x += 3;
+        o.transform().SetPosition({x, 1, 0});
+        ASSERT_TRUE(o.moveReported()) << c.what;
+        o.DeferMoveReport();
+        EXPECT_TRUE(o.moveReportDeferred()) << c.what;
+        s.world.Frame(1.f / 50.f);
+        EXPECT_TRUE(hitsAt(x - 3)) << c.what << ": the deferred pose was taken";
+        EXPECT_FALSE(hitsAt(x)) << c.what;
+        EXPECT_FALSE(o.moveReported()) << c.what;
+        if (c.settle) o.ReportMoved();
+        if (c.moveAgain) o.transform().SetPosition({x, 1, 0});
+        s.world.Frame(1.f / 50.f);
+        EXPECT_TRUE(hitsAt(x)) << c.what;
+        EXPECT_FALSE(hitsAt(x - 3)) << c.what;
+    }
+    // A deferral with nothing reported does nothing; settling an unmoved object does no harm.
+    o.DeferMoveReport();
+    EXPECT_FALSE(o.moveReportDeferred());
+    o.ReportMoved();
+    s.world.Frame(1.f / 50.f);
+    EXPECT_TRUE(hitsAt(x));
 }
 
 TEST(Raycast, BadInputMissesQuietly) {
