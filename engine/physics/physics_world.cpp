@@ -127,8 +127,20 @@ private:
     size_t count_ = 0;
 };
 
+// Bullet's default pools (4,096 contact manifolds and as many collision algorithms, 4.4 MB,
+// every page written when they are set up) serve its narrowphase, which this world does not
+// run: a few of each are kept, and Bullet allocates past them should it ever need more.
+namespace {
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+    return info;
+}
+}  // namespace
+
 struct Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache pairs;  // contacts are found by our own queries, not Bullet's pair cache
     btDbvtBroadphase broadphase{&pairs};

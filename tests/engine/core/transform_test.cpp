@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "engine/core/world.h"
 
@@ -88,6 +89,64 @@ TEST(TransformWatch, ReportsFirstChangeOfWatchedObjectsAndTheirDescendantsOnly) 
     child.WatchTransform(false);
     child.transform().SetLocalPosition({2, 0, 0});
     EXPECT_TRUE(w.movedObjects().empty());
+}
+
+// The world position and rotation are derived without the matrix when only they are read:
+// they are the matrix's own, bit for bit, in whichever order the parts are read. Chains of up
+// to three objects with random poses, rotations and (non-uniform, some negative) scales.
+TEST(Transform, PositionAndRotationReadAloneAreTheMatrixsOwn) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-3.f, 3.f);
+    auto pose = [&](eng::GameObject& o) {
+        o.transform().SetLocalPosition({u(rng), u(rng), u(rng)});
+        o.transform().SetLocalRotation(eng::EulerDegrees({u(rng) * 60.f, u(rng) * 60.f, u(rng) * 60.f}));
+        if (rng() % 2) o.transform().SetLocalScale({u(rng), u(rng), 1.f + u(rng) * 0.2f});
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int depth = 1 + i % 3;
+        eng::World w;
+        // Two equal chains: one read pose first, the other matrix first.
+        eng::GameObject* ends[2] = {nullptr, nullptr};
+        const auto seed = rng();
+        for (auto& end : ends) {
+            rng.seed(seed);
+            eng::GameObject* parent = nullptr;
+            for (int d = 0; d < depth; ++d) {
+                parent = &w.CreateObject("o", parent);
+                pose(*parent);
+            }
+            end = parent;
+        }
+        const eng::Transform& a = ends[0]->transform();
+        const eng::Transform& b = ends[1]->transform();
+        const eng::Vec3 pa = a.position();
+        const eng::Quat ra = a.rotation();
+        const eng::Mat4 mb = b.localToWorld();
+        EXPECT_EQ(pa, eng::Vec3(mb[3])) << i;
+        EXPECT_EQ(ra, b.rotation()) << i;
+        EXPECT_EQ(a.localToWorld(), mb) << i;
+        EXPECT_EQ(pa, b.position()) << i;
+    }
+}
+
+TEST(TransformWatch, ReadingOnlyThePositionKeepsLaterChangesReported) {
+    eng::World w;
+    auto& parent = w.CreateObject("parent");
+    auto& child = w.CreateObject("child", &parent);
+    auto& grandchild = w.CreateObject("grandchild", &child);
+    child.WatchTransform(true);
+    grandchild.WatchTransform(true);
+    (void)grandchild.transform().position();  // the matrices of both ancestors, the position alone
+    parent.transform().SetPosition({0, 1, 0});
+    EXPECT_TRUE(Listed(w, &child));
+    EXPECT_TRUE(Listed(w, &grandchild));
+    (void)child.transform().position();
+    (void)grandchild.transform().rotation();
+    w.ClearMovedObjects();
+    child.transform().SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(Listed(w, &child));
+    EXPECT_TRUE(Listed(w, &grandchild));
+    EXPECT_EQ(grandchild.transform().position(), eng::Vec3(1, 1, 0));
 }
 
 TEST(TransformWatch, DestroyedObjectLeavesTheMovedList) {
