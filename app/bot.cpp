@@ -186,6 +186,13 @@ std::vector<eng::Vec3> BotPlayer::PathTo(const eng::Vec3& from, const eng::Vec3&
     if (nav && nav->hasMesh() && nav->navMesh().CalculatePath(from, to, path, 3.f) &&
         path.status == eng::NavPathStatus::Complete && path.corners.size() >= 2)
         return path.corners;
+    if (bot && bot->trace())
+        std::fprintf(
+            stderr, "path (%.2f %.2f %.2f)->(%.2f %.2f %.2f): status %d, %zu corners, end (%.2f %.2f %.2f)\n",
+            from.x, from.y, from.z, to.x, to.y, to.z, int(path.status), path.corners.size(),
+            path.corners.empty() ? 0.f : path.corners.back().x,
+            path.corners.empty() ? 0.f : path.corners.back().y,
+            path.corners.empty() ? 0.f : path.corners.back().z);
     return {};
 }
 
@@ -268,17 +275,27 @@ bool BotPlayer::Steer(const std::vector<eng::Vec3>& corners) {
     if (!input || !player || corners.size() < 2) return false;
     auto* pc = player->GetComponent<game::PlayerController>();
     const eng::Vec3 pos = player->transform().position();
+    // Head for the end of the stretch of the way the player is nearest to. Height counts double:
+    // the upper floor lies over the ground floor, so a stretch overhead is not near (nor is a
+    // corner: heading for the nearest corner swings to and fro between the two ends of a flight).
+    auto gap = [](const eng::Vec3& a, const eng::Vec3& b) {
+        const eng::Vec3 d = a - b;
+        return std::sqrt(d.x * d.x + d.z * d.z + 4.f * d.y * d.y);
+    };
     size_t i = 1;
-    // The first corner not yet reached (closest stretch of the way).
     float bestD = 1e9f;
     for (size_t k = 1; k < corners.size(); ++k) {
-        const float d = Flat(pos, corners[k]);
-        if (d < bestD) {
+        const eng::Vec3 a = corners[k - 1], b = corners[k];
+        const eng::Vec3 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float u = len2 > 1e-8f ? std::clamp(glm::dot(pos - a, ab) / len2, 0.f, 1.f) : 1.f;
+        const float d = gap(pos, a + ab * u);
+        if (d < bestD - 1e-4f) {
             bestD = d;
             i = k;
         }
     }
-    if (bestD < 0.3f && i + 1 < corners.size()) ++i;
+    if (Flat(pos, corners[i]) < 0.3f && std::fabs(pos.y - corners[i].y) < 0.6f && i + 1 < corners.size()) ++i;
     if (i + 1 == corners.size() && Flat(pos, corners[i]) < 0.15f) return false;
     const eng::Vec3 next = corners[i];
     Look(next);
@@ -370,6 +387,18 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
                          "bot %.1f: at (%.2f, %.2f, %.2f) goal (%.2f, %.2f, %.2f): %s, exposure %.2f\n",
                          bot->levelTime(), me.x, me.y, me.z, goal.x, goal.y, goal.z,
                          choice_.Describe().c_str(), choice_.exposure);
+            for (eng::GameObject* t : w.FindAllWithTag("Theif")) {
+                if (!t->activeInHierarchy()) continue;
+                const eng::Vec3 p = t->transform().position();
+                auto* a = t->GetComponent<eng::NavMeshAgent>();
+                auto* c = t->GetComponent<game::TheifController>();
+                const eng::Vec3 d = a ? a->destination() : eng::Vec3(0.f);
+                std::fprintf(stderr, "    %s at (%.2f, %.2f, %.2f)%s%s to (%.2f, %.2f, %.2f) left %.2f%s%s\n",
+                             t->name().c_str(), p.x, p.y, p.z, c && c->IsPlayer ? " chasing" : "",
+                             c && c->NotFallen ? " fallen" : "", d.x, d.y, d.z,
+                             a ? a->remainingDistance() : -1.f, a && a->pathPartial() ? " partial" : "",
+                             a && a->pathPending() ? " pending" : "");
+            }
         }
     }
     if (choice_.kind == Choice::Kind::Stand ||

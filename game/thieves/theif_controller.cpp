@@ -211,6 +211,12 @@ void TheifController::Update() {
             if (eng::Animator* a = animator()) a->SetBool("a", false);
             TargetChangeFunction();
             TargetRangeOutBool = false;
+        } else if (!NotFallen && agent && agent->hasDestination() && !agent->pathPending() &&
+                   !IsSequenceRunning("WaitOnPointDelay")) {
+            // At its destination, but its waypoint's volume was disarmed by someone else passing.
+            const eng::Vec3 to = agent->destination() - self;
+            if (std::hypot(to.x, to.z) < kArrivedDistance && std::fabs(to.y) < 1.f)
+                StartSequence("WaitOnPointDelay", WaitOnPointDelay());
         }
     }
     // No catch while play stands still (a pause, the briefing) or once the level's outcome has

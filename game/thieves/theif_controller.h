@@ -32,6 +32,11 @@
 // ChkDistanceForTest (`angle` is updated while the player is within DistanceRestrictionInt),
 // caughtPlayer (set when this thief caught the player, until it is enabled again).
 //
+// Any armed "Point" volume counts as an arrival, so a thief walking through the volume another
+// thief is heading for disarms it, and that thief would then stand at its destination for ever.
+// A thief that stands within kArrivedDistance of its waypoint destination, not waiting and not
+// chasing, therefore begins its wait there as if it had arrived.
+//
 // A waypoint set with fewer than two usable waypoints cannot give a new destination each time:
 // the thief then stands still instead of drawing forever (the scene checker reports such sets).
 #include <string>
@@ -71,6 +76,7 @@ public:
     static constexpr float kGraceMargin = 0.5f;
     static constexpr float kPatrolSpeedAfterChase = 0.8f;
     static constexpr double kWaypointWait = 10.0;
+    static constexpr float kArrivedDistance = 0.6f;  // horizontally; within 1 m in height
 
     int RandomNumStoreInt = 0;
     eng::GameObject* PlayerTransforms = nullptr;

@@ -186,6 +186,31 @@ TEST(TheifController, AWaitAtAWaypointLastsTenSecondsUnlessAChaseCancelsIt) {
     EXPECT_FALSE(t.IsSequenceRunning("WaitOnPointDelay"));
 }
 
+// Any armed volume counts as an arrival: another thief walking through the one this thief heads
+// for disarms it. The thief still waits at its destination and walks on, instead of standing there
+// for good.
+TEST(TheifController, AThiefWhoseWaypointAnotherDisarmedStillWaitsAndWalksOn) {
+    ThiefWorld w;
+    w.AddWaypoint({0.f, 0.f, 3.f});
+    w.AddWaypoint({0.f, 0.f, 6.f});
+    auto& t = w.AddThief({0.f, 0.f, 0.f}, 4.f, 30.f);
+    w.player->transform().SetPosition({8.f, 0.f, -8.f});
+    w.world.Frame(1.f / 60.f);
+    ASSERT_EQ(t.PreviusInt, 1);
+    w.waypoints[1]->GetComponent<eng::Collider>()->SetEnabled(false);  // someone passed through it
+    auto* anim = w.thieves->children()[0]->GetComponent<eng::Animator>();
+    double waited = -1;
+    for (int i = 0; i < 60 * 12 && waited < 0; ++i) {
+        w.world.Frame(1.f / 60.f);
+        if (anim->GetBool("b")) waited = w.Now();
+    }
+    ASSERT_GT(waited, 0.0) << "the thief never began its wait";
+    EXPECT_LT(eng::Distance(w.thieves->children()[0]->transform().position(), {0.f, 0.f, 6.f}), 0.7f);
+    w.Run(10.2);
+    EXPECT_EQ(t.PreviusInt, 0);  // on to the other waypoint
+    EXPECT_FALSE(anim->GetBool("b"));
+}
+
 TEST(TheifController, AFallenThiefNeverDetectsButStillCatches) {
     ThiefWorld w;
     w.AddWaypoint({-5.f, 0.f, -5.f});
