@@ -700,6 +700,15 @@ void Bot::FrameBegin(eng::World& w) {
         player_->Begin();
     }
     if (outcome_ != Outcome::Playing) return;
+    if (trace_) {
+        std::string now;
+        for (eng::GameObject* t : w.FindAllWithTag("Theif"))
+            if (t->activeInHierarchy()) now += t->name() + " ";
+        for (const char* b : {"Canvas/Banners/PrankComplete", "Canvas/Banners/LevelCompleteAnm", "Canvas/LevelComplete"})
+            if (Active(w, b)) now += b + std::string(" ");
+        if (now != traceState_) std::fprintf(stderr, "bot %.2f: now %s\n", levelTime(), now.c_str());
+        traceState_ = now;
+    }
     if (Active(w, "Canvas/LevelComplete")) {
         if (auto* gm = game::GameManager::_instance) {
             winSeconds_ = gm->time;

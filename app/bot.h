@@ -80,6 +80,7 @@ private:
     std::string menuScene_;
     double menuSince_ = 0.0;
     bool trace_ = false;
+    std::string traceState_;  // what the trace last said of the thieves and banners
     int winSeconds_ = -1;
     int diamonds_ = -1;
     bool lured_ = false;

@@ -159,7 +159,7 @@ rooms = [
      "doors": [{"side": "west", "at": 5.3, "width": 1.0, "name": "BedroomDoor"},
                {"side": "north", "at": 3.5, "width": 1.0, "name": "StudyDoor"}]},
     {"name": "Study", "min": [4, 7], "max": [11, 12], "y": UP, "walls": ["north", "east"]},
-    {"name": "Bathroom", "min": [0, 6], "max": [4, 12], "y": UP, "walls": ["north", "west", "south"],
+    {"name": "Bathroom", "min": [0, 6], "max": [4, 12], "y": UP, "walls": ["north", "west", "south", "east"],
      "doors": [{"side": "south", "at": 2.6, "width": 1.0, "name": "BathroomDoor"}]},
 ]
 
@@ -224,7 +224,7 @@ furniture = {
         furnish("Basket", [14.3, 0.25, 11.4], [0.6, 0.5, 0.45], "basket"),
     ],
     "Bedroom": [
-        bed("Bed", 8.5, 5.7, rot=0, y=0),
+        bed("Bed", 9.7, 5.7, rot=0, y=0),
         furnish("Wardrobe", [10.6, 1.0, 2.0], [0.6, 2.0, 1.6], "wardrobe", rot=180),
         furnish("ToyBox", [5.0, 0.3, 1.0], [0.8, 0.6, 0.5], "toy_box"),
         rug("Rug", 7.5, 3.5, 2.6, 1.8, [0.4, 0.55, 0.6, 1]),
