@@ -143,10 +143,12 @@ LEVELS = {
         ],
         "place": [6.5, UP, 7.7],
         "sight": (4.5, 35.0),
-        "waypoints": [[7.5, UP, 8.6], [5.4, UP, 9.6], [9.6, UP, 8.4], [7.5, UP, 5.0],
-                      [5.6, UP, 2.0], [9.4, UP, 1.4], [2.0, UP, 9.0], [2.0, UP, 11.0]],
-        "waypoints2": [[8.4, UP, 8.8], [6.4, UP, 10.2], [6.0, UP, 4.0], [9.5, UP, 4.2],
-                       [2.4, UP, 10.5], [2.8, UP, 5.5], [1.0, UP, 7.5], [9.8, UP, 6.0]],
+        # Two stops by the painting, the rest over both floors: the study (a dead end) is often
+        # empty long enough to fetch the fireworks from its desk.
+        "waypoints": [[7.5, UP, 8.6], [5.4, UP, 9.6], [7.5, UP, 5.0], [5.6, UP, 2.0],
+                      [2.0, UP, 9.0], [2.0, UP, 11.0], [3.2, 0, 2.0], [8.0, 0, 3.6]],
+        "waypoints2": [[8.4, UP, 8.8], [6.0, UP, 4.0], [9.5, UP, 2.6], [2.4, UP, 10.5],
+                       [1.0, UP, 7.5], [2.0, 0, 8.0], [6.0, 0, 9.0], [9.0, 0, 4.0]],
         "thieves": ([7.2, UP, 9.0], 180, [8.2, UP, 9.2], 190),
         "inst": "A horror night: the thieves laugh at the painting in the study. Light fireworks under it",
         "second": ("Ha! Look at that ugly painting", "Pointing", "Talk"),
