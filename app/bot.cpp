@@ -114,7 +114,8 @@ private:
     eng::Vec3 hide_{0.f};
     std::vector<eng::Vec3> spots_;
     std::vector<Door> doors_;
-    std::vector<double> standing_;  // per thief (by index of FindAllWithTag), seconds still
+    // Per thief (by index of FindAllWithTag): since when it has stood still, where it was last.
+    std::vector<double> stillSince_;
     std::vector<eng::Vec3> lastPos_;
     // Walking state (one frame to the next).
     Choice choice_;
@@ -199,9 +200,9 @@ std::vector<eng::Vec3> BotPlayer::PathTo(const eng::Vec3& from, const eng::Vec3&
 std::vector<ThiefSnapshot> BotPlayer::Snapshot() {
     std::vector<ThiefSnapshot> out;
     const std::vector<eng::GameObject*> all = world().FindAllWithTag("Theif");
-    standing_.resize(all.size(), 0.0);
+    const double now = world().time().time;
+    stillSince_.resize(all.size(), now);
     lastPos_.resize(all.size(), eng::Vec3(1e9f));
-    const double dt = world().time().deltaTime;
     for (size_t i = 0; i < all.size(); ++i) {
         eng::GameObject* t = all[i];
         if (!t->activeInHierarchy()) continue;
@@ -216,10 +217,13 @@ std::vector<ThiefSnapshot> BotPlayer::Snapshot() {
         s.fallen = c->NotFallen;
         auto* agent = t->GetComponent<eng::NavMeshAgent>();
         s.speed = agent ? agent->speed : 1.f;
-        const bool moving = Flat(s.position, lastPos_[i]) > 0.004f;
-        lastPos_[i] = s.position;
-        standing_[i] = moving ? 0.0 : standing_[i] + dt;
-        s.standing = standing_[i];
+        // Snapshots are taken a few times a second (or twice in a frame): how long it has stood
+        // is the time since it was last seen moving, not a count of calls.
+        if (Flat(s.position, lastPos_[i]) > 0.02f) {
+            stillSince_[i] = now;
+            lastPos_[i] = s.position;
+        }
+        s.standing = now - stillSince_[i];
         if (agent && agent->hasDestination() && agent->remainingDistance() > 0.2f && s.speed > 0.f)
             s.path = PathTo(s.position, agent->destination());
         out.push_back(std::move(s));

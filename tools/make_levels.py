@@ -215,7 +215,7 @@ LEVELS = {
     8: {
         "comment": "Level 8: the thieves rummage under the tall living-room shelf; a toy mouse from the garden shed",
         "spawn": ([2.6, 0, 4.6], 180),
-        "hide": [1.8, 0, 9.6],
+        "hide": [5.5, UP, 2.5],
         "cutscene": ([9.4, 0, 2.0], 270),
         "object": pickable("Toy mouse", [5.4, 0.85, -3.0], [0.16, 0.1, 0.24], [0.62, 0.62, 0.66, 1]),
         "props": [
@@ -253,7 +253,7 @@ LEVELS = {
     9: {
         "comment": "Level 9: the thieves snack in the dining room; a banana peel in its kitchen door",
         "spawn": ([13.0, 0, 8.6], 180),
-        "hide": [2.6, 0, 1.0],
+        "hide": [13.6, 0, 10.4],
         "cutscene": ([2.0, 0, 8.0], 180),
         "object": pickable("Banana", [7.2, 1.0, 9.4], [0.25, 0.07, 0.09], [0.98, 0.85, 0.2, 1]),
         "props": [
