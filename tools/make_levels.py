@@ -148,7 +148,7 @@ LEVELS = {
         "waypoints": [[7.5, UP, 8.6], [5.4, UP, 9.6], [7.5, UP, 5.0], [5.6, UP, 2.0],
                       [2.0, UP, 9.0], [2.0, UP, 11.0], [3.2, 0, 2.0], [8.0, 0, 3.6]],
         "waypoints2": [[8.4, UP, 8.8], [6.0, UP, 4.0], [9.5, UP, 2.6], [2.4, UP, 10.5],
-                       [1.0, UP, 7.5], [2.0, 0, 8.0], [6.0, 0, 9.0], [9.0, 0, 4.0]],
+                       [1.0, UP, 7.5], [2.0, 0, 8.0], [6.0, 0, 9.0], [7.0, 0, 4.0]],
         "thieves": ([7.2, UP, 9.0], 180, [8.2, UP, 9.2], 190),
         "inst": "A horror night: the thieves laugh at the painting in the study. Light fireworks under it",
         "second": ("Ha! Look at that ugly painting", "Pointing", "Talk"),
@@ -159,7 +159,7 @@ LEVELS = {
     6: {
         "comment": "Level 6: a new pair climbs the stairs; marbles from the bedroom toy box on the top step",
         "spawn": ([9.6, 0, 10.2], 180),
-        "hide": [13.5, 0, 2.0],
+        "hide": [3.4, UP, 10.0],
         "cutscene": ([2.6, 0, 3.0], 0),
         "object": pickable("Marbles", [5.0, UP + 0.7, 1.0], [0.16, 0.16, 0.16], [0.3, 0.85, 0.4, 1], "Sphere"),
         "props": [
@@ -170,11 +170,12 @@ LEVELS = {
             {"name": "TrapSpot", "position": [0.95, UP, 5.25]},
         ],
         "place": [2.4, UP, 5.5],
+        # No stop in the bathroom: a player who has spilt the marbles hides there, by the landing.
         "waypoints": [[3.0, 0, 1.8], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [8.2, UP, 5.8],
-                      [2.0, UP, 8.6], [6.2, UP, 9.6], [8.0, 0, 9.0]],
+                      [5.0, 0, 5.5], [6.2, UP, 9.6], [8.0, 0, 9.0]],
         "sight": (4.5, 35.0),
         "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [9.5, UP, 1.6], [5.5, UP, 9.0],
-                       [9.6, UP, 10.6], [2.8, UP, 10.0], [8.6, UP, 9.0], [1.2, UP, 8.0]],
+                       [9.6, UP, 10.6], [6.0, 0, 3.0], [8.6, UP, 9.0], [2.0, 0, 8.4]],
         "thieves": ([2.8, 0, 2.0], 0, [3.4, 0, 3.2], 330),
         "inst": "A new pair of thieves is climbing the stairs. Spill marbles on the top step",
         "second": ("The good stuff is always upstairs", "TlkWithBothHand", "Pointing"),
@@ -185,7 +186,7 @@ LEVELS = {
     7: {
         "comment": "Level 7: the thieves rest on the living-room sofa; glue from the study",
         "spawn": ([1.0, UP, 7.4], 90),
-        "hide": [13.5, 0, 2.0],
+        "hide": [3.4, UP, 11.0],
         "cutscene": ([7.5, 0, 2.4], 180),
         "object": pickable("Glue", [9.0, UP + 0.9, 11.3], [0.12, 0.22, 0.12], [0.96, 0.96, 0.94, 1], "Cylinder"),
         "props": [

@@ -219,6 +219,18 @@ void TheifController::Update() {
                 StartSequence("WaitOnPointDelay", WaitOnPointDelay());
         }
     }
+    // Walking to a waypoint without headway: another way.
+    const double now = world().time().time;
+    const bool walking = !IsPlayer && !NotFallen && agent && agent->enabled() && agent->hasDestination() &&
+                         agent->speed > 0.f && !IsSequenceRunning("WaitOnPointDelay");
+    if (!walking || glm::length(self - headwayFrom_) > kStuckDistance) {
+        headwayFrom_ = self;
+        headwayAt_ = now;
+    } else if (now - headwayAt_ > kStuckSeconds) {
+        eng::log::Debug("thief made no headway: another waypoint");
+        TargetChangeFunction();
+        headwayAt_ = now;
+    }
     // No catch while play stands still (a pause, the briefing) or once the level's outcome has
     // begun (the win banner runs): the first outcome holds.
     GameManager* gm = GameManager::_instance;

@@ -35,7 +35,9 @@
 // Any armed "Point" volume counts as an arrival, so a thief walking through the volume another
 // thief is heading for disarms it, and that thief would then stand at its destination for ever.
 // A thief that stands within kArrivedDistance of its waypoint destination, not waiting and not
-// chasing, therefore begins its wait there as if it had arrived.
+// chasing, therefore begins its wait there as if it had arrived. And a thief that walks to a
+// waypoint but makes no headway (under kStuckDistance in kStuckSeconds: two thieves meeting in a
+// door too narrow for both) draws a new waypoint, so the two never stand face to face for good.
 //
 // A waypoint set with fewer than two usable waypoints cannot give a new destination each time:
 // the thief then stands still instead of drawing forever (the scene checker reports such sets).
@@ -77,6 +79,8 @@ public:
     static constexpr float kPatrolSpeedAfterChase = 0.8f;
     static constexpr double kWaypointWait = 10.0;
     static constexpr float kArrivedDistance = 0.6f;  // horizontally; within 1 m in height
+    static constexpr double kStuckSeconds = 4.0;
+    static constexpr float kStuckDistance = 0.15f;
 
     int RandomNumStoreInt = 0;
     eng::GameObject* PlayerTransforms = nullptr;
@@ -126,6 +130,8 @@ private:
     eng::Animator* animator_ = nullptr;
     mutable ViewCone cone_;  // of DistanceRestrictionInt and AngleRestrictionInt
     double graceUntil_ = 0.0;
+    eng::Vec3 headwayFrom_{1e9f};  // where it stood when it last made headway, and when
+    double headwayAt_ = 0.0;
 };
 
 }  // namespace game

@@ -211,6 +211,27 @@ TEST(TheifController, AThiefWhoseWaypointAnotherDisarmedStillWaitsAndWalksOn) {
     EXPECT_FALSE(anim->GetBool("b"));
 }
 
+// Two thieves meeting in a door too narrow for both make no headway: each draws another waypoint
+// after a few seconds instead of standing face to face for good. (A crawl stands in for the jam.)
+TEST(TheifController, AThiefThatMakesNoHeadwayDrawsAnotherWaypoint) {
+    ThiefWorld w;
+    for (int i = 0; i < 4; ++i) w.AddWaypoint({-6.f + 4.f * i, 0.f, 8.f});
+    auto& t = w.AddThief({0.f, 0.f, 0.f}, 4.f, 30.f);
+    w.player->transform().SetPosition({8.f, 0.f, -8.f});
+    w.world.Frame(1.f / 60.f);
+    const eng::Vec3 first = t.agent->destination();
+    t.agent->speed = 0.02f;  // 8 cm in 4 s
+    w.Run(3.5);
+    EXPECT_EQ(t.agent->destination(), first) << "drew again too soon";
+    w.Run(1.0);
+    EXPECT_NE(t.agent->destination(), first);
+    // Walking on at its pace it keeps its waypoint.
+    t.agent->speed = 1.f;
+    const eng::Vec3 second = t.agent->destination();
+    w.Run(4.5);
+    EXPECT_EQ(t.agent->destination(), second);
+}
+
 TEST(TheifController, AFallenThiefNeverDetectsButStillCatches) {
     ThiefWorld w;
     w.AddWaypoint({-5.f, 0.f, -5.f});
