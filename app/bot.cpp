@@ -708,7 +708,8 @@ void Bot::FrameBegin(eng::World& w) {
         std::string now;
         for (eng::GameObject* t : w.FindAllWithTag("Theif"))
             if (t->activeInHierarchy()) now += t->name() + " ";
-        for (const char* b : {"Canvas/Banners/PrankComplete", "Canvas/Banners/LevelCompleteAnm", "Canvas/LevelComplete"})
+        for (const char* b :
+             {"Canvas/Banners/PrankComplete", "Canvas/Banners/LevelCompleteAnm", "Canvas/LevelComplete"})
             if (Active(w, b)) now += b + std::string(" ");
         if (now != traceState_) std::fprintf(stderr, "bot %.2f: now %s\n", levelTime(), now.c_str());
         traceState_ = now;
