@@ -10,6 +10,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_static_box.h"
 #include "engine/nav/nav_system.h"
@@ -22,21 +23,25 @@
 
 namespace {
 
+// Physics and navigation (built afresh, no cache), seeded.
+eng::HostConfig Parts() {
+    eng::HostConfig c;
+    c.physics = c.navigation = true;
+    c.nav.useCache = false;
+    c.seed = 11;
+    return c;
+}
+
 struct LevelWorld {
-    eng::World world;
     eng::MemoryStore store;
-    std::unique_ptr<eng::PhysicsWorld> physics;
-    std::unique_ptr<eng::NavSystem> nav;
+    eng::Host host{Parts()};
+    eng::World& world = host.world();
+    eng::PhysicsWorld* physics = host.physics();
     float wallDistance = 0.f;
 
     explicit LevelWorld(int thieves) {
         game::Preferences::SetStore(&store);
         game::Preferences::Instance().Load();
-        world.random().Seed(11);
-        physics = std::make_unique<eng::PhysicsWorld>(world);
-        eng::NavSettings s;
-        s.useCache = false;
-        nav = std::make_unique<eng::NavSystem>(world, s);
         // The house and the waypoints are built as a scene is (fields set before the colliders
         // join the physics world).
         world.BeginBuild();
@@ -92,8 +97,6 @@ struct LevelWorld {
     }
     ~LevelWorld() {
         world.DestroyScene();
-        nav.reset();
-        physics.reset();
         game::Preferences::SetStore(nullptr);
     }
     void Box(const char* name, const eng::Vec3& at, const eng::Vec3& size) {

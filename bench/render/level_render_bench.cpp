@@ -20,19 +20,13 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "engine/ads/local_ad_network.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
+#include "engine/host/host.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/render_scene.h"
 #include "engine/render/window.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
 
@@ -78,23 +72,15 @@ void BM_LevelSceneFrame(benchmark::State& state) {
     game::Preferences::Instance().SetLevel(level);
     game::Preferences::Instance().SetLevelUnlock(10);
     {
-        eng::ads::LocalAdSettings ads;
-        ads.autoClose = true;
-        eng::ads::LocalAdNetwork network(ads);  // outlives the world
-        eng::RenderScene rs;
-        eng::World world;
-        world.services().Set<eng::RenderScene>(&rs);
-        world.random().Seed(2);
-        eng::PhysicsWorld physics(world);
-        eng::TweenSystem tweens(world);
-        eng::NavSystem nav(world);
-        eng::input::Input input(world);
-        eng::ui::UiSystem ui(world);
-        world.AddSystem(input, eng::SystemOrder::Input);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
-        network.Install(world);
-        eng::scene::FileSceneSource scenes(assets + "/scenes");
-        world.scenes().AddSource(scenes);
+        // The game's world as a headless run has it, without sound, downloads and the platform.
+        eng::HostConfig config;
+        config.renderScene = config.physics = config.tweens = config.navigation = true;
+        config.input = config.ui = config.ads = true;
+        config.adSettings.autoClose = true;
+        config.seed = 2;
+        config.scenes = assets + "/scenes";
+        eng::Host host(config);
+        eng::World& world = host.world();
         app::Bot bot(world);
         world.AddSystem(bot, eng::SystemOrder::Driver);
         if (!world.scenes().LoadScene(game::kLevelScene)) {
@@ -122,9 +108,6 @@ void BM_LevelSceneFrame(benchmark::State& state) {
             state.counters["particles"] = renderer->stats().particles;
         }
         world.RemoveSystem(bot);
-        world.RemoveSystem(ui);
-        world.RemoveSystem(input);
-        network.Uninstall();
     }
     game::Preferences::SetStore(nullptr);
 }

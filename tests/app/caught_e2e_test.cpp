@@ -6,13 +6,10 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
-#include "engine/scene/scene_loader.h"
+#include "engine/host/host.h"
 #include "engine/store/memory_store.h"
-#include "engine/ui/ui_system.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
 #include "game/story/mission_ui.h"
@@ -28,6 +25,18 @@ bool Active(eng::World& w, const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
+// The level's world: physics, navigation (built afresh, no cache), the input layer, the UI system
+// when asked, the scene files; `seed` for the thieves' choices.
+eng::HostConfig Parts(uint64_t seed, bool ui) {
+    eng::HostConfig c;
+    c.physics = c.navigation = c.input = true;
+    c.nav.useCache = false;
+    c.ui = ui;
+    c.seed = seed;
+    c.scenes = std::string(PH_SOURCE_DIR) + "/assets/scenes";
+    return c;
+}
+
 }  // namespace
 
 TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPanel) {
@@ -35,18 +44,8 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
     game::Preferences::SetStore(&store);
     game::Preferences::Instance().SetLevel(1);
     {
-        eng::World world;
-        eng::PhysicsWorld physics(world);
-        eng::NavSettings ns;
-        ns.useCache = false;
-        eng::NavSystem nav(world, ns);
-        eng::input::Input input(world);
-        eng::ui::UiSystem ui(world);
-        world.AddSystem(input, eng::SystemOrder::Input);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
-        world.random().Seed(5);
-        eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
-        world.scenes().AddSource(files);
+        eng::Host host(Parts(5, true));
+        eng::World& world = host.world();
         ASSERT_TRUE(world.scenes().LoadScene(game::kLevelScene)) << world.scenes().lastError();
         // Through the cutscene to play.
         double t = 0.0;
@@ -84,8 +83,6 @@ TEST(CaughtEndToEnd, APlayerInTheThiefsWayIsCaughtAndSeesTheOfferOrTheGameOverPa
         EXPECT_FALSE(Active(world, "Player"));
         EXPECT_FALSE(Active(world, "Canvas/LevelComplete"));
         EXPECT_TRUE(sight->caughtPlayer);
-        world.RemoveSystem(input);
-        world.RemoveSystem(ui);
         world.DestroyScene();
     }
     game::Preferences::SetStore(nullptr);
@@ -104,16 +101,8 @@ TEST(CaughtEndToEnd, NoPatrolReachesTheSpawnInTheFirstSecondsOfPlay) {
         game::Preferences::Instance().SetLevel(level);
         game::Preferences::Instance().SetLevelUnlock(level);
         {
-            eng::World world;
-            eng::PhysicsWorld physics(world);
-            eng::NavSettings ns;
-            ns.useCache = false;
-            eng::NavSystem nav(world, ns);
-            eng::input::Input input(world);
-            world.AddSystem(input, eng::SystemOrder::Input);
-            world.random().Seed(seed);
-            eng::scene::FileSceneSource files(std::string(PH_SOURCE_DIR) + "/assets/scenes");
-            world.scenes().AddSource(files);
+            eng::Host host(Parts(seed, false));
+            eng::World& world = host.world();
             ASSERT_TRUE(world.scenes().LoadScene(game::kLevelScene)) << world.scenes().lastError();
             double t = 0.0;
             while (!Active(world, "Timer") && t < 30.0) {
@@ -136,7 +125,6 @@ TEST(CaughtEndToEnd, NoPatrolReachesTheSpawnInTheFirstSecondsOfPlay) {
             }
             EXPECT_TRUE(Active(world, "Player"));
             EXPECT_GT(nearest, 3.f);
-            world.RemoveSystem(input);
             world.DestroyScene();
         }
         game::Preferences::SetStore(nullptr);

@@ -3,6 +3,7 @@
 #include "app/focus_pause.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 
 namespace app {
@@ -25,9 +26,12 @@ TEST(FocusPause, PausesTheDeviceAndGivesTheGamesOwnPauseBack) {
     };
     for (const Case c : {Case{false}, Case{true}}) {
         bool devicePaused = false;
-        eng::World world;
-        eng::AudioSystem audio(world, std::make_unique<RecordingDevice>(&devicePaused));
-        world.AddSystem(audio, eng::SystemOrder::Audio);
+        eng::HostConfig config;
+        config.audio = true;
+        eng::HostDevices devices;
+        devices.sound = std::make_unique<RecordingDevice>(&devicePaused);
+        eng::Host host(config, std::move(devices));
+        eng::World& world = host.world();
         world.SetAudioPaused(c.gamePaused);  // an ad overlay may already have paused the game
         world.StepFrames(1);
         ASSERT_EQ(devicePaused, c.gamePaused);
@@ -42,7 +46,6 @@ TEST(FocusPause, PausesTheDeviceAndGivesTheGamesOwnPauseBack) {
         EXPECT_EQ(devicePaused, c.gamePaused);
         world.StepFrames(1);
         EXPECT_EQ(devicePaused, c.gamePaused);
-        world.RemoveSystem(audio);
     }
 }
 
@@ -64,9 +67,11 @@ namespace {
 TEST(FocusPause, AsksTheGameToPauseOnceBeforeStandingStill) {
     for (const float scale : {1.f, 0.f}) {
         SCOPED_TRACE(scale);
-        eng::World world;
-        eng::input::Input input(world);
-        world.AddSystem(input, eng::SystemOrder::Input);
+        eng::HostConfig config;
+        config.input = true;
+        eng::Host host(config);
+        eng::World& world = host.world();
+        eng::input::Input& input = *host.input();
         world.SetTimeScale(scale);
         FocusPause fp;
         const bool running = scale > 0.f;
@@ -78,7 +83,6 @@ TEST(FocusPause, AsksTheGameToPauseOnceBeforeStandingStill) {
         EXPECT_FALSE(fp.Update(false, world));
         world.StepFrames(1);
         EXPECT_FALSE(input.Pressed(eng::input::kPause));
-        world.RemoveSystem(input);
     }
 }
 

@@ -14,16 +14,12 @@
 #include <vector>
 
 #include "engine/ads/local_ad_network.h"
-#include "engine/ads/local_ad_view.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/imgui/ui_imgui.h"
 #include "engine/ui/layout_check.h"
@@ -54,39 +50,26 @@ struct Fonts {
     ~Fonts() { ImGui::DestroyContext(); }
 };
 
-// The game's world as the application builds it, headless: the local ad network with its banner
-// and overlay, the input layer, the UI system, physics and tweens, scenes from assets/scenes.
+// The game's world as the application builds it, headless (the engine host with null devices):
+// the local ad network with its banner and overlay, the input layer, the UI system, physics and
+// tweens, scenes from assets/scenes.
 struct Game {
-    // Before the world, so it outlives the world's in-flight background loads (the Load scene
-    // starts one), which the world's end waits for.
-    eng::scene::FileSceneSource files{std::string(PH_SOURCE_DIR) + "/assets/scenes"};
-    eng::World world;
+    static eng::HostConfig Parts() {
+        eng::HostConfig c;
+        c.physics = c.tweens = c.input = c.ui = c.ads = c.platform = true;
+        c.adSettings.autoClose = true;
+        c.scenes = std::string(PH_SOURCE_DIR) + "/assets/scenes";
+        return c;
+    }
     eng::MemoryStore store;
-    eng::PhysicsWorld physics{world};
-    eng::TweenSystem tweens{world};
-    eng::input::Input input{world};
-    eng::ui::UiSystem ui{world};
-    eng::ads::LocalAdNetwork ads;
-    eng::platform::NullPlatform platform;
+    eng::Host host{Parts()};
+    eng::World& world = host.world();
+    eng::input::Input& input = *host.input();
+    eng::ui::UiSystem& ui = *host.ui();
+    eng::ads::LocalAdNetwork& ads = *host.ads();
 
-    Game() {
-        game::Preferences::SetStore(&store);
-        world.AddSystem(input, eng::SystemOrder::Input);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
-        auto s = ads.settings();
-        s.autoClose = true;
-        ads.SetSettings(s);
-        ads.Install(world);
-        eng::ads::LocalAdView::Create(world, ads);
-        world.services().Set<eng::platform::Platform>(&platform);
-        world.scenes().AddSource(files);
-    }
-    ~Game() {
-        ads.Uninstall();
-        world.RemoveSystem(ui);
-        world.RemoveSystem(input);
-        game::Preferences::SetStore(nullptr);
-    }
+    Game() { game::Preferences::SetStore(&store); }
+    ~Game() { game::Preferences::SetStore(nullptr); }
     void Frames(int n) { world.StepFrames(n, 1.f / 60.f); }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/ads/local_ad_network.h"
 #include "engine/ads/local_ad_view.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/ui/ui_system.h"
@@ -47,19 +48,19 @@ struct Events {
 TEST(LocalAdViewSdl, RewardedVideoIsWatchedAndClosedWithMouseFingerAndGamepad) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     {
-        eng::World world;
-        eng::input::Input input(world);
-        world.AddSystem(input, eng::SystemOrder::Input);
-        eng::ui::UiSystem ui(world);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
+        // The window's world: the engine host's input, UI and ads, with SDL's devices.
+        eng::HostConfig c;
+        c.input = c.ui = c.ads = true;
+        c.adSettings.rewardedSeconds = 2.0;
+        eng::Host host(c);
+        eng::World& world = host.world();
+        eng::input::Input& input = *host.input();
+        eng::ui::UiSystem& ui = *host.ui();
+        eng::ads::LocalAdNetwork& net = *host.ads();
+        auto& view = *world.FindObjectOfType<eng::ads::LocalAdView>(true);
         eng::input::SdlInput sdl(input);
         input.AddBackend(sdl);
         sdl.SetScreenSize(ui.screenSize());
-        eng::ads::LocalAdSettings s;
-        s.rewardedSeconds = 2.0;
-        eng::ads::LocalAdNetwork net(s);
-        net.Install(world);
-        auto& view = eng::ads::LocalAdView::Create(world, net);
         int rewards = 0, hidden = 0;
         auto r = net.events().rewardedRewardGranted.Add(
             [&](const std::string&, const eng::ads::AdReward&) { ++rewards; });
@@ -111,9 +112,6 @@ TEST(LocalAdViewSdl, RewardedVideoIsWatchedAndClosedWithMouseFingerAndGamepad) {
         }
         EXPECT_EQ(hidden, 6);
         input.RemoveBackend(sdl);
-        world.RemoveSystem(ui);
-        world.RemoveSystem(input);
-        net.Uninstall();
     }
     SDL_Quit();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_controls.h"
 #include "engine/ui/button.h"
@@ -15,29 +16,32 @@
 namespace {
 
 using eng::ads::LocalAdNetwork;
-using eng::ads::LocalAdSettings;
 using eng::ads::LocalAdView;
 
 constexpr float kDt = 1.f / 60.f;
 
-// The window's wiring, headless: input at 0, UI at 10, the ad network before both.
+// The game's world, headless (the engine host): the ad network with its view, the input layer, the
+// UI system.
 class LocalAdViewTest : public ::testing::Test {
 protected:
-    LocalAdViewTest() : input(world), ui(world), net(Settings()) {
-        world.AddSystem(input, eng::SystemOrder::Input);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
-        net.Install(world);
-        view = &LocalAdView::Create(world, net);
+    LocalAdViewTest()
+        : host(Parts()),
+          world(host.world()),
+          input(*host.input()),
+          ui(*host.ui()),
+          net(*host.ads()),
+          view(world.FindObjectOfType<LocalAdView>(true)) {
         rewarded = 0;
         sub = net.events().rewardedRewardGranted.Add(
             [this](const std::string&, const eng::ads::AdReward&) { ++rewarded; });
         net.SetSdkKey("k");
         net.Initialize();
     }
-    static LocalAdSettings Settings() {
-        LocalAdSettings s;
-        s.rewardedSeconds = 3.0;
-        return s;
+    static eng::HostConfig Parts() {
+        eng::HostConfig c;
+        c.input = c.ui = c.ads = true;
+        c.adSettings.rewardedSeconds = 3.0;
+        return c;
     }
     void Run(double s) { world.RunFor(s, kDt); }
     void ShowRewarded() {
@@ -49,11 +53,12 @@ protected:
         ASSERT_TRUE(view->overlayObject()->activeInHierarchy());
     }
 
-    eng::World world;
-    eng::input::Input input;
-    eng::ui::UiSystem ui;
-    LocalAdNetwork net;
-    LocalAdView* view = nullptr;
+    eng::Host host;
+    eng::World& world;
+    eng::input::Input& input;
+    eng::ui::UiSystem& ui;
+    LocalAdNetwork& net;
+    LocalAdView* view;
     int rewarded = 0;
     eng::Subscription sub;
     eng::input::TouchControls touch;

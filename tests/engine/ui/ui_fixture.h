@@ -1,9 +1,10 @@
 #pragma once
-// A world with the input layer and the UI system wired as the application wires them.
+// A world with the input layer and the UI system, built by the engine host as the game's is.
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -14,18 +15,15 @@
 #include "engine/ui/ui_system.h"
 
 struct UiFixture : ::testing::Test {
-    eng::World world;
-    eng::input::Input input{world};
-    eng::ui::UiSystem ui{world};
-
-    UiFixture() {
-        world.AddSystem(input, eng::SystemOrder::Input);
-        world.AddSystem(ui, eng::SystemOrder::Ui);
+    static eng::HostConfig Parts() {
+        eng::HostConfig c;
+        c.input = c.ui = true;
+        return c;
     }
-    ~UiFixture() override {
-        world.RemoveSystem(ui);
-        world.RemoveSystem(input);
-    }
+    eng::Host host{Parts()};
+    eng::World& world = host.world();
+    eng::input::Input& input = *host.input();
+    eng::ui::UiSystem& ui = *host.ui();
 
     eng::GameObject& Canvas(const char* name = "Canvas", int order = 0) {
         auto& o = world.CreateObject(name);

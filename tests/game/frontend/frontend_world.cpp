@@ -8,17 +8,27 @@
 
 namespace fetest {
 
+namespace {
+
+eng::HostConfig Parts() {
+    eng::HostConfig c;
+    c.audio = c.platform = true;
+    c.scenes = std::string(PH_SOURCE_DIR) + "/assets/scenes";
+    return c;
+}
+
+}  // namespace
+
 FrontendWorld::FrontendWorld(eng::MemoryStore* store)
-    : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
+    : host(Parts()),
+      world(host.world()),
+      audio(*host.audio()),
+      platform(*static_cast<eng::platform::NullPlatform*>(host.platform())) {
     game::Preferences::SetStore(store ? store : &ownStore);
     world.services().Set<eng::ads::SplashSdk>(&splash);
-    world.services().Set<eng::platform::Platform>(&platform);
-    world.scenes().AddSource(files_);
-    world.AddSystem(audio, eng::SystemOrder::Audio);
 }
 
 FrontendWorld::~FrontendWorld() {
-    world.RemoveSystem(audio);
     game::Preferences::SetStore(nullptr);
 }
 

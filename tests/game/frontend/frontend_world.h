@@ -8,6 +8,7 @@
 #include "engine/ads/splash.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
@@ -30,11 +31,13 @@ public:
     explicit FrontendWorld(eng::MemoryStore* store = nullptr);
     ~FrontendWorld();
 
-    eng::World world;
-    eng::AudioSystem audio{world};
     eng::MemoryStore ownStore;
     CountingSplash splash;
-    eng::platform::NullPlatform platform;
+    // Audio on the null device, the null platform, the scene files.
+    eng::Host host;
+    eng::World& world;
+    eng::AudioSystem& audio;
+    eng::platform::NullPlatform& platform;
 
     // Loads `name` at once (outside a frame); false with the loader's error in `error()`.
     bool Load(const std::string& name);
@@ -54,9 +57,6 @@ public:
     void Run(double seconds) { world.RunFor(seconds, kFrame); }
     // Runs frames until `active()` is `scene` (false after `limit` seconds).
     bool RunUntilScene(const std::string& scene, double limit = 10.0);
-
-private:
-    eng::scene::FileSceneSource files_;
 };
 
 }  // namespace fetest

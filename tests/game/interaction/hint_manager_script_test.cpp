@@ -85,12 +85,10 @@ TEST(Hints, PanelPausesAndItsButtonsWorkAtTimeScaleZero) {
         LevelWorld w0(Start{.level = level});
         v = Price(w0, level);
     }
-    LevelWorld w(Start{.level = level, .coins = v});
+    LevelWorld w(Start{.level = level, .coins = v, .ui = true});
     ASSERT_TRUE(w.loaded()) << w.error();
-    eng::input::Input input{w.world};
-    eng::ui::UiSystem ui{w.world};
-    w.world.AddSystem(input, eng::SystemOrder::Input);
-    w.world.AddSystem(ui, eng::SystemOrder::Ui);
+    eng::input::Input& input = w.input;
+    eng::ui::UiSystem& ui = *w.host.ui();
     w.RunTo(9.0);  // play has begun: the hint button is shown, under the mission briefing
     ASSERT_TRUE(w.Active("Canvas/Mission"));
     const int timeBefore = game::GameManager::_instance->time;

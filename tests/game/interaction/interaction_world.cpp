@@ -10,14 +10,27 @@
 
 namespace interactiontest {
 
-InteractionWorld::InteractionWorld(int level) {
-    world.AddSystem(input, eng::SystemOrder::Input);  // the input layer latches at FrameBegin
+namespace {
+
+eng::HostConfig Parts() {
+    eng::HostConfig c;
+    c.physics = c.tweens = c.input = true;
+    return c;
+}
+
+}  // namespace
+
+InteractionWorld::InteractionWorld(int level)
+    : host(Parts()),
+      world(host.world()),
+      physics(*host.physics()),
+      tweens(*host.tweens()),
+      input(*host.input()) {
     game::Preferences::SetStore(&store);
     SetLevel(level);
 }
 
 InteractionWorld::~InteractionWorld() {
-    world.RemoveSystem(input);
     game::Preferences::SetStore(nullptr);
 }
 

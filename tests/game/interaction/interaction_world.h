@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/store/memory_store.h"
@@ -21,10 +22,11 @@ constexpr float kDt = 1.f / 60.f;
 
 struct InteractionWorld {
     eng::MemoryStore store;
-    eng::World world;
-    eng::PhysicsWorld physics{world};
-    eng::TweenSystem tweens{world};
-    eng::input::Input input{world};
+    eng::Host host;
+    eng::World& world;
+    eng::PhysicsWorld& physics;
+    eng::TweenSystem& tweens;
+    eng::input::Input& input;
 
     explicit InteractionWorld(int level = 2);
     ~InteractionWorld();

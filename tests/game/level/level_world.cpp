@@ -7,7 +7,24 @@
 
 namespace leveltest {
 
-LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/assets/scenes") {
+namespace {
+
+eng::HostConfig Parts(const Start& s) {
+    eng::HostConfig c;
+    c.physics = c.tweens = c.input = true;
+    c.ui = s.ui;
+    c.scenes = std::string(PH_SOURCE_DIR) + "/assets/scenes";
+    return c;
+}
+
+}  // namespace
+
+LevelWorld::LevelWorld(const Start& s)
+    : host(Parts(s)),
+      world(host.world()),
+      physics(*host.physics()),
+      tweens(*host.tweens()),
+      input(*host.input()) {
     game::Preferences::SetStore(&store);
     game::Preferences& p = game::Preferences::Instance();
     p.SetLevel(s.level);
@@ -17,9 +34,7 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
     // A player who has seen the first play's controls card (it would lie over every panel).
     store.SetInt(game::ControlsCard::kSeenKey, 1);
 
-    world.AddSystem(input, eng::SystemOrder::Input);
     world.services().Set<eng::ads::MediationSdk>(&ads);
-    world.scenes().AddSource(files_);
     world.scenes().RegisterBuilder("Load", [](eng::World&) {});
     world.scenes().RegisterBuilder("MainMenu", [](eng::World&) {});
 
@@ -36,7 +51,6 @@ LevelWorld::LevelWorld(const Start& s) : files_(std::string(PH_SOURCE_DIR) + "/a
 }
 
 LevelWorld::~LevelWorld() {
-    world.RemoveSystem(input);
     game::Preferences::SetStore(nullptr);
 }
 

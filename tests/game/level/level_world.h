@@ -7,6 +7,7 @@
 
 #include "engine/ads/mediation.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_loader.h"
@@ -49,6 +50,8 @@ struct Start {
     int levelUnlock = 1;
     int coins = 0;
     bool rewardedReady = false;
+    // The UI system too (pointer clicks and navigation through the input layer).
+    bool ui = false;
 };
 
 class LevelWorld {
@@ -56,13 +59,15 @@ public:
     explicit LevelWorld(const Start& s);
     ~LevelWorld();
 
-    eng::World world;
     eng::MemoryStore store;
     ScriptedMediation ads;
-    // The engine systems a level runs on: colliders and ray casts, door tweens, the input layer.
-    eng::PhysicsWorld physics{world};
-    eng::TweenSystem tweens{world};
-    eng::input::Input input{world};
+    // The engine systems a level runs on (colliders and ray casts, door tweens, the input layer,
+    // the UI system when asked), and the level's scene files.
+    eng::Host host;
+    eng::World& world;
+    eng::PhysicsWorld& physics;
+    eng::TweenSystem& tweens;
+    eng::input::Input& input;
 
     bool loaded() const { return loaded_; }
     const std::string& error() const { return error_; }
@@ -93,7 +98,6 @@ public:
     static constexpr float kFrame = 1.f / 60.f;
 
 private:
-    eng::scene::FileSceneSource files_;
     bool loaded_ = false;
     std::string error_;
     double t0_ = 0.0;

@@ -6,7 +6,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/paths.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/http.h"
 #include "engine/platform/platform.h"
@@ -44,24 +46,52 @@ uint32_t ColourOf(int i) {
     return 0x10203000u + static_cast<uint32_t>(i) * 0x11000000u + 0xffu;
 }
 
+// The icon's world (the engine host): downloads through `http` and a recording platform.
+struct IconWorld {
+    static eng::HostConfig Parts(eng::Paths* paths) {
+        eng::HostConfig c;
+        c.downloads = c.platform = true;
+        c.paths = paths;
+        return c;
+    }
+    static eng::HostDevices Devices(std::unique_ptr<eng::net::Transport> http) {
+        eng::HostDevices d;
+        d.http = std::move(http);
+        d.platform = std::make_unique<eng::platform::NullPlatform>(Info());
+        return d;
+    }
+    IconWorld(std::unique_ptr<eng::net::Transport> http, eng::Paths* paths = nullptr)
+        : engine(Parts(paths), Devices(std::move(http))),
+          world(engine.world()),
+          dl(*engine.downloads()),
+          host(*static_cast<eng::platform::NullPlatform*>(engine.platform())) {}
+    eng::Host engine;
+    eng::World& world;
+    eng::net::Downloader& dl;
+    eng::platform::NullPlatform& host;
+};
+
+// Shipped assets only: every web address fails at once.
+struct OfflineWorld : IconWorld {
+    OfflineWorld() : IconWorld(std::make_unique<eng::net::NullTransport>(), &paths) {}
+    static inline eng::Paths paths{.assets = PH_SOURCE_DIR "/assets"};
+};
+
 struct PromoIconTest : ::testing::Test {
     test::LoopbackServer server;
-    eng::net::Downloader dl{std::make_unique<eng::net::CurlTransport>()};
-    eng::platform::NullPlatform host{Info()};
-    eng::World world;
+    IconWorld icons{std::make_unique<eng::net::CurlTransport>()};
+    eng::World& world = icons.world;
+    eng::net::Downloader& dl = icons.dl;
+    eng::platform::NullPlatform& host = icons.host;
 
     void SetUp() override {
         PromoIcon::pickGame = 0;
         dl.defaults().connectTimeout = 1.0;
         dl.defaults().totalTimeout = 0.3;
         dl.defaults().lowSpeedSeconds = 1;
-        world.AddSystem(dl, eng::SystemOrder::Downloads);
-        world.services().Set<eng::net::Downloader>(&dl);
-        world.services().Set<eng::platform::Platform>(&host);
         for (int i = 1; i <= 5; ++i)
             server.Serve("/t" + std::to_string(i) + ".png", test::SolidPng(8, 8, ColourOf(i)));
     }
-    void TearDown() override { world.RemoveSystem(dl); }
 
     std::string Feed(std::optional<int> count, const std::vector<Entry>& entries) {
         std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n";
@@ -322,20 +352,14 @@ TEST_F(PromoIconTest, DestroyingTheIconCancelsItsDownloads) {
 
 TEST(PromoIconOffline, ShippedFeedWorksWithoutANetwork) {
     PromoIcon::pickGame = 0;
-    eng::World world;
-    eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
-    dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
-    eng::platform::NullPlatform host(Info());
-    world.AddSystem(dl, eng::SystemOrder::Downloads);
-    world.services().Set<eng::net::Downloader>(&dl);
-    world.services().Set<eng::platform::Platform>(&host);
+    OfflineWorld w;
+    eng::World& world = w.world;
     auto& icon = world.CreateObject("promo").AddComponent<PromoIcon>();
     for (int i = 0; i < 10 && !icon.visible(); ++i) world.Frame(1.f / 60.f);
     ASSERT_TRUE(icon.visible());
     EXPECT_FALSE(icon.shownName().empty());
     EXPECT_FALSE(icon.thumbnail().empty());
     EXPECT_TRUE(eng::net::Downloader::IsWebAddress(icon.currentLink()));
-    world.RemoveSystem(dl);
 }
 
 }  // namespace
@@ -344,13 +368,9 @@ namespace {
 
 TEST(PromoIconTemplate, LoadsFromTheSceneLibraryAndShowsTheShippedFeed) {
     PromoIcon::pickGame = 0;
-    eng::World world;
-    eng::net::Downloader dl(std::make_unique<eng::net::NullTransport>());
-    dl.SetAssetRoot(PH_SOURCE_DIR "/assets");
-    eng::platform::NullPlatform host(Info());
-    world.AddSystem(dl, eng::SystemOrder::Downloads);
-    world.services().Set<eng::net::Downloader>(&dl);
-    world.services().Set<eng::platform::Platform>(&host);
+    OfflineWorld w;
+    eng::World& world = w.world;
+    eng::platform::NullPlatform& host = w.host;
     std::vector<eng::scene::Problem> problems;
     auto scene = eng::scene::PrepareSceneText(
         R"({ "uses": ["promo"], "objects": [ { "name": "Canvas", "components": { "Canvas": {} },
@@ -376,7 +396,6 @@ TEST(PromoIconTemplate, LoadsFromTheSceneLibraryAndShowsTheShippedFeed) {
     EXPECT_EQ(host.opened(), std::vector<std::string>{"https://games.example.org/garden-gnome-heist"});
     for (int i = 0; i < 10 && !icon->visible(); ++i) world.Frame(1.f / 60.f);
     EXPECT_EQ(icon->gameName->text, "Driveway Racer");
-    world.RemoveSystem(dl);
 }
 
 }  // namespace
