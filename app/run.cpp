@@ -76,7 +76,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         config.seed = *opts.seed;
     else if (!windowed)
         config.seed = kHeadlessSeed;
-    // The devices: in a window the SDL_mixer sound device (muted if none opens; it opens on a
+    // The devices: in a window the SDL sound device (muted if none opens; it opens on a
     // worker once SDL's video is up, DeferredAudioDevice), the web through curl, addresses opened
     // in the desktop's browser. Headless every one is the null device: shipped assets only
     // ("asset://"), so headless runs and the bot stay deterministic and offline.

@@ -1,5 +1,5 @@
 #pragma once
-// The sound device behind the audio system: the SDL_mixer backend (mixer_audio_device.h), or the
+// The sound device behind the audio system: the SDL device (mixer_audio_device.h), or the
 // null device (headless, and the mute fallback when no device opens). Voices are numbered by the
 // device; 0 is no voice.
 #include <cstdint>

@@ -1,115 +1,78 @@
 #include "engine/audio/mixer_audio_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
+#include "engine/audio/voice_mixer.h"
 #include "engine/core/log.h"
 
 namespace eng {
 
 namespace {
 
-constexpr int kChannels = 32;
-
 class MixerAudioDevice : public AudioDevice {
 public:
-    MixerAudioDevice(int freq, Uint16 format, int channels, bool audible)
-        : freq_(freq), format_(format), channels_(channels), audible_(audible), owner_(kChannels, 0) {
-        Mix_AllocateChannels(kChannels);
-    }
+    MixerAudioDevice(int freq, int channels, bool audible) : mixer_(freq, channels), audible_(audible) {}
     ~MixerAudioDevice() override {
-        Mix_HaltChannel(-1);
-        for (auto& [k, c] : chunks_) Mix_FreeChunk(c.chunk);
-        Mix_CloseAudio();
+        if (dev_) SDL_CloseAudioDevice(dev_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    // Starts the callback; false (with SDL's error) when the device does not open.
+    bool Open() {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &MixerAudioDevice::Fill;
+        want.userdata = this;
+        dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!dev_) return false;
+        SDL_PauseAudioDevice(dev_, 0);
+        return true;
     }
 
     uint32_t Play(const std::shared_ptr<const AudioSamples>& s, float volume, bool loop) override {
-        Mix_Chunk* chunk = ChunkFor(s);
-        if (!chunk) return 0;
-        const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (ch < 0 || ch >= kChannels) return 0;  // every channel busy
-        const uint32_t id = next_++;
-        owner_[size_t(ch)] = id;
-        Mix_Volume(ch, VolumeOf(volume));
-        if (paused_) Mix_Pause(ch);
-        return id;
+        Lock l(dev_);
+        return mixer_.Play(s, volume, loop);
     }
     void Stop(uint32_t v) override {
-        if (const int ch = ChannelOf(v); ch >= 0) {
-            Mix_HaltChannel(ch);
-            owner_[size_t(ch)] = 0;
-        }
+        Lock l(dev_);
+        mixer_.Stop(v);
     }
     void SetVolume(uint32_t v, float volume) override {
-        if (const int ch = ChannelOf(v); ch >= 0) Mix_Volume(ch, VolumeOf(volume));
+        Lock l(dev_);
+        mixer_.SetVolume(v, volume);
     }
-    bool IsPlaying(uint32_t v) const override { return ChannelOf(v) >= 0; }
+    bool IsPlaying(uint32_t v) const override {
+        Lock l(dev_);
+        return mixer_.IsPlaying(v);
+    }
     void SetPaused(bool p) override {
-        if (p == paused_) return;
-        paused_ = p;
-        if (p)
-            Mix_Pause(-1);
-        else
-            Mix_Resume(-1);
+        Lock l(dev_);
+        mixer_.SetPaused(p);
     }
     bool audible() const override { return audible_; }
 
 private:
-    static int VolumeOf(float v) { return int(glm::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
-
-    // The channel still playing voice `v` (a finished channel may have been reused).
-    int ChannelOf(uint32_t v) const {
-        if (!v) return -1;
-        for (int ch = 0; ch < kChannels; ++ch)
-            if (owner_[size_t(ch)] == v) return Mix_Playing(ch) ? ch : -1;
-        return -1;
-    }
-
-    Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioSamples>& s) {
-        if (!s || s->pcm.empty()) return nullptr;
-        if (auto it = chunks_.find(s.get()); it != chunks_.end()) return it->second.chunk;
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, s->sampleRate, format_, Uint8(channels_), freq_) < 0) {
-            log::Warn("audio: cannot convert a clip: {}", SDL_GetError());
-            return nullptr;
+    struct Lock {
+        SDL_AudioDeviceID d;
+        explicit Lock(SDL_AudioDeviceID id) : d(id) {
+            if (d) SDL_LockAudioDevice(d);
         }
-        const size_t bytes = s->pcm.size() * sizeof(int16_t);
-        cvt.len = int(bytes);
-        Uint8* buf = static_cast<Uint8*>(SDL_malloc(bytes * size_t(cvt.len_mult) + 16));
-        if (!buf) return nullptr;
-        std::memcpy(buf, s->pcm.data(), bytes);
-        cvt.buf = buf;
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-            SDL_free(buf);
-            return nullptr;
+        ~Lock() {
+            if (d) SDL_UnlockAudioDevice(d);
         }
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf, Uint32(cvt.needed ? cvt.len_cvt : cvt.len));
-        if (!chunk) {
-            SDL_free(buf);
-            return nullptr;
-        }
-        chunk->allocated = 1;  // Mix_FreeChunk frees the buffer too
-        chunks_[s.get()] = Cached{s, chunk};
-        return chunk;
-    }
-
-    struct Cached {
-        std::shared_ptr<const AudioSamples> keep;
-        Mix_Chunk* chunk;
     };
-    int freq_;
-    Uint16 format_;
-    int channels_;
+    static void SDLCALL Fill(void* self, Uint8* stream, int len) {
+        auto* d = static_cast<MixerAudioDevice*>(self);
+        d->mixer_.Mix(reinterpret_cast<int16_t*>(stream), size_t(len) / (sizeof(int16_t) * 2));
+    }
+
+    VoiceMixer mixer_;
     bool audible_;
-    bool paused_ = false;
-    uint32_t next_ = 1;
-    std::vector<uint32_t> owner_;
-    std::unordered_map<const AudioSamples*, Cached> chunks_;
+    SDL_AudioDeviceID dev_ = 0;
 };
 
 }  // namespace
@@ -119,18 +82,16 @@ std::unique_ptr<AudioDevice> MakeMixerAudioDevice() {
         log::Warn("audio: no audio subsystem ({}); the game runs muted", SDL_GetError());
         return MakeNullAudioDevice();
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Warn("audio: no audio device opens ({}); the game runs muted", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return MakeNullAudioDevice();
-    }
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool audible = !(driver && std::strcmp(driver, "dummy") == 0);
-    log::Info("audio: {} Hz, {} channels, driver {}", freq, channels, driver ? driver : "?");
-    return std::make_unique<MixerAudioDevice>(freq, format, channels, audible);
+    auto dev = std::make_unique<MixerAudioDevice>(44100, 2, audible);
+    if (!dev->Open()) {
+        log::Warn("audio: no audio device opens ({}); the game runs muted", SDL_GetError());
+        dev.reset();  // its destructor quits the audio subsystem
+        return MakeNullAudioDevice();
+    }
+    log::Info("audio: 44100 Hz, 2 channels, 16-bit, driver {}", driver ? driver : "?");
+    return dev;
 }
 
 }  // namespace eng
