@@ -3,6 +3,7 @@
 #include "engine/ads/local_ad_network.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -32,6 +33,8 @@ const char* HelpText() {
            "  --frames N         stop after N frames\n"
            "  --ads MODE         local ad network: fill, nofill, fail:N, nodisplay (default fill)\n"
            "  --frame-log FILE   write each frame's time (milliseconds) to FILE, one line per frame\n"
+           "  --render-scale S   draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
+           "                     at the full one; default auto: lowered while frames run slow\n"
            "  --help             show this help\n"
            "\n"
            "Controls (keyboard and mouse / gamepad):\n"
@@ -128,6 +131,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("a file name");
             if (!v) return std::nullopt;
             o.frameLog = v;
+        } else if (a == "--render-scale") {
+            const char* v = value("a scale from 0.25 to 1, or auto");
+            if (!v) return std::nullopt;
+            if (std::string_view(v) == "auto") {
+                o.renderScale = 0.f;
+            } else {
+                char* end = nullptr;
+                const double s = std::strtod(v, &end);
+                if (end == v || *end != '\0' || !(s >= 0.25 && s <= 1.0)) {
+                    error = std::string("--render-scale: expected a scale from 0.25 to 1, or auto, got ") + v;
+                    return std::nullopt;
+                }
+                o.renderScale = static_cast<float>(s);
+            }
         } else if (a == "--seeds") {
             const char* v = value("a range like 1-20");
             if (!v) return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     int jobs = 4;                      // --jobs N (verify-levels: runs at once)
     std::string ads;                   // --ads MODE (local ad network fill mode)
     std::string frameLog;              // --frame-log FILE (one line per frame, see app/frame_log.h)
+    float renderScale = 0.f;           // --render-scale S (0.25..1; 0: auto, see app/window_loop.h)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

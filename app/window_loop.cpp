@@ -30,6 +30,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/resolution_scaler.h"
 #include "engine/render/window.h"
 #include "engine/ui/imgui/ui_imgui.h"
 #include "engine/ui/ui_system.h"
@@ -88,7 +89,8 @@ struct FrameTimes {
     }
 };
 
-void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes& ft, bool vsync) {
+void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes& ft, bool vsync,
+                 float resolutionScale) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -103,8 +105,8 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
         ImGui::Text("draws %d   triangles %d   static batches %d", st.drawCalls, st.triangles,
                     st.staticBatches);
         ImGui::Text("cameras %d   particles %d", st.cameras, st.particles);
-        ImGui::Text("time %.1f s   scale %.2f   vsync %s", world.time().time, world.time().timeScale,
-                    vsync ? "on" : "off");
+        ImGui::Text("time %.1f s   scale %.2f   vsync %s   3D at %.0f%%", world.time().time,
+                    world.time().timeScale, vsync ? "on" : "off", resolutionScale * 100.f);
     }
     ImGui::End();
 }
@@ -184,6 +186,11 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     FocusPause focusPause;
     std::string pendingShot;
     FrameTimes times;
+    // The 3D scale: fixed by --render-scale; else held to the frame budget in real-time play, and
+    // 1 in fixed-step runs (screenshots compare exactly).
+    eng::ResolutionScaler scaler;
+    const bool autoScale = opts.renderScale <= 0.f && !fixedStep;
+    renderer->SetResolutionScale(opts.renderScale > 0.f ? opts.renderScale : 1.f);
     int frame = 0;
     auto last = Clock::now();
     exitCode = 0;
@@ -259,7 +266,8 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
                             textures->Lookups(world));
         // The virtual joystick over the game's UI while a finger holds it.
         if (sdlInput) eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());
-        if (overlay) DrawOverlay(world, renderer->stats(), times, window->vsync());
+        if (overlay)
+            DrawOverlay(world, renderer->stats(), times, window->vsync(), renderer->resolutionScale());
         ImGui::Render();
         glViewport(0, 0, w, h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -284,6 +292,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
             f.worldMs = Millis(worldStart, renderStart);
             f.drawMs = Millis(renderStart, swapStart);
             f.swapMs = Millis(swapStart, swapEnd);
+            f.scale = renderer->resolutionScale();
             f.scene = &world.scenes().activeSceneName();
             frameLog->Write(f);
         }
@@ -304,6 +313,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
                   std::chrono::duration<float, std::milli>(renderStart - frameStart).count());
+        if (autoScale) renderer->SetResolutionScale(scaler.Add(Millis(frameStart, swapEnd)));
         if (done || world.quitRequested()) break;
         if (!fixedStep) {
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(

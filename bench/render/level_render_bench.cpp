@@ -6,6 +6,8 @@
 // Runs on SDL's offscreen driver with LIBGL_ALWAYS_SOFTWARE=1 and LP_NUM_THREADS=2 unless set;
 // the scenes come from $PH_ASSETS/scenes (default: the source tree's assets), so two builds can be
 // compared on the same scenes, or one build on two versions of the assets.
+// The second argument, the 3D resolution scale in percent, draws the scene smaller and stretches
+// it over the window as the game does at that scale (--benchmark_filter='level:1/scale:50').
 // Counters: median_ms, p99_ms, draws, triangles, particles of the last frame.
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,7 @@ void BM_LevelSceneFrame(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
     }
+    renderer->SetResolutionScale(static_cast<float>(state.range(1)) / 100.f);
     eng::MemoryStore store;
     game::Preferences::SetStore(&store);
     game::Preferences::Instance().SetLevel(level);
@@ -111,6 +114,11 @@ void BM_LevelSceneFrame(benchmark::State& state) {
     }
     game::Preferences::SetStore(nullptr);
 }
-BENCHMARK(BM_LevelSceneFrame)->DenseRange(1, 10)->Iterations(600)->Unit(benchmark::kMillisecond);
+// Arguments: the level, and the 3D resolution scale in percent (100: the full 1280x720).
+BENCHMARK(BM_LevelSceneFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), {100, 50}})
+    ->ArgNames({"level", "scale"})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

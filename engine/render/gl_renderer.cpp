@@ -275,6 +275,14 @@ struct GlRenderer::Impl {
         return ++next;
     }();
 
+    // The screen cameras' picture at a resolution scale under 1, stretched onto the screen after
+    // them (texture filtering smooths it).
+    struct ScaledScreen {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    } scaled;
+    float scale = 1.f;
+
     // frame state
     Vec3 camPos{0.f};
     Mat4 viewProj{1.f};
@@ -296,6 +304,7 @@ struct GlRenderer::Impl {
         if (dynEbo) glDeleteBuffers(1, &dynEbo);
         if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
         if (whiteTex) glDeleteTextures(1, &whiteTex);
+        FreeScaled();
         for (auto& p : progs)
             if (p.id) glDeleteProgram(p.id);
         if (spriteProg) glDeleteProgram(spriteProg);
@@ -911,6 +920,44 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    void FreeScaled() {
+        if (scaled.fbo) glDeleteFramebuffers(1, &scaled.fbo);
+        if (scaled.color) glDeleteTextures(1, &scaled.color);
+        if (scaled.depth) glDeleteRenderbuffers(1, &scaled.depth);
+        scaled = {};
+    }
+
+    // Binds the scaled screen of `w` x `h` (made, or made again at a new size); false when the
+    // driver cannot make it (the caller draws to the screen at full size).
+    bool BindScaled(int w, int h) {
+        if (scaled.fbo && (scaled.w != w || scaled.h != h)) FreeScaled();
+        if (!scaled.fbo) {
+            scaled.w = w;
+            scaled.h = h;
+            glGenFramebuffers(1, &scaled.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
+            glGenTextures(1, &scaled.color);
+            glBindTexture(GL_TEXTURE_2D, scaled.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
+            glGenRenderbuffers(1, &scaled.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::Warn("scaled screen {}x{} is incomplete; drawing at the full size", w, h);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                FreeScaled();
+                scale = 1.f;
+                return false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
+        return true;
+    }
+
     bool BindTarget(RenderTarget& t) {
         if (t.gpuOwner_ != generation) {
             t.fbo_ = t.colorTex_ = t.depthRb_ = 0;
@@ -965,6 +1012,14 @@ const RenderStats& GlRenderer::stats() const {
     return impl_->stats;
 }
 
+void GlRenderer::SetResolutionScale(float scale) {
+    impl_->scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.f) : 1.f;
+}
+
+float GlRenderer::resolutionScale() const {
+    return impl_->scale;
+}
+
 void GlRenderer::Render(World& world, int width, int height) {
     Impl& im = *impl_;
     im.stats = {};
@@ -987,17 +1042,31 @@ void GlRenderer::Render(World& world, int width, int height) {
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
-    bool drewScreen = false;
+    bool drewScreen = false, drewScaled = false;
+    // the screen cameras' picture size at the resolution scale
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * im.scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * im.scale)));
+    const bool scaled = im.scale < 1.f && (sw < width || sh < height);
     for (Camera* c : cams) {
         if (const auto& t = c->targetTexture()) {
             if (!im.BindTarget(*t)) continue;
             im.DrawCamera(*rs, *c, t->width(), t->height());
             ++t->framesDrawn_;
+        } else if (scaled && im.BindScaled(sw, sh)) {
+            im.DrawCamera(*rs, *c, sw, sh);
+            drewScreen = drewScaled = true;
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             im.DrawCamera(*rs, *c, width, height);
             drewScreen = true;
         }
+    }
+    if (drewScaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.scaled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else if (!scaled && im.scaled.fbo) {
+        im.FreeScaled();  // back at the full size: its memory goes
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!drewScreen) {

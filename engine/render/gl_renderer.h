@@ -20,6 +20,8 @@ public:
     std::vector<uint8_t> ReadScreen(int width, int height) override;
     std::vector<uint8_t> ReadTarget(const RenderTarget& target) override;
     const RenderStats& stats() const override;
+    void SetResolutionScale(float scale) override;
+    float resolutionScale() const override;
 
     struct Impl;
 

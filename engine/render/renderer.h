@@ -30,6 +30,11 @@ public:
     virtual std::vector<uint8_t> ReadScreen(int width, int height) = 0;
     virtual std::vector<uint8_t> ReadTarget(const RenderTarget& target) = 0;
     virtual const RenderStats& stats() const = 0;
+    // The scale (0.25..1) the screen cameras draw at: under 1 they draw a smaller picture that
+    // is stretched over the screen, and what is drawn after Render (the UI, DrawOverlayFades)
+    // stays at the full size. Renderers that cannot scale keep 1.
+    virtual void SetResolutionScale(float /*scale*/) {}
+    virtual float resolutionScale() const { return 1.f; }
 };
 
 // Draws nothing; counts what it would draw.

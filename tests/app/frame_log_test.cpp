@@ -68,5 +68,28 @@ TEST(FrameLog, OptionNeedsAFileName) {
     }
 }
 
+TEST(RenderScaleOption, TakesAutoOrAScaleFromAQuarterToOne) {
+    struct Case {
+        const char* value;
+        bool ok;
+        float scale;  // 0: auto
+    };
+    for (const Case& c :
+         {Case{"auto", true, 0.f}, Case{"1", true, 1.f}, Case{"0.25", true, 0.25f}, Case{"0.6", true, 0.6f},
+          Case{"0.2", false, 0.f}, Case{"1.5", false, 0.f}, Case{"0", false, 0.f}, Case{"half", false, 0.f},
+          Case{"0.5x", false, 0.f}, Case{"nan", false, 0.f}}) {
+        std::vector<char*> argv{const_cast<char*>("prankhouse"), const_cast<char*>("--render-scale"),
+                                const_cast<char*>(c.value)};
+        std::string err;
+        const auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), err);
+        ASSERT_EQ(o.has_value(), c.ok) << c.value << ": " << err;
+        if (o) {
+            EXPECT_FLOAT_EQ(o->renderScale, c.scale) << c.value;
+        } else {
+            EXPECT_NE(err.find("--render-scale"), std::string::npos) << err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app

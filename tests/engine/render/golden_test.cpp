@@ -118,6 +118,50 @@ TEST_F(GlFixture, StaticReachLeavesOutFarCellsButNotWalls) {
     EXPECT_EQ(renderer->stats().triangles, 2 * 12);  // the far box goes, the wall stays
 }
 
+// Under a resolution scale the screen cameras draw a smaller picture that covers the whole screen
+// (stretched, not in a corner), and back at 1 the screen is drawn at its own size again.
+TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& root = world.CreateObject("Room");
+    // a red box in the middle of a blue background
+    models::Part(world, root, "Box", "Box", {0.f, 0.f, 4.f}, Vec3(2.f), {0.9f, 0.1f, 0.1f, 1.f});
+    GameObject& c = world.CreateObject("Camera");
+    auto& cam = c.AddComponent<Camera>();
+    cam.clearColor = {0.1f, 0.2f, 0.9f, 1.f};
+    world.EndBuild();
+    world.StepFrames(1);
+    auto draw = [&](float scale) {
+        renderer->SetResolutionScale(scale);
+        renderer->Render(world, 64, 64);
+        Image im;
+        im.width = im.height = 64;
+        im.rgba = renderer->ReadScreen(64, 64);
+        return im;
+    };
+    const Image full = draw(1.f);
+    const Image half = draw(0.5f);
+    EXPECT_FLOAT_EQ(renderer->resolutionScale(), 0.5f);
+    auto px = [](const Image& im, int x, int y) { return &im.rgba[(static_cast<size_t>(y) * 64 + x) * 4]; };
+    for (const Image* im : {&full, &half}) {
+        EXPECT_GT(px(*im, 32, 32)[0], 150) << "the box in the middle";
+        EXPECT_LT(px(*im, 32, 32)[2], 100);
+        for (auto [x, y] : {std::pair{1, 1}, {62, 1}, {1, 62}, {62, 62}})
+            EXPECT_GT(px(*im, x, y)[2], 150) << "the background in every corner " << x << "," << y;
+    }
+    const ImageDiff d = CompareImages(half, full, 80);
+    EXPECT_LE(d.fractionOver, 0.1) << "only the box's edges differ";
+    const Image again = draw(1.f);
+    EXPECT_EQ(again.rgba, full.rgba);
+    // out-of-range scales are held to 0.25..1
+    renderer->SetResolutionScale(0.f);
+    EXPECT_FLOAT_EQ(renderer->resolutionScale(), 0.25f);
+    renderer->SetResolutionScale(3.f);
+    EXPECT_FLOAT_EQ(renderer->resolutionScale(), 1.f);
+}
+
 TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     RenderScene rs;
     World world;

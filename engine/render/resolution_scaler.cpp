@@ -1,0 +1,48 @@
+#include "engine/render/resolution_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+ResolutionScaler::ResolutionScaler(const Settings& s) : s_(s) {
+    s_.minScale = std::clamp(s_.minScale, 0.1f, 1.f);
+    s_.maxScale = std::clamp(s_.maxScale, s_.minScale, 1.f);
+    s_.step = std::max(s_.step, 0.01f);
+    s_.window = std::max(s_.window, 1);
+    scale_ = s_.maxScale;
+    frames_.reserve(static_cast<size_t>(s_.window));
+}
+
+float ResolutionScaler::Snap(float v) const {
+    const float snapped = std::round(v / s_.step) * s_.step;
+    return std::clamp(snapped, s_.minScale, s_.maxScale);
+}
+
+float ResolutionScaler::Add(double frameMs) {
+    if (!std::isfinite(frameMs) || frameMs < 0.0) return scale_;  // a clock hiccup says nothing
+    frames_.push_back(frameMs);
+    if (static_cast<int>(frames_.size()) < s_.window) return scale_;
+    std::sort(frames_.begin(), frames_.end());
+    const size_t n = frames_.size();
+    const double median = frames_[(n - 1) / 2];
+    const double slow = frames_[std::min(n - 1, static_cast<size_t>(0.9 * static_cast<double>(n - 1) + 0.5))];
+    frames_.clear();
+    const double over = std::max(median / s_.medianBudgetMs, slow / s_.slowBudgetMs);
+    if (over > 1.0) {
+        quiet_ = 0;
+        // pixels go with the square of the scale
+        const float wanted = scale_ * static_cast<float>(std::sqrt(1.0 / over));
+        scale_ = std::max(s_.minScale, std::min(Snap(wanted), Snap(scale_ - s_.step)));
+    } else if (over < s_.raiseBelow) {
+        if (++quiet_ >= s_.raiseAfter) {
+            quiet_ = 0;
+            scale_ = Snap(scale_ + s_.step);
+        }
+    } else {
+        quiet_ = 0;
+    }
+    return scale_;
+}
+
+}  // namespace eng
