@@ -117,12 +117,31 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     };
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0;
+    // In a window the first scene is prepared on the loader's worker while the window and its GL
+    // context open, and built just before the first frame (finishFirstLoad); headless at once.
+    std::shared_ptr<eng::AsyncOperation> firstLoad;
+    auto loadFirst = [&](const std::string& name) {
+        if (!windowed) {
+            world.scenes().LoadScene(name);
+            return;
+        }
+        firstLoad = world.scenes().LoadSceneAsync(name);
+        firstLoad->allowSceneActivation = false;
+    };
+    auto finishFirstLoad = [&] {
+        if (!firstLoad) return;
+        const auto op = std::move(firstLoad);
+        while (!op->failed() && op->progress() < 0.9f)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The prepared scene is taken over (a failed one is reported at the end of the first frame).
+        if (!op->failed()) world.scenes().LoadScene(op->sceneName());
+    };
     if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
         // --level N: straight into that level (stored as the level being played, as a choice would).
         game::Preferences::Instance().SetLevel(opts.level);
-        if (!demoLoadsLevel) world.scenes().LoadScene(game::kLevelScene);
+        if (!demoLoadsLevel) loadFirst(game::kLevelScene);
     } else {
-        world.scenes().LoadScene(game::kFirstScene);
+        loadFirst(game::kFirstScene);
     }
     if (windowed) {
         int rc = 0;
@@ -134,7 +153,9 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             if (opts.level == 0) watched->SetMenuLevel(1);
             world.AddSystem(*watched, eng::SystemOrder::Driver);
         }
-        const bool ran = RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr, deferredSound);
+        const bool ran =
+            RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr, deferredSound, finishFirstLoad);
+        finishFirstLoad();  // no window: the headless demo starts from it
         if (watched) {
             world.RemoveSystem(*watched);
             if (ran) std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());

@@ -114,7 +114,7 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 }  // namespace
 
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog,
-               eng::DeferredAudioDevice* sound) {
+               eng::DeferredAudioDevice* sound, const std::function<void()>& beforeFirstFrame) {
     const auto t0 = Clock::now();
     // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
     // is plain CPU work that touches nothing else (it was the largest part of the start-up).
@@ -182,6 +182,9 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
 
     const bool fixedStep = opts.frames > 0;
     const double capSeconds = 1.0 / 60.0;
+    const auto tUi = Clock::now();
+    if (beforeFirstFrame) beforeFirstFrame();
+    const auto tScene = Clock::now();
     bool running = true, focused = true, minimized = false, overlay = false, firstFrame = true;
     FocusPause focusPause;
     std::string pendingShot;
@@ -303,11 +306,10 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
             eng::log::Info(
                 "first frame drawn {:.0f} ms after the start, {:.0f} ms after the window was asked for "
                 "(window "
-                "{:.0f}, renderer {:.0f}, ui set-up {:.0f}, world frame {:.0f}, scene drawn {:.0f}, UI and "
-                "swap "
-                "{:.0f})",
+                "{:.0f}, renderer {:.0f}, ui set-up {:.0f}, first scene built {:.0f}, world frame {:.0f}, "
+                "scene drawn {:.0f}, UI and swap {:.0f})",
                 ms(kProcessStart, Clock::now()), ms(t0, Clock::now()), ms(t0, tWindow),
-                ms(tWindow, tRenderer), ms(tRenderer, frameStart), ms(frameStart, renderStart),
+                ms(tWindow, tRenderer), ms(tRenderer, tUi), ms(tUi, tScene), ms(frameStart, renderStart),
                 ms(renderStart, renderEnd), ms(renderEnd, Clock::now()));
             firstFrame = false;
         }

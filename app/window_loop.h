@@ -10,6 +10,7 @@
 // frame advances the world by exactly 1/60 s and runs uncapped (repeatable screenshots).
 // While the window is unfocused or minimised the world is not stepped and the sound device is
 // paused (focus_pause.h); both resume when focus returns.
+#include <functional>
 #include "app/options.h"
 
 namespace eng {
@@ -24,8 +25,9 @@ class FrameLog;
 // Opens the window and runs until it is closed (or --frames are done). Returns false, with the
 // reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
 // `frameLog`: each drawn frame's times are written there (--frame-log). `sound`: opened once
-// SDL's video is up, finished before SDL quits.
+// SDL's video is up, finished before SDL quits. `beforeFirstFrame`: called once the window and
+// its GL context are up, before the first frame (the first scene is prepared meanwhile).
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog = nullptr,
-               eng::DeferredAudioDevice* sound = nullptr);
+               eng::DeferredAudioDevice* sound = nullptr, const std::function<void()>& beforeFirstFrame = {});
 
 }  // namespace app

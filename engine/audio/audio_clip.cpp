@@ -44,6 +44,8 @@ std::shared_ptr<const AudioSamples> ClipLibrary::Find(std::string_view name) {
 }
 
 void ClipLibrary::PrepareAll() {
+    // The music first: the first scene plays it, and it takes longest to make.
+    Find("music");
     for (const std::string& n : SynthesizedClipNames()) Find(n);
 }
 

@@ -65,7 +65,23 @@ AudioSamples Music(int rate) {
     const float seconds = kBars * 4 * kBeat;
     AudioSamples s;
     s.sampleRate = rate;
-    std::vector<float> mix(size_t(seconds * float(rate)), 0.f);
+    const size_t total = size_t(seconds * float(rate));
+    s.pcm.resize(total);
+    // The notes are mixed in floats over a window from `base` that holds the bar being written
+    // and the tails reaching out of it; a bar's samples are final once the next bar begins, as no
+    // note starts before its bar. (A mix of the whole tune would hold 3.5 MB at once.)
+    std::vector<float> mix;
+    size_t base = 0;
+    auto reach = [&](size_t end) {  // the window holds samples up to `end` (exclusive)
+        if (end > base + mix.size()) mix.resize(end - base, 0.f);
+    };
+    auto flush = [&](size_t upTo) {
+        const size_t done = std::min(upTo, base + mix.size());
+        for (size_t i = base; i < upTo; ++i)
+            s.pcm[i] = int16_t(std::clamp(i < done ? mix[i - base] : 0.f, -1.f, 1.f) * 32767.f);
+        mix.erase(mix.begin(), mix.begin() + static_cast<std::ptrdiff_t>(done - base));
+        base = upTo;
+    };
     // A plucked note: a triangle with a fast attack and an exponential decay.
     auto pluck = [&](float start, int note, float gain, float decay, bool bass) {
         const float f = Pitch(note);
@@ -81,7 +97,8 @@ AudioSamples Music(int rate) {
         const double shrink = std::exp(-1.0 / (double(decay) * double(rate)));
         double env = 0.0;
         bool decaying = false;
-        for (size_t i = 0; i < len && from + i < mix.size(); ++i) {
+        reach(std::min(from + len, total));
+        for (size_t i = 0; i < len && from + i < total; ++i) {
             const float t = float(i) / float(rate);
             ph += f / float(rate);
             ph -= std::floor(ph);
@@ -94,7 +111,7 @@ AudioSamples Music(int rate) {
             } else {
                 env *= shrink;
             }
-            mix[from + i] += v * gain * float(env);
+            mix[from + i - base] += v * gain * float(env);
             const double ns = sn * cw + cs * sw;
             cs = cs * cw - sn * sw;
             sn = ns;
@@ -120,15 +137,16 @@ AudioSamples Music(int rate) {
         for (int k = 0; k < 4; ++k) {  // a soft brush on the off-beats
             const size_t from = size_t((t0 + (float(k) + 0.5f) * kBeat) * float(rate));
             LowPass hp;
-            for (size_t i = 0; i < size_t(0.05f * float(rate)) && from + i < mix.size(); ++i) {
+            reach(std::min(from + size_t(0.05f * float(rate)), total));
+            for (size_t i = 0; i < size_t(0.05f * float(rate)) && from + i < total; ++i) {
                 const float x = noise();
                 const float high = x - hp.Step(x, 3000.f, float(rate));
-                mix[from + i] += high * 0.05f * Env(float(i) / float(rate), 0.001f, 0.012f);
+                mix[from + i - base] += high * 0.05f * Env(float(i) / float(rate), 0.001f, 0.012f);
             }
         }
+        if (bar + 1 < kBars) flush(std::min(total, size_t(float(bar + 1) * 4.f * kBeat * float(rate))));
     }
-    s.pcm.resize(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) s.pcm[i] = int16_t(std::clamp(mix[i], -1.f, 1.f) * 32767.f);
+    flush(total);
     return s;
 }
 
