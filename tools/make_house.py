@@ -135,6 +135,44 @@ def stairs(name, x0, x1, z0, z1, rise, steps):
     return {"name": name, "children": parts}
 
 
+def thief_volumes(prefix, door, x0, width, depth=0.0):
+    """The trigger volumes by which thieves (tag "Theif") open a door and close it behind them
+    (TrigerForTheifsToOpenORCloseDoors), in the frame of a door in a wall along x from `x0` over
+    `width` at z `depth`, its front side towards -z: the way through (opens on entry, closes 1 s
+    after the thief leaves it) reaches 1.2 m to both sides; beyond it, one volume on each side
+    chooses the opening that swings away from a thief coming from there."""
+    def vol(name, z, d, flags):
+        return {"name": prefix + name, "position": [round(x0 + width / 2, 3), 0, round(depth + z, 3)],
+                "components": {"BoxCollider": {"center": [0, 1, 0], "size": [round(width + 0.4, 3), 2, d],
+                                               "isTrigger": True, "ignoreRaycast": True,
+                                               "navigationStatic": False},
+                               "TrigerForTheifsToOpenORCloseDoors": dict({"DoorScript": door}, **flags)}}
+    return [vol("Way", 0.0, 2.4, {"BigCollider": True}),
+            vol("Front", -1.8, 1.0, {"FrontBool": True}),
+            vol("Back", 1.8, 1.0, {"BackBool": True})]
+
+
+def hinged_door(name, hinge, width, yaw=0):
+    """A door hinged at `hinge` (x, z; at a gap's west post; in an east or west wall at its north
+    post with `yaw` 90, or its south post with -90), with its sound, the look-at collider of its
+    back side and the thieves' volumes; opened by the player's door button and by thieves walking
+    through. It opens 165 degrees, to lie along the wall beside the gap: an open door is no
+    obstacle on the way through (the navigation mesh does not know the doors)."""
+    door = {"name": "Door", "tag": "Doors",
+            "components": {"AudioSource": {"clip": "door", "volume": 0.8},
+                           "BoxCollider": {"center": [round(width / 2, 3), 1.05, 0], "size": [width, 2.1, 0.06],
+                                           "navigationStatic": False},
+                           "InteractiveObject": {"openPosition": [0, -165, 0], "openPosition2": [0, 165, 0],
+                                                 "closedPosition": [0, 0, 0], "animationTime": 0.8,
+                                                 "movementType": 1}},
+            "children": [
+                dict(model("door_leaf", rot=180, static=False), scale=[width, 1, 1]),
+                {"name": "Back", "tag": "B", "position": [round(width / 2, 3), 1.05, 0.045],
+                 "components": {"BoxCollider": {"size": [width, 2.1, 0.02], "navigationStatic": False}}}]}
+    return {"name": name, "position": [hinge[0], 0, hinge[1]], "rotation": [0, yaw, 0],
+            "children": [door] + thief_volumes("Thief", "../Door", 0.0, width)}
+
+
 UP = 3.0  # upper floor height
 
 rooms = [
@@ -171,6 +209,8 @@ furniture = {
         box("Rail", [2.85, UP + 0.45, 5.0], [2.1, 0.9, 0.05], [0.4, 0.28, 0.2, 1]),
         plant("Plant", 3.5, 0.6),
         furnish("CoatRack", [3.7, 0.9, 4.2], [0.3, 1.8, 0.3], "coat_rack"),
+        # Doors the thieves open on their rounds (and the player with the door button).
+        hinged_door("DiningDoorLeaf", (2.0, 6.0), 1.2),
     ],
     "LivingRoom": [
         rug("Rug", 7.5, 3.2, 3.2, 2.2, [0.7, 0.6, 0.42, 1]),
@@ -182,6 +222,7 @@ furniture = {
         lamp("Lamp", 4.5, 0.5),
         plant("Plant", 10.5, 6.5),
         sofa("Armchair", 4.7, 4.8, rot=90, color=(0.55, 0.3, 0.25, 1), look="sofa_red"),
+        hinged_door("GarageDoorLeaf", (11.0, 4.2), 1.4, yaw=90),
     ],
     "Kitchen": [
         counter("Counter", 7.5, 11.6, 5.6, look="counter"),
@@ -217,10 +258,22 @@ furniture = {
              {"name": "Back", "tag": "B", "position": [0.5, 1.05, 0.045],
               "components": {"BoxCollider": {"size": [1.0, 2.1, 0.02], "navigationStatic": False}}}]},
         box("DoorLintel", [12.0, 2.55, 7.0], [1.0, 0.9, 0.2], WALL),
+        *thief_volumes("DoorThief", "../Door", 11.5, 1.0, depth=7.0),
     ],
     "Laundry": [
         furnish("Washer", [12.0, 0.45, 11.5], [0.65, 0.9, 0.65], "washer", rot=180),
         furnish("Dryer", [12.8, 0.45, 11.5], [0.65, 0.9, 0.65], "dryer", rot=180),
+        # The washer runs: its drum (a window with a red sock behind it) turns about its axis
+        # (`WheelMover`, degrees per frame), facing the room.
+        {"name": "WasherDrum", "position": [12.0, 0.5, 11.16], "rotation": [90, 0, 0],
+         "components": {"WheelMover": {"Y": True, "turnSpeed": 6, "direction": -1}},
+         "children": [
+             {"name": "Glass", "scale": [0.4, 0.02, 0.4],
+              "components": {"MeshRenderer": {"mesh": "Cylinder", "color": [0.22, 0.3, 0.38, 1]}}},
+             {"name": "Sock", "position": [0.07, -0.014, 0.02], "scale": [0.1, 0.006, 0.22],
+              "components": {"MeshRenderer": {"color": [0.85, 0.15, 0.12, 1]}}},
+             {"name": "Towel", "position": [-0.08, -0.013, -0.05], "scale": [0.12, 0.005, 0.1],
+              "components": {"MeshRenderer": {"color": [0.95, 0.9, 0.6, 1]}}}]},
         furnish("Basket", [14.3, 0.25, 11.4], [0.6, 0.5, 0.45], "basket"),
     ],
     "Bedroom": [

@@ -18,10 +18,15 @@ ROOT = os.path.join(os.path.dirname(__file__), "..")
 UP = 3.0
 
 
-def point(name, p):
+# Waypoint markers of the debug overlay (F3), one colour per patrol set.
+GIZMO = {1: [1, 0.85, 0.1, 1], 2: [0.2, 0.8, 1, 1]}
+
+
+def point(name, p, pset=1):
     return {"name": name, "tag": "Point", "position": p,
             "components": {"BoxCollider": {"size": [1, 2, 1], "center": [0, 1, 0], "isTrigger": True,
-                                           "ignoreRaycast": True, "navigationStatic": False}}}
+                                           "ignoreRaycast": True, "navigationStatic": False},
+                           "GizmoDrawScript": {"gizmoColor": GIZMO[pset]}, "Ponit": {}}}
 
 
 def visual(name, p, s, color, mesh="Box", active=True, extra=None, rot=None):
@@ -67,9 +72,19 @@ def action_place(p, size=(1.2, 0.9)):
              "components": {"MeshRenderer": {"mesh": "Plane", "color": [1, 0.85, 0.2, 0.3], "transparent": True}}}]
 
 
-def splash(name, p, active=False):
-    return {"name": name, "active": active, "position": p,
-            "components": {"ParticleSystem": {"preset": "Splash", "playOnEnable": True}}}
+def splash(name, p, active=False, timed=False):
+    o = {"name": name, "active": active, "position": p,
+         "components": {"ParticleSystem": {"preset": "Splash", "playOnEnable": True}}}
+    if timed:
+        o["components"] = timed_effect(o["components"])
+    return o
+
+
+def timed_effect(components):
+    """An effect that removes itself once played out (deactivateWhenDone), marked PEDestoryTimed."""
+    components["ParticleSystem"]["deactivateWhenDone"] = True
+    components["PEDestoryTimed"] = {}
+    return components
 
 
 BANNERS = "Canvas/Banners"
@@ -91,7 +106,7 @@ LEVELS = {
         "object": pickable("Bucket", [13.6, 0.75, 10.9], [0.32, 0.34, 0.32], [0.2, 0.5, 0.9, 1], "Cylinder"),
         "props": [
             visual("DryTiles", [2.6, UP + 0.004, 6.25], [1.0, 1, 0.7], [0.75, 0.85, 0.9, 1], "Plane"),
-            splash("WaterSplash", [2.6, UP + 0.3, 5.7]),
+            splash("WaterSplash", [2.6, UP + 0.3, 5.7], timed=True),
             floor_trap("WetFloor", [2.6, UP, 6.25], (1.0, 0.75), [0.35, 0.6, 0.95, 0.75],
                        {"CollisionTofallTheifScript": {"ISFallen": True, "canvasBtn": BANNERS,
                                                        "WaterParticle": "./SplashOnThief"}},
@@ -294,7 +309,7 @@ LEVELS = {
                        [visual("Handle", [-0.5, 1.0, 0], [0.12, 0.04, 0.3], [0.95, 0.8, 0.2, 1]),
                         visual("Wire", [-0.5, 0.5, 0.1], [0.02, 1.0, 0.02], [0.9, 0.15, 0.1, 1])]),
             {"name": "Spark", "active": False, "position": [7.5, UP + 1.0, 7.0],
-             "components": {"ParticleSystem": {"preset": "Blast", "playOnEnable": True}}},
+             "components": timed_effect({"ParticleSystem": {"preset": "Blast", "playOnEnable": True}})},
             {"name": "TrapSpot", "position": [7.5, UP, 7.0]},
         ],
         "place": [6.6, UP, 6.3],
@@ -315,13 +330,31 @@ LEVELS = {
 HINT_PRICES = [10, 10, 15, 15, 20, 20, 25, 25, 30, 30]
 
 
+def thief_cam(n, start, pair=2):
+    """Level n's thief camera: it follows the level's thieves in turn (FollowCameraEnemyScript,
+    switching every 10 s or on Canvas/GamePlay/ThiefView's switch button) and draws into the
+    render target "ThiefCam" that the view shows. It starts where it would follow Thief1 from."""
+    t1, t2 = f"Thieves/Level{n}/Thief1", f"Thieves/Level{n}/Thief{pair}"
+    return {"name": "ThiefCam", "position": [round(a + b, 3) for a, b in zip(start, THIEF_CAM_OFFSET)],
+            "components": {
+                "Camera": {"fieldOfView": 70, "depth": -5, "targetWidth": 384, "targetHeight": 216,
+                           "targetName": "ThiefCam"},
+                "FollowCameraEnemyScript": {"target": t1, "Target2": t2, "Target3": t1, "Target4": t2,
+                                            "offset": THIEF_CAM_OFFSET, "ISFollow": False,
+                                            "TransformStore": t1}}}
+
+
+THIEF_CAM_OFFSET = [0, 1.7, -2.0]
+
+
 def level_template(n, d):
     kids = [{"name": "Waypoints", "children": [point(f"P{i + 1}", p) for i, p in enumerate(d["waypoints"])]},
-            {"name": "Waypoints2", "children": [point(f"P{i + 1}", p) for i, p in enumerate(d["waypoints2"])]},
+            {"name": "Waypoints2", "children": [point(f"P{i + 1}", p, 2) for i, p in enumerate(d["waypoints2"])]},
             d["object"]]
     kids += d["props"]
     kids += action_place(d["place"])
     kids.append({"name": "HideSpot", "position": d["hide"]})
+    kids.append(thief_cam(n, d["thieves"][0]))
     return {"comment": d["comment"], "children": kids}
 
 

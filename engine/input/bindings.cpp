@@ -134,6 +134,9 @@ Bindings Bindings::Defaults() {
     b.SetPad(kMenu, {P::Y});
     b.SetKeys(kVideo, {key::F});
     b.SetPad(kVideo, {P::RightShoulder});
+    b.SetKeys(kCamera, {key::C});
+    b.SetKeys(kCameraNext, {key::N});
+    b.SetKeys(kDebug, {key::F3});
     b.SetKeys(kPause, {key::Escape});
     b.SetPad(kPause, {P::Start});
     b.SetKeys(kCancel, {key::Escape});

@@ -16,9 +16,10 @@ namespace eng::input {
 using Key = int;
 
 namespace key {
-inline constexpr Key A = 4, D = 7, E = 8, F = 9, G = 10, H = 11, M = 16, R = 21, S = 22, V = 25, W = 26;
+inline constexpr Key A = 4, C = 6, D = 7, E = 8, F = 9, G = 10, H = 11, M = 16, N = 17, R = 21, S = 22,
+                     V = 25, W = 26;
 inline constexpr Key Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44;
-inline constexpr Key F1 = 58, F12 = 69;
+inline constexpr Key F1 = 58, F3 = 60, F12 = 69;
 inline constexpr Key Right = 79, Left = 80, Down = 81, Up = 82, KeypadEnter = 88;
 inline constexpr Key LeftCtrl = 224, LeftShift = 225, LeftAlt = 226, RightCtrl = 228, RightShift = 229,
                      RightAlt = 230;

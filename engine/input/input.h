@@ -56,6 +56,11 @@ inline constexpr const char* kNavLeft = "NavLeft";
 inline constexpr const char* kNavRight = "NavRight";
 inline constexpr const char* kSubmit = "Submit";
 inline constexpr const char* kCancel = "Cancel";
+// The thief camera's switch button (engine/ui/input_hint.h), and the developer's overlay of
+// waypoints and sight (game/interaction/debug_overlay.h).
+inline constexpr const char* kCamera = "Camera";
+inline constexpr const char* kCameraNext = "CameraNext";
+inline constexpr const char* kDebug = "Debug";
 
 // The kind of device the player used last: on-screen hints follow it (key names, pad glyphs, the
 // touch controls).

@@ -140,6 +140,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play() {
     emitting_ = true;
+    played_ = true;
     elapsed_ = 0.f;
     emitted_ = 0.f;
     havePrint_ = false;
@@ -192,7 +193,13 @@ void ParticleSystem::Update() {
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
-    if (!emitting_) return;
+    if (!emitting_) {
+        if (deactivateWhenDone && played_ && particles_.empty()) {
+            played_ = false;
+            gameObject().SetActive(false);
+        }
+        return;
+    }
     elapsed_ += dt;
     if (footprints_) {
         const Transform& t = transform();

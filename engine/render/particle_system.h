@@ -22,6 +22,9 @@
 //   additive      adds light instead of covering (fire, sparks); default false
 //   stepDistance  Footprints only: metres walked between two prints; default 0.45
 //   maxParticles  hard cap; default 256
+//   deactivateWhenDone  a timed effect that removes itself: once it has stopped emitting (its
+//                 duration over, or Stop) and its last particle is gone, its object deactivates
+//                 (shown again, it plays again). Default false
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +61,7 @@ public:
     bool additive = false;
     float stepDistance = 0.45f;
     int maxParticles = 256;
+    bool deactivateWhenDone = false;
 
     void Play();
     void Stop();  // stops emitting; living particles fade out
@@ -92,6 +96,7 @@ public:
             .Field("additive", &ParticleSystem::additive)
             .Field("stepDistance", &ParticleSystem::stepDistance)
             .Field("maxParticles", &ParticleSystem::maxParticles)
+            .Field("deactivateWhenDone", &ParticleSystem::deactivateWhenDone)
             .Op("Play", &ParticleSystem::Play)
             .Op("Stop", &ParticleSystem::Stop);
     }
@@ -101,6 +106,7 @@ private:
     float Rand01();
     std::vector<Particle> particles_;
     bool emitting_ = false;
+    bool played_ = false;  // since the last deactivation (deactivateWhenDone)
     bool footprints_ = false;
     float emitted_ = 0.f;  // fractional particles owed at `rate`
     float elapsed_ = 0.f;

@@ -22,6 +22,8 @@ public:
 
     // Clears `txt` and types `messg` into it.
     void typeText(eng::ui::Text* txt, const std::string& messg);
+    // The text of the latest typeText (what the label shows once typed out).
+    const std::string& message() const { return message_; }
 
     static void Reflect(eng::TypeBuilder<AutoType>& t) { t.Field("letterPause", &AutoType::letterPause); }
 

@@ -31,7 +31,11 @@ void CutscenForLevels::ShowPanel(bool shown) {
 }
 
 void CutscenForLevels::SetText(const std::string& s) {
-    if (CutScnInsText) CutScnInsText->text = s;
+    if (!CutScnInsText) return;
+    if (typer)
+        typer->typeText(CutScnInsText, s);
+    else
+        CutScnInsText->text = s;
 }
 
 void CutscenForLevels::SetActorBool(eng::GameObject* actor, const std::string& param) {

@@ -29,10 +29,13 @@
 //   TheifMaleObj, TheifFemaleObj  the staged actors (objects with an Animator)
 //   SecndInstructionLevel4        second instruction of levels 4 to 10
 //   String1stAnm, String2ndAnm    bool parameters set on the female / male actor, levels 4 to 10
+//   typer               AutoType that types each instruction into CutScnInsText letter by letter
+//                       (optional; without it an instruction shows whole at once)
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/story/auto_type.h"
 
 namespace game {
 
@@ -53,6 +56,7 @@ public:
     std::string SecndInstructionLevel4;
     std::string String1stAnm;
     std::string String2ndAnm;
+    AutoType* typer = nullptr;
 
     void Start() override;
     // Runs the stored level's skip sequence (forwarded by LevelManager's skip button).
@@ -74,6 +78,7 @@ public:
             .Field("SecndInstructionLevel4", &CutscenForLevels::SecndInstructionLevel4)
             .Field("String1stAnm", &CutscenForLevels::String1stAnm)
             .Field("String2ndAnm", &CutscenForLevels::String2ndAnm)
+            .Field("typer", &CutscenForLevels::typer)
             .Op("SkipButtonFunction", &CutscenForLevels::SkipButtonFunction);
     }
 

@@ -19,7 +19,10 @@ eng::Sequence UIAnimation::TimeDelay() {
         while (offsetPlus >= offsetMinus) {
             co_await eng::Seconds(kStepSeconds);
             offsetPlus -= kStep;
-            if (ButtonDisableCheck && material) material->SetMainTextureOffset(eng::Vec2(offsetPlus, 0.f));
+            if (ButtonDisableCheck && material) {
+                material->uvRect.x = offsetPlus;
+                material->uvRect.y = 0.f;
+            }
         }
         co_await eng::Seconds(DelayTime);
     }

@@ -17,12 +17,12 @@
 //   offsetMinus         the offset below which a sweep ends, default -0.7
 //   ButtonDisableCheck  whether sweeps move the material; follows the button, default true
 //   button              the button the shine belongs to (optional)
-// Set by code: material, the shared material that is moved (none: nothing moves).
-#include <memory>
-
+//   material            the shine's picture, a RawImage whose texture offset (uvRect x, y) a
+//                       sweep moves (none: nothing moves). Usually EffectImage's own: a highlight
+//                       band drawn in a transparent picture, stretched over the button.
 #include "engine/core/component.h"
-#include "engine/render/material.h"
 #include "engine/ui/button.h"
+#include "engine/ui/raw_image.h"
 
 namespace game {
 
@@ -34,7 +34,7 @@ public:
 
     eng::GameObject* EffectImage = nullptr;
     float DelayTime = 3.f;
-    std::shared_ptr<eng::Material> material;
+    eng::ui::RawImage* material = nullptr;
     float offsetPlus = 0.7f;
     float offsetMinus = -0.7f;
     bool ButtonDisableCheck = true;
@@ -48,7 +48,8 @@ public:
             .Field("offsetPlus", &UIAnimation::offsetPlus)
             .Field("offsetMinus", &UIAnimation::offsetMinus)
             .Field("ButtonDisableCheck", &UIAnimation::ButtonDisableCheck)
-            .Field("button", &UIAnimation::button);
+            .Field("button", &UIAnimation::button)
+            .Field("material", &UIAnimation::material);
     }
 
 private:

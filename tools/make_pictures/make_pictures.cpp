@@ -204,6 +204,14 @@ void AlertArrow(Canvas& c) {
            {1.f, 1.f, 1.f}, 0.03f);
 }
 
+// The shine swept across the buttons that offer a reward: a slanted light band and a thin one
+// beside it on a transparent picture (its edges stay clear, so a shifted picture shows nothing
+// beyond them).
+void Shine(Canvas& c) {
+    c.Fill(Polygon({{0.38f, 1.f}, {0.54f, 1.f}, {0.66f, 0.f}, {0.50f, 0.f}}), {1.f, 1.f, 1.f, 0.55f}, 0.f);
+    c.Fill(Polygon({{0.58f, 1.f}, {0.62f, 1.f}, {0.74f, 0.f}, {0.70f, 0.f}}), {1.f, 1.f, 1.f, 0.4f}, 0.f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,7 +226,7 @@ int main(int argc, char** argv) {
         {"Marbles", Marbles},         {"Glue", Glue},
         {"Toy mouse", ToyMouse},      {"Banana", Banana},
         {"Battery", Battery},         {"Soap bottle", SoapBottle},
-        {"alert_arrow", AlertArrow},
+        {"alert_arrow", AlertArrow},  {"shine", Shine},
     };
     // --sheet FILE: also writes all pictures side by side on grey, to look at them at once.
     std::string sheet;

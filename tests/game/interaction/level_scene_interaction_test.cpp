@@ -40,6 +40,16 @@ struct Walker {
         lw.input.Press(eng::input::kUse);
         lw.Run(0.05);
     }
+    // From the living room, opens the door to the garage with the door button.
+    bool OpenGarageDoor() {
+        if (!WalkTo({10.f, 0.f, 3.5f})) return false;
+        pc.FaceTowards({11.f, 1.2f, 3.5f});
+        lw.Run(0.05);
+        if (!lw.Active("Canvas/GamePlay/DoorButton")) return false;
+        Use();
+        lw.Run(1.0);
+        return true;
+    }
 };
 
 TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
@@ -53,9 +63,11 @@ TEST(LevelSceneInteraction, OpenTheDoorPickTheSawSeeItInTheInventoryAndDropIt) {
     ASSERT_TRUE(lw.Active("Player"));
     Walker w{lw, *pc, *lw.At("Player")};
 
-    // From the hall through the living room into the garage, round the bench.
-    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
-                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 6.3f)})
+    // From the hall through the living room into the garage (its door opened), round the bench.
+    ASSERT_TRUE(w.WalkTo({3.5f, 0.f, 3.0f}));
+    ASSERT_TRUE(w.OpenGarageDoor());
+    for (const eng::Vec3& p :
+         {eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 6.3f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards({12.f, 1.4f, 7.f});
     lw.Run(0.05);
@@ -102,9 +114,11 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     ASSERT_TRUE(pc);
     Walker w{lw, *pc, *lw.At("Player")};
     eng::GameObject* saw = lw.At("Levels/Level3/Saw");
-    // Into the garage, beside the bench.
-    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
-                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
+    // Into the garage (its door opened), beside the bench.
+    ASSERT_TRUE(w.WalkTo({3.5f, 0.f, 3.0f}));
+    ASSERT_TRUE(w.OpenGarageDoor());
+    for (const eng::Vec3& p :
+         {eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
@@ -112,11 +126,17 @@ TEST(LevelSceneInteraction, CarryTheSawToTheActionPlaceAndSetTheTrap) {
     ASSERT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
 
     EXPECT_FALSE(lw.Active("Canvas/GamePlay/ActionButton"));
-    // Back through the living room and the hall to the dining chair's action place.
-    for (const eng::Vec3& p :
-         {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
-          eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f)})
+    // Back through the living room and the hall (the dining-room door opened) to the dining
+    // chair's action place.
+    for (const eng::Vec3& p : {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f),
+                               eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(2.6f, 0.f, 4.5f)})
         ASSERT_TRUE(w.WalkTo(p)) << p.x << ", " << p.z;
+    pc->FaceTowards({2.6f, 1.2f, 6.f});
+    lw.Run(0.05);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/DoorButton"));
+    w.Use();
+    lw.Run(1.0);
+    ASSERT_TRUE(w.WalkTo({2.6f, 0.f, 6.5f}));
     ASSERT_TRUE(w.WalkTo({2.f, 0.f, 7.4f}));
     lw.Run(0.1);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));

@@ -81,8 +81,16 @@ TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
         d.y = 0.f;
         return glm::length(d) < 0.05f;
     };
-    for (const eng::Vec3& p : {eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(11.5f, 0.f, 3.5f),
-                               eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
+    // Through the living room; the garage door opened with the door button.
+    ASSERT_TRUE(walkTo({3.5f, 0.f, 3.0f}));
+    ASSERT_TRUE(walkTo({10.f, 0.f, 3.5f}));
+    pc->FaceTowards({11.f, 1.2f, 3.5f});
+    lw.Run(0.05);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/DoorButton"));
+    lw.input.Press(eng::input::kUse);
+    lw.Run(1.0);
+    for (const eng::Vec3& p :
+         {eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(12.95f, 0.f, 5.8f)})
         ASSERT_TRUE(walkTo(p)) << p.x << ", " << p.z;
     pc->FaceTowards(saw->transform().position());
     lw.Run(0.05);
@@ -97,9 +105,15 @@ TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
     EXPECT_TRUE(lw.Active("Levels/Level3/Chair"));
     EXPECT_EQ(game::ObjectManager::_instance->SlotObject(0), saw);
 
-    for (const eng::Vec3& p :
-         {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f), eng::Vec3(3.5f, 0.f, 3.0f),
-          eng::Vec3(2.6f, 0.f, 4.5f), eng::Vec3(2.6f, 0.f, 6.5f), eng::Vec3(2.f, 0.f, 7.4f)})
+    for (const eng::Vec3& p : {eng::Vec3(12.95f, 0.f, 3.5f), eng::Vec3(11.5f, 0.f, 3.5f),
+                               eng::Vec3(3.5f, 0.f, 3.0f), eng::Vec3(2.6f, 0.f, 4.5f)})
+        ASSERT_TRUE(walkTo(p)) << p.x << ", " << p.z;
+    pc->FaceTowards({2.6f, 1.2f, 6.f});  // the dining-room door, opened with the door button
+    lw.Run(0.05);
+    ASSERT_TRUE(lw.Active("Canvas/GamePlay/DoorButton"));
+    lw.input.Press(eng::input::kUse);
+    lw.Run(1.0);
+    for (const eng::Vec3& p : {eng::Vec3(2.6f, 0.f, 6.5f), eng::Vec3(2.f, 0.f, 7.4f)})
         ASSERT_TRUE(walkTo(p)) << p.x << ", " << p.z;
     lw.Run(0.1);
     ASSERT_TRUE(lw.Active("Canvas/GamePlay/ActionButton"));
@@ -183,7 +197,14 @@ TEST(PlayLevel, TheCameraFollowsThroughADoorwayAndNeverStaysBehindTheWall) {
     eng::GameObject* player = lw.At("Player");
     eng::GameObject* cam = lw.At("MainCamera");
     ASSERT_TRUE(player && cam);
-    lw.input.SetMove({0.f, 1.f});  // the view faces north at the start: through the door
+    // The view faces north at the start, at the dining-room door: the player opens it (the door
+    // button shows once it is in reach), then walks through.
+    lw.input.SetMove({0.f, 1.f});
+    ASSERT_GT(lw.RunUntil([&] { return lw.Active("Canvas/GamePlay/DoorButton"); }, 5.0), 0.0);
+    lw.input.SetMove({0.f, 0.f});
+    lw.input.Press(eng::input::kUse);
+    lw.Run(1.0);
+    lw.input.SetMove({0.f, 1.f});
     int through = 0;
     for (int i = 0; i < 150; ++i) {
         lw.world.Frame(LevelWorld::kFrame);

@@ -101,7 +101,7 @@ TEST(LevelScene, StoredLevelBeyondTheLastPlaysTheLastLevel) {
     EXPECT_TRUE(w.Active("Levels/Level10"));
     EXPECT_EQ(w.Get<game::LevelManager>("LevelManager")->curLevel(), 10);
     // Level 10's own cutscene runs and hands over to play as usual.
-    w.RunTo(10.05);
+    w.RunTo(12.0);  // the second line, typed from 10 s on
     EXPECT_EQ(TextOf(w, "Canvas/CutsceneUI/InstructionPanel/InstructionText"),
               "This safe will not open itself");
     ToPlay(w, 10);

@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/timer_script.h"
 #include "game/save/preferences.h"
+#include "game/story/auto_type.h"
 #include "game/story/cutscen_for_levels.h"
 #include "game/story/mission_ui.h"
 #include "tests/game/level/level_world.h"
@@ -45,7 +46,11 @@ View Look(LevelWorld& w, int level) {
     const std::string thieves = "Thieves/Level" + std::to_string(level);
     View v;
     v.panel = w.Active(kPanel);
+    // The line on the panel: typed letter by letter, it counts once its first letters show.
     v.text = w.Get<eng::ui::Text>(kText)->text;
+    if (auto* typer = w.Get<game::AutoType>(kText);
+        typer && !v.text.empty() && typer->message().rfind(v.text, 0) == 0)
+        v.text = typer->message();
     v.set = w.Active(root);
     v.thief = w.Active(thieves + "/Thief1");
     v.thief2 = w.Active(thieves + "/Thief2");

@@ -140,7 +140,8 @@ struct Shine {
     eng::GameObject& effect = w.CreateObject("Effect");
     eng::ui::Button* button = nullptr;
     game::UIAnimation* anim = nullptr;
-    std::shared_ptr<eng::Material> material = std::make_shared<eng::Material>();
+    // The picture of the shine; its texture offset is what a sweep moves.
+    eng::ui::RawImage* material = &w.CreateObject("Picture").AddComponent<eng::ui::RawImage>();
 
     explicit Shine(bool withButton) {
         if (withButton) button = &w.CreateObject("Button").AddComponent<eng::ui::Button>();
@@ -151,14 +152,13 @@ struct Shine {
         anim->offsetPlus = 5.f;  // restarted at 0.7 by every sweep
         w.Frame(kDt);            // Start
     }
-    // Frames until the material's offset changes; its time and value.
+    // Frames until the picture's offset changes; its time and value.
     std::pair<double, float> NextStep(double limit = 10.0) {
-        const float before = material->mainTextureOffset().x;
+        const float before = material->uvRect.x;
         const double end = w.time().time + limit;
         while (w.time().time < end) {
             w.Frame(kDt);
-            if (material->mainTextureOffset().x != before)
-                return {w.time().time, material->mainTextureOffset().x};
+            if (material->uvRect.x != before) return {w.time().time, material->uvRect.x};
         }
         return {-1.0, before};
     }
@@ -205,7 +205,7 @@ TEST(ButtonShine, FollowsTheButtonFromTheNextSweepOn) {
     EXPECT_FALSE(s.effect.activeSelf());
     EXPECT_FALSE(s.anim->ButtonDisableCheck);
     EXPECT_EQ(s.NextStep(5.0).first, -1.0);
-    EXPECT_EQ(s.material->mainTextureOffset().x, x);
+    EXPECT_EQ(s.material->uvRect.x, x);
     // The sweeps kept their timing: interactable again, it shines from a sweep start.
     s.button->interactable = true;
     s.w.RunFor(3.8, kDt);
