@@ -97,6 +97,8 @@ private:
     // One frame along `corners`; false when there is nothing left to walk.
     bool Steer(const std::vector<eng::Vec3>& corners);
     void Stop();
+    // Walks in `dir` (flat) this frame, the view left as it is.
+    void Push(const eng::Vec3& dir);
     // Turns the view by at most `maxStep` degrees this frame towards `point`.
     void Look(const eng::Vec3& point, float maxStep = 9.f, bool pitch = false);
     std::vector<ThiefSnapshot> Snapshot();
@@ -128,6 +130,12 @@ private:
     float lastLook_ = 0.f;
     double nextTrace_ = 0.0;
     double trapSetAt_ = -1.0;
+    // Headway while walking: where and when it last moved on; a step aside when stuck.
+    eng::Vec3 headwayFrom_{1e9f};
+    double headwayAt_ = 0.0;
+    double unstickUntil_ = -1.0;
+    eng::Vec3 unstickDir_{0.f};
+    int unsticks_ = 0;
     double doorTried_[32] = {};
 };
 
@@ -235,6 +243,17 @@ void BotPlayer::Stop() {
     if (auto* input = world().services().Get<eng::input::Input>()) input->SetMove({0.f, 0.f});
 }
 
+void BotPlayer::Push(const eng::Vec3& dir) {
+    auto* input = world().services().Get<eng::input::Input>();
+    eng::GameObject* player = At(world(), "Player");
+    if (!input || !player) return;
+    auto* pc = player->GetComponent<game::PlayerController>();
+    const float yaw = glm::radians(pc ? pc->yaw() : 0.f);
+    const eng::Vec3 fwd{std::sin(yaw), 0.f, std::cos(yaw)};
+    const eng::Vec3 right{std::cos(yaw), 0.f, -std::sin(yaw)};
+    input->SetMove(eng::Vec2(glm::dot(dir, right), glm::dot(dir, fwd)));
+}
+
 void BotPlayer::Look(const eng::Vec3& point, float maxStep, bool pitch) {
     auto* input = world().services().Get<eng::input::Input>();
     eng::GameObject* player = At(world(), "Player");
@@ -299,8 +318,11 @@ bool BotPlayer::Steer(const std::vector<eng::Vec3>& corners) {
             i = k;
         }
     }
-    if (Flat(pos, corners[i]) < 0.3f && std::fabs(pos.y - corners[i].y) < 0.6f && i + 1 < corners.size()) ++i;
-    if (i + 1 == corners.size() && Flat(pos, corners[i]) < 0.15f) return false;
+    // A corner is reached when the player stands by it on its floor (the mesh's height on the
+    // stairs is only near the steps' own).
+    if (Flat(pos, corners[i]) < 0.3f && std::fabs(pos.y - corners[i].y) < 1.5f && i + 1 < corners.size()) ++i;
+    if (i + 1 == corners.size() && Flat(pos, corners[i]) < 0.15f && std::fabs(pos.y - corners[i].y) < 1.5f)
+        return false;
     const eng::Vec3 next = corners[i];
     Look(next);
     // Move input is relative to the view's yaw: walk towards the corner whatever the view faces.
@@ -406,9 +428,33 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
         }
     }
     if (choice_.kind == Choice::Kind::Stand ||
-        (Flat(me, goal) < reach && choice_.kind == Choice::Kind::Goal)) {
+        (Flat(me, goal) < reach && std::fabs(me.y - goal.y) < 1.5f && choice_.kind == Choice::Kind::Goal)) {
         Stop();
+        headwayFrom_ = me;
+        headwayAt_ = now;
         // Keep an eye on the nearest thief while standing, as a person would.
+        return;
+    }
+    // Walking but not getting on (a step's edge, a corner of furniture): a short step back and
+    // aside, then on again.
+    if (Flat(me, headwayFrom_) > 0.15f || std::fabs(me.y - headwayFrom_.y) > 0.1f) {
+        headwayFrom_ = me;
+        headwayAt_ = now;
+    } else if (now - headwayAt_ > 1.5) {
+        eng::Vec3 ahead = choice_.path.size() >= 2 ? choice_.path[1] - me : eng::Vec3(0.f, 0.f, 1.f);
+        ahead.y = 0.f;
+        if (glm::length(ahead) < 1e-3f) ahead = {0.f, 0.f, 1.f};
+        ahead = glm::normalize(ahead);
+        const eng::Vec3 side = eng::Vec3(ahead.z, 0.f, -ahead.x) * ((unsticks_++ % 2) ? 1.f : -1.f);
+        unstickDir_ = glm::normalize(side - ahead * 0.7f);
+        unstickUntil_ = now + 0.5;
+        headwayAt_ = now + 0.5;
+        if (bot->trace())
+            std::fprintf(stderr, "bot %.1f: stuck at (%.2f, %.2f, %.2f): a step aside\n", bot->levelTime(),
+                         me.x, me.y, me.z);
+    }
+    if (now < unstickUntil_) {
+        Push(unstickDir_);
         return;
     }
     if (!Steer(choice_.path)) Stop();

@@ -189,8 +189,10 @@ LEVELS = {
         "waypoints": [[3.0, 0, 1.8], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [8.2, UP, 5.8],
                       [5.0, 0, 5.5], [6.2, UP, 9.6], [8.0, 0, 9.0]],
         "sight": (4.5, 35.0),
-        "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [9.5, UP, 1.6], [5.5, UP, 9.0],
-                       [9.6, UP, 10.6], [6.0, 0, 3.0], [8.6, UP, 9.0], [2.0, 0, 8.4]],
+        # Few study stops (the way there crosses the bedroom, where the marbles are), many on
+        # the ground floor (every way down crosses the top step).
+        "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [9.5, UP, 1.6], [10.0, 0, 3.0],
+                       [6.0, 0, 10.5], [6.0, 0, 3.0], [8.6, UP, 9.0], [2.0, 0, 8.4]],
         "thieves": ([2.8, 0, 2.0], 0, [3.4, 0, 3.2], 330),
         "inst": "A new pair of thieves is climbing the stairs. Spill marbles on the top step",
         "second": ("The good stuff is always upstairs", "TlkWithBothHand", "Pointing"),
@@ -282,10 +284,11 @@ LEVELS = {
             {"name": "TrapSpot", "position": [4.0, 0, 9.0]},
         ],
         "place": [4.9, 0, 9.0],
+        # Three kitchen stops of sixteen: the banana and the door can be reached between patrols.
         "waypoints": [[2.0, 0, 8.2], [1.0, 0, 11.0], [3.2, 0, 11.2], [6.0, 0, 8.4], [9.6, 0, 8.4],
-                      [6.0, 0, 10.8], [8.6, 0, 3.6], [2.6, 0, 4.0]],
-        "waypoints2": [[3.2, 0, 7.2], [1.0, 0, 7.6], [2.8, 0, 10.0], [5.4, 0, 10.2], [8.0, 0, 8.2],
-                       [10.0, 0, 10.6], [6.0, 0, 4.0], [2.0, 0, 2.0]],
+                      [9.0, 0, 5.5], [8.6, 0, 3.6], [2.6, 0, 4.0]],
+        "waypoints2": [[3.2, 0, 7.2], [1.0, 0, 7.6], [2.8, 0, 10.0], [5.4, 0, 10.2], [7.0, 0, 2.0],
+                       [10.0, 0, 5.0], [6.0, 0, 4.0], [2.0, 0, 2.0]],
         "thieves": ([2.0, 0, 8.0], 180, [3.0, 0, 10.6], 200),
         "inst": "The thieves snack in the dining room. Drop a banana peel in its kitchen door",
         "second": ("Grab something to eat, then we go on", "Pointing", "Talk"),

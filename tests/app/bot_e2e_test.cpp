@@ -106,13 +106,20 @@ TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
     EXPECT_NE(run.out.find(" 0 problem(s)"), std::string::npos) << run.out;
 }
 
-// verify-levels as a designer runs it after an edit: level 1 on three seeds, every run won.
+// verify-levels as a designer runs it after an edit: each level the bot wins on 19 seeds in 20
+// (verify-levels --seeds 1-20 in the levels doc), here on four seeds, every run won. A
+// level that falls out of this table has lost its way, its patrol or its trap.
 TEST(BotEndToEnd, VerifyLevelsPlaysEachSeedAndPassesALevelWonOnEvery) {
-    const Outcome run = Prankhouse("verify-levels --level 1 --seeds 1-3 --jobs 3");
-    EXPECT_EQ(run.status, 0) << run.out;
-    for (int seed = 1; seed <= 3; ++seed)
-        EXPECT_NE(run.out.find("level 1 seed " + std::to_string(seed) + ": won in "), std::string::npos)
+    for (int level : {1, 3, 4, 7, 8, 9, 10}) {
+        const std::string n = std::to_string(level);
+        const Outcome run = Prankhouse("verify-levels --level " + n + " --seeds 7-10 --jobs 4");
+        EXPECT_EQ(run.status, 0) << run.out;
+        for (int seed = 7; seed <= 10; ++seed)
+            EXPECT_NE(run.out.find("level " + n + " seed " + std::to_string(seed) + ": won in "),
+                      std::string::npos)
+                << run.out;
+        EXPECT_NE(run.out.find("\n" + n + (level < 10 ? "      " : "     ") + "4/4 "), std::string::npos)
             << run.out;
-    EXPECT_NE(run.out.find("\n1      3/3 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("verify-levels: every level passed"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("verify-levels: every level passed"), std::string::npos) << run.out;
+    }
 }
