@@ -158,12 +158,12 @@ LEVELS = {
         ],
         "place": [6.5, UP, 7.7],
         "sight": (4.5, 35.0),
-        # Two stops by the painting, the rest over both floors: the study (a dead end) is often
-        # empty long enough to fetch the fireworks from its desk.
+        # Two stops by the painting, none in the bathroom (a dead end to step aside into), the
+        # rest over both floors: the study is often empty long enough to fetch the fireworks.
         "waypoints": [[7.5, UP, 8.6], [5.4, UP, 9.6], [7.5, UP, 5.0], [5.6, UP, 2.0],
-                      [2.0, UP, 9.0], [2.0, UP, 11.0], [3.2, 0, 2.0], [8.0, 0, 3.6]],
-        "waypoints2": [[8.4, UP, 8.8], [6.0, UP, 4.0], [9.5, UP, 2.6], [2.4, UP, 10.5],
-                       [1.0, UP, 7.5], [2.0, 0, 8.0], [6.0, 0, 9.0], [7.0, 0, 4.0]],
+                      [2.0, 0, 9.0], [7.0, 0, 10.0], [3.2, 0, 2.0], [8.0, 0, 3.6]],
+        "waypoints2": [[8.4, UP, 8.8], [6.0, UP, 4.0], [9.5, UP, 2.6], [1.0, 0, 7.5],
+                       [3.0, 0, 4.5], [2.0, 0, 8.0], [6.0, 0, 9.0], [7.0, 0, 4.0]],
         "thieves": ([7.2, UP, 9.0], 180, [8.2, UP, 9.2], 190),
         "inst": "A horror night: the thieves laugh at the painting in the study. Light fireworks under it",
         "second": ("Ha! Look at that ugly painting", "Pointing", "Talk"),
@@ -186,12 +186,12 @@ LEVELS = {
         ],
         "place": [2.4, UP, 5.5],
         # No stop in the bathroom: a player who has spilt the marbles hides there, by the landing.
-        "waypoints": [[3.0, 0, 1.8], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [8.2, UP, 5.8],
+        "waypoints": [[3.0, 0, 1.8], [3.2, 0, 4.6], [6.0, 0, 3.2], [2.6, UP, 5.5], [1.6, 0, 10.4],
                       [5.0, 0, 5.5], [6.2, UP, 9.6], [8.0, 0, 9.0]],
         "sight": (4.5, 35.0),
-        # Few study stops (the way there crosses the bedroom, where the marbles are), many on
-        # the ground floor (every way down crosses the top step).
-        "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [9.5, UP, 1.6], [10.0, 0, 3.0],
+        # No stop in the bedroom (the marbles' room) and few in the study (the way there crosses
+        # the bedroom), many on the ground floor (every way down crosses the top step).
+        "waypoints2": [[3.0, 0, 3.6], [6.5, UP, 10.8], [3.0, 0, 7.4], [10.0, 0, 3.0],
                        [6.0, 0, 10.5], [6.0, 0, 3.0], [8.6, UP, 9.0], [2.0, 0, 8.4]],
         "thieves": ([2.8, 0, 2.0], 0, [3.4, 0, 3.2], 330),
         "inst": "A new pair of thieves is climbing the stairs. Spill marbles on the top step",
