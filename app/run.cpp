@@ -32,6 +32,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/sqlite_store.h"
 #include "game/game.h"
+#include "game/level/level_manager.h"
 #include "game/save/preferences.h"
 
 namespace app {
@@ -115,14 +116,33 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         s.autoClose = on;
         ads.SetSettings(s);
     };
+    // The scenes the run needs must be there and load: the one it starts in (the level scene with
+    // --level, else the first scene) and, for a demo the bot plays (no --frames), the level scene.
+    // Without them there is nothing to run: an error naming the file, exit 1, in every mode.
+    const char* start = opts.level > 0 ? game::kLevelScene : game::kFirstScene;
+    std::vector<const char*> needed{start};
+    if (opts.frames == 0) needed.push_back(game::kLevelScene);
+    for (const char* need : needed) {
+        if (!scenes.Has(need)) {
+            eng::log::Error("cannot start: scene file {}/{}.json is missing or not a file", scenes.dir(),
+                            need);
+            return 1;
+        }
+    }
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0;
     // In a window the first scene is prepared on the loader's worker while the window and its GL
     // context open, and built just before the first frame (finishFirstLoad); headless at once.
+    // A start scene that does not load ends the run with exit 1 either way (a window closes at
+    // once).
     std::shared_ptr<eng::AsyncOperation> firstLoad;
+    bool startFailed = false;
     auto loadFirst = [&](const std::string& name) {
         if (!windowed) {
-            world.scenes().LoadScene(name);
+            if (!world.scenes().LoadScene(name)) {
+                eng::log::Error("cannot start: {}", world.scenes().lastError());
+                startFailed = true;
+            }
             return;
         }
         firstLoad = world.scenes().LoadSceneAsync(name);
@@ -133,16 +153,20 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         const auto op = std::move(firstLoad);
         while (!op->failed() && op->progress() < 0.9f)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        // The prepared scene is taken over (a failed one is reported at the end of the first frame).
-        if (!op->failed()) world.scenes().LoadScene(op->sceneName());
+        // The prepared scene is taken over.
+        if (op->failed() || !world.scenes().LoadScene(op->sceneName())) {
+            eng::log::Error("cannot start: {}", world.scenes().lastError());
+            startFailed = true;
+            world.RequestQuit();
+        }
     };
-    if (opts.level > 0 && scenes.Has(game::kLevelScene)) {
-        // --level N: straight into that level (stored as the level being played, as a choice would).
+    if (opts.level > 0) {
+        // --level N: straight into that level (stored as the level being played, as a choice would;
+        // Run has checked that there is such a level).
         game::Preferences::Instance().SetLevel(opts.level);
-        if (!demoLoadsLevel) loadFirst(game::kLevelScene);
-    } else {
-        loadFirst(game::kFirstScene);
     }
+    if (!(opts.level > 0 && demoLoadsLevel)) loadFirst(start);
+    if (startFailed) return 1;
     if (windowed) {
         int rc = 0;
         // --bot in a window: the bot plays whatever level scene is running, watched.
@@ -158,8 +182,10 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         finishFirstLoad();  // no window: the headless demo starts from it
         if (watched) {
             world.RemoveSystem(*watched);
-            if (ran) std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());
+            if (ran && !startFailed)
+                std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());
         }
+        if (startFailed) return 1;
         if (ran) return rc;
         std::printf("No window could be opened; running the headless demo instead.\n");
         autoClose(true);
@@ -167,7 +193,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
 
     // The headless demo: the bot plays level N (--level), else levels 1 to 3, and prints each
     // level's timeline. --frames instead runs that many frames of the start scene.
-    if (opts.frames == 0 && scenes.Has(game::kLevelScene)) {
+    if (opts.frames == 0) {
         std::vector<int> levels = opts.level > 0 ? std::vector<int>{opts.level} : std::vector<int>{1, 2, 3};
         // Without --level the game started at its first scene: the bot goes through the menus.
         return RunBotLevels(world, levels, 240.0, opts.level == 0 && scenes.Has(game::kFirstScene), nullptr,
@@ -180,6 +206,27 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("headless: %d frames (%.1f s of game time) in %.1f ms\n", frames, world.time().time, ms);
     return 0;
+}
+
+// The number of levels of the level scene (its LevelManager's Levels), read by preparing the
+// scene without loading it. 0 and `error` (naming the file) when it cannot be prepared or holds no
+// LevelManager.
+int LevelCount(const std::string& scenesDir, std::string& error) {
+    eng::scene::FileSceneSource source(scenesDir);
+    const std::string file = scenesDir + "/" + game::kLevelScene + ".json";
+    if (!source.Has(game::kLevelScene)) {
+        error = "scene file " + file + " is missing or not a file";
+        return 0;
+    }
+    std::unique_ptr<eng::PreparedScene> prepared = source.Prepare(game::kLevelScene, {}, error);
+    if (!prepared) return 0;
+    const eng::World* staged = prepared->staged();
+    const auto* manager = staged ? staged->FindObjectOfType<game::LevelManager>(true) : nullptr;
+    if (!manager || manager->levelCount() < 1) {
+        error = file + ": no LevelManager with levels";
+        return 0;
+    }
+    return manager->levelCount();
 }
 
 // Loads every scene file as a load would and lists every problem; 1 when there is any.
@@ -211,6 +258,19 @@ int Run(const Options& opts) {
     // A window run is a player's: its log also goes to a file in the state folder, rotated.
     eng::log::Init(windowed ? eng::log::FileInFolder(paths.state) : "");
     if (opts.command == "check-scenes") return CheckScenes(paths);
+    // --level N must name a level of the game, before anything is stored: a refusal writes nothing.
+    if (opts.level > 0) {
+        const int count = LevelCount(paths.Asset("scenes"), error);
+        if (count == 0) {
+            eng::log::Error("cannot start: {}", error);
+            return 1;
+        }
+        if (opts.level > count) {
+            eng::log::Error("--level {}: there is no such level (the game has levels 1 to {})", opts.level,
+                            count);
+            return 2;
+        }
+    }
     if (opts.command == "verify-levels") return VerifyLevels(opts);
     // The save data lives for the whole run; every change is flushed as it is made.
     std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(paths.data);

@@ -23,6 +23,10 @@ public:
     virtual ~PreparedScene() = default;
     // Creates the scene's objects inside World::BeginBuild/EndBuild (called by the manager).
     virtual void Instantiate(World& world) = 0;
+    // The objects built ahead in a world of their own, for a look at a scene's contents without
+    // loading it (never to be changed); null once instantiated, or when a source builds nothing
+    // ahead.
+    virtual const World* staged() const { return nullptr; }
 };
 
 class SceneSource {

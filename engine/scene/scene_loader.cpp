@@ -140,6 +140,7 @@ public:
         world.EndBuild();
         staging.reset();
     }
+    const World* staged() const override { return staging.get(); }
     std::unique_ptr<World> staging;
     std::vector<GameObject*> persistentRoots;
 };
