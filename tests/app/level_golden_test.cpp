@@ -1,22 +1,109 @@
 // Screenshots of every level in play, kept as golden images: the prankhouse binary in a window
 // on SDL's offscreen driver, the bot playing, 400 fixed frames (6.7 s: play has begun, the mission
-// briefing is read, the bot is on its way). PH_UPDATE_GOLDEN=1 writes new goldens.
+// briefing is read, the bot is on its way).
+//
+// The game crashing or failing is a failure, never a skip; only a machine without an offscreen GL
+// window skips. A missing or different golden fails, and this run's image is left in the test's
+// temporary folder. Goldens are rewritten only on request: PH_UPDATE_GOLDEN=1.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/render/image_io.h"
 
 namespace {
 
 const std::string kGoldenDir = std::string(PH_SOURCE_DIR) + "/tests/app/golden";
+// How far a shot may be from its golden: the same build on llvmpipe draws the same pixels, so only
+// a little room for another Mesa build. A button more or less (a few thousand pixels) fails.
+constexpr int kThreshold = 16;           // a pixel differs when a channel is off by more than this
+constexpr double kMaxMean = 0.5;         // mean channel difference, 0..255
+constexpr double kMaxFraction = 0.0015;  // share of differing pixels (0.15 %: 1,400 of 1280x720)
+// The line the game prints when it cannot open a window and falls back to the headless demo.
+const char* const kNoWindow = "No window could be opened";
+
+struct GameRun {
+    enum class Result { Shot, NoWindow, Failed } result = Result::Failed;
+    std::string why;  // for Failed: the exit status and the end of the output
+};
+
+// Runs `command` (its output captured) and judges it: a screenshot at `shot` after a clean exit,
+// the game's no-window fallback, or a failure (a signal, a non-zero exit, no screenshot).
+GameRun RunForShot(const std::string& command, const std::string& shot) {
+    GameRun r;
+    const std::string log = shot + ".log";
+    const int status = std::system((command + " >'" + log + "' 2>&1").c_str());
+    // std::system runs `sh -c`: a signal of the game reaches us as the shell's exit 128 + N, or as
+    // the shell's own signal when the shell replaced itself with the game.
+    std::string out;
+    if (FILE* f = std::fopen(log.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    const std::string tail = out.size() > 2000 ? out.substr(out.size() - 2000) : out;
+    if (status == -1) {
+        r.why = "could not start the game";
+    } else if (WIFSIGNALED(status)) {
+        r.why =
+            "the game was killed by signal " + std::to_string(WTERMSIG(status)) + "; its output:\n" + tail;
+    } else if (WEXITSTATUS(status) > 128) {  // the shell reports a child's signal as 128 + N
+        r.why = "the game was killed by signal " + std::to_string(WEXITSTATUS(status) - 128) +
+                "; its output:\n" + tail;
+    } else if (WEXITSTATUS(status) != 0) {
+        r.why = "the game exited with " + std::to_string(WEXITSTATUS(status)) + "; its output:\n" + tail;
+    } else if (out.find(kNoWindow) != std::string::npos) {
+        r.result = GameRun::Result::NoWindow;
+    } else if (!std::filesystem::exists(shot)) {
+        r.why = "the game exited cleanly but wrote no screenshot; its output:\n" + tail;
+    } else {
+        r.result = GameRun::Result::Shot;
+    }
+    return r;
+}
+
+bool UpdateRequested() {
+    const char* update = std::getenv("PH_UPDATE_GOLDEN");
+    return update && std::string(update) == "1";
+}
 
 }  // namespace
+
+TEST(LevelGoldenJudge, ACrashingOrFailingGameIsAFailureNotASkip) {
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / ("golden-judge-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string();
+    struct Case {
+        const char* what;
+        std::string command;
+        GameRun::Result want;
+    } cases[] = {
+        {"killed by SIGSEGV", "sh -c 'kill -SEGV $$'", GameRun::Result::Failed},
+        {"aborted", "sh -c 'kill -ABRT $$'", GameRun::Result::Failed},
+        {"exit 1", "sh -c 'echo boom; exit 1'", GameRun::Result::Failed},
+        {"clean exit, no screenshot", "true", GameRun::Result::Failed},
+        {"no window", std::string("echo '") + kNoWindow + "; running the headless demo instead.'",
+         GameRun::Result::NoWindow},
+        {"screenshot", "touch '" + shot + "'", GameRun::Result::Shot},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(shot);
+        const GameRun r = RunForShot(c.command, shot);
+        EXPECT_EQ(static_cast<int>(r.result), static_cast<int>(c.want)) << c.what << ": " << r.why;
+        if (c.want == GameRun::Result::Failed) {
+            EXPECT_FALSE(r.why.empty()) << c.what;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
 
 class LevelGolden : public ::testing::TestWithParam<int> {};
 
@@ -24,41 +111,43 @@ TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
     const int level = GetParam();
     const auto dir = std::filesystem::temp_directory_path() /
                      ("prankhouse-golden-" + std::to_string(::getpid()) + "-" + std::to_string(level));
-    {
-        SCOPED_TRACE("level " + std::to_string(level));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string shot = (dir / "shot.png").string();
-        const std::string cmd =
-            std::string(
-                "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
-            PH_PRANKHOUSE + "' --level " + std::to_string(level) +
-            " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + dir.string() +
-            "' --screenshot '" + shot + "' >/dev/null 2>&1";
-        const int rc = std::system(cmd.c_str());
-        if (rc != 0 || !std::filesystem::exists(shot))
-            GTEST_SKIP() << "no offscreen GL window here (exit " << rc << ")";
-        eng::Image got, want;
-        std::string err;
-        ASSERT_TRUE(eng::ReadPng(shot, got, err)) << err;
-        const std::string golden = kGoldenDir + "/level" + std::to_string(level) + ".png";
-        const char* update = std::getenv("PH_UPDATE_GOLDEN");
-        if ((update && *update == '1') || !std::filesystem::exists(golden)) {
-            std::filesystem::create_directories(kGoldenDir);
-            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-            if (!(update && *update == '1'))
-                ADD_FAILURE() << "no golden image: wrote " << golden << "; look at it and commit it";
-            return;
-        }
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string();
+    const std::string cmd =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+        PH_PRANKHOUSE + "' --level " + std::to_string(level) +
+        " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + (dir / "data").string() +
+        "' --screenshot '" + shot + "'";
+    const GameRun run = RunForShot(cmd, shot);
+    if (run.result == GameRun::Result::NoWindow) GTEST_SKIP() << "no offscreen GL window here";
+    ASSERT_EQ(static_cast<int>(run.result), static_cast<int>(GameRun::Result::Shot)) << run.why;
+    eng::Image got, want;
+    std::string err;
+    ASSERT_TRUE(eng::ReadPng(shot, got, err)) << err;
+    const std::string name = "level" + std::to_string(level) + ".png";
+    const std::string golden = kGoldenDir + "/" + name;
+    // A shot that does not match stays in the test's temporary folder, never in the source tree.
+    const std::string actual = ::testing::TempDir() + "level" + std::to_string(level) + "_actual.png";
+    if (UpdateRequested()) {
+        std::filesystem::create_directories(kGoldenDir);
+        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+    } else if (!std::filesystem::exists(golden)) {
+        std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << "no golden image " << golden << "; this run's image: " << actual
+                      << " (look at it; PH_UPDATE_GOLDEN=1 writes the goldens)";
+    } else {
         ASSERT_TRUE(eng::ReadPng(golden, want, err)) << err;
-        const eng::ImageDiff d = eng::CompareImages(got, want, 40);
-        if (!(d.sameSize && d.meanAbs <= 4.0 && d.fractionOver <= 0.03)) {
-            const std::string out = ::testing::TempDir() + "/level" + std::to_string(level) + "_actual.png";
-            std::filesystem::copy_file(shot, out, std::filesystem::copy_options::overwrite_existing);
-            ADD_FAILURE() << "differs from " << golden << ": mean " << d.meanAbs << ", "
-                          << d.fractionOver * 100.0
-                          << "% of pixels off by more than 40; this run's image: " << out;
+        const eng::ImageDiff d = eng::CompareImages(got, want, kThreshold);
+        if (!(d.sameSize && d.meanAbs <= kMaxMean && d.fractionOver <= kMaxFraction)) {
+            std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing);
+            ADD_FAILURE() << "differs from " << golden << ": mean " << d.meanAbs << " (at most " << kMaxMean
+                          << "), " << d.fractionOver * 100.0 << "% of pixels off by more than " << kThreshold
+                          << " (at most " << kMaxFraction * 100.0 << "%); this run's image: " << actual
+                          << " (PH_UPDATE_GOLDEN=1 rewrites the goldens)";
         }
+        std::printf("level %d: mean %.4f, %.4f%% over %d, max %d\n", level, d.meanAbs, d.fractionOver * 100.0,
+                    kThreshold, d.maxAbs);
     }
     std::filesystem::remove_all(dir);
 }
