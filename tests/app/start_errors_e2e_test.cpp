@@ -28,8 +28,8 @@ struct Outcome {
 
 Outcome Prankhouse(const std::string& env, const std::string& args) {
     Outcome r;
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " '" + PH_PRANKHOUSE +
-                            "' " + args + " 2>&1";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " '" +
+                            PH_PRANKHOUSE + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -41,7 +41,9 @@ Outcome Prankhouse(const std::string& env, const std::string& args) {
 }
 
 // The game's own assets folder (a link beside the binary in the build tree).
-fs::path GameAssets() { return fs::path(PH_PRANKHOUSE).parent_path() / "assets"; }
+fs::path GameAssets() {
+    return fs::path(PH_PRANKHOUSE).parent_path() / "assets";
+}
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -50,11 +52,14 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 // A fresh folder for one case: <dir>/assets/scenes/ (empty) and <dir>/data/ (not made).
 fs::path CaseDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("prankhouse-start-" + std::to_string(::getpid())) / name;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankhouse-start-" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir / "assets" / "scenes");
     return dir;
@@ -140,7 +145,8 @@ TEST(StartErrors, ALevelBeyondTheLastIsRefusedAndTheSaveKeepsItsLevel) {
     }
     const auto saved = [&] {
         std::string all;
-        for (const auto& e : fs::directory_iterator(data)) all += e.path().filename().string() + ":" + Slurp(e.path());
+        for (const auto& e : fs::directory_iterator(data))
+            all += e.path().filename().string() + ":" + Slurp(e.path());
         return all;
     };
     const std::string before = saved();
@@ -161,7 +167,8 @@ TEST(StartErrors, ALevelBeyondTheLastIsRefusedAndTheSaveKeepsItsLevel) {
         EXPECT_EQ(saved(), before) << "the save data changed";
     }
     // The last level is one the game has.
-    const Outcome last = Prankhouse("", "--headless --level 10 --frames 2 --data-dir '" + data.string() + "'");
+    const Outcome last =
+        Prankhouse("", "--headless --level 10 --frames 2 --data-dir '" + data.string() + "'");
     EXPECT_EQ(last.exitCode, 0) << last.out;
     fs::remove_all(dir.parent_path());
 }
