@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/audio/audio_source.h"
@@ -113,10 +116,16 @@ TEST_F(AudioTest, GlobalPauseHoldsEverySourceInPlace) {
     EXPECT_FALSE(late.isPlaying());
 }
 
-TEST(MixerDevice, OpensTheDummyDriverOrFallsBackToMute) {
-    // CTest runs with SDL_AUDIODRIVER=dummy; either way a device comes back and plays.
+TEST(MixerDevice, OpensTheDummyDriverAndPlays) {
+    // SDL's dummy driver is there on every machine: the device itself must open on it (the mute
+    // fallback would also play; it leaves SDL's audio shut down, an open device keeps it up).
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto dev = eng::MakeMixerAudioDevice();
     ASSERT_NE(dev, nullptr);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device opened: the mute fallback";
+    ASSERT_NE(SDL_GetCurrentAudioDriver(), nullptr);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_FALSE(dev->audible());  // the dummy driver reaches no speaker
     auto clip = eng::ClipLibrary::Get().Find("blast");
     const uint32_t v = dev->Play(clip, 0.5f, true);
     EXPECT_NE(v, 0u);

@@ -64,13 +64,16 @@ TEST(XmlTest, MalformedTextAndBadPathsFailWithoutThrowing) {
 TEST(XmlTest, EntityDeclarationsAreNotExpanded) {
     Document doc;
     std::string err;
-    const bool ok =
-        doc.Parse(R"(<!DOCTYPE g [<!ENTITY e SYSTEM "file:///etc/passwd"><!ENTITY a "aaaaaaaaaa">]>
+    // The document is read (its DOCTYPE skipped), and neither entity is expanded: no file is read,
+    // no text is repeated.
+    ASSERT_TRUE(doc.Parse(R"(<!DOCTYPE g [<!ENTITY e SYSTEM "file:///etc/passwd"><!ENTITY a "aaaaaaaaaa">]>
 <g><t>&e;&a;</t></g>)",
-                  err);
-    if (ok) {
-        EXPECT_EQ(doc.SelectNodes("g/t")[0].Text().find("root"), std::string::npos);
-    }
+                          err))
+        << err;
+    const auto t = doc.SelectNodes("g/t");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].Text().find("root"), std::string::npos) << t[0].Text();
+    EXPECT_EQ(t[0].Text().find("aaaaaaaaaa"), std::string::npos) << t[0].Text();
 }
 
 TEST(XmlTest, DecimalNumbersMustFitTheType) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/physics/box_collider.h"
 #include "game/interaction/triger_for_theifs_to_open_or_close_doors.h"
 #include "interaction_world.h"
@@ -74,6 +78,49 @@ TEST(InteractiveObject, FrontAndBackPosesByPositionChoice) {
     s.io.PerformAction();  // the next opening from the front uses the first pose again
     s.Run(0.4);
     ExpectPose(s.Pose(), kOpen);
+}
+
+// Degrees between two poses.
+float AngleBetween(const eng::Vec3& a, const eng::Vec3& b) {
+    const float d = std::min(1.f, std::abs(glm::dot(eng::EulerDegrees(a), eng::EulerDegrees(b))));
+    return glm::degrees(2.f * std::acos(d));
+}
+
+// Every frame of an opening and of the closing after it: the door turns one way only, from the
+// pose it is in towards the other, never past it, is still on its way at half the animation
+// time, and arrives within a frame of the animation time.
+TEST(InteractiveObject, TheDoorTurnsSteadilyToItsPoseAndNoFurther) {
+    DoorScene s;
+    for (const auto& [from, to] : {std::pair{kClosed, kOpen}, std::pair{kOpen, kClosed}}) {
+        SCOPED_TRACE(to == kOpen ? "opening" : "closing");
+        ExpectPose(s.Pose(), from);
+        s.io.PerformAction();
+        const double t0 = s.world.time().time;
+        const double span = s.io.animationTime;
+        float last = 0.f;
+        double arrived = -1.0;
+        bool halfWay = false;
+        while (s.world.time().time - t0 < span + 0.3) {
+            s.world.Frame(interactiontest::kDt);
+            const double t = s.world.time().time - t0;
+            const float turned = AngleBetween(s.Pose(), from);
+            const float left = AngleBetween(s.Pose(), to);
+            EXPECT_GE(turned, last - 1e-3f) << "turned back at " << t << " s";
+            EXPECT_NEAR(turned + left, 90.f, 0.05f) << "left the way between the poses at " << t << " s";
+            last = turned;
+            if (std::abs(t - span / 2) < interactiontest::kDt / 2 + 1e-6) {
+                // On its way (the ease slows it towards the end), not there yet.
+                EXPECT_GT(turned, 10.f) << "at half time";
+                EXPECT_GT(left, 1.f) << "at half time";
+                halfWay = true;
+            }
+            if (arrived < 0 && left < 0.1f) arrived = t;  // float angles: 0.04 degrees at rest
+        }
+        EXPECT_TRUE(halfWay);
+        EXPECT_GE(arrived, span - interactiontest::kDt) << "arrived too early";
+        EXPECT_LE(arrived, span + interactiontest::kDt + 1e-6) << "arrived late";
+        ExpectPose(s.Pose(), to);
+    }
 }
 
 TEST(InteractiveObject, SlidingDoorTakesThePoseAsLocalPositionAndUnknownTypesStayPut) {

@@ -1,6 +1,8 @@
 // The level timer on its own: the count, the display and the hint glow schedule.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
@@ -40,22 +42,43 @@ struct TimerWorld {
 
 }  // namespace
 
+// At any frame time, and with frame times that change from frame to frame, the count is the
+// whole seconds since the start plus one, shown and handed to the game manager, and it stops
+// with game time.
 TEST(TimerScript, CountsWholeSecondsFromOneAndFeedsTheController) {
-    TimerWorld w;
-    w.world.StepFrames(30);
-    EXPECT_FALSE(w.display.activeSelf());
-    const double t0 = w.Begin();
-    EXPECT_TRUE(w.display.activeSelf());
-    EXPECT_EQ(w.script->time, 1);
-    EXPECT_EQ(w.script->timeTxt->text, "1");
-    EXPECT_TRUE(game::TimerScript::TmBool);
-    while (w.world.time().time - t0 < 29.95) w.world.Frame(1.f / 60.f);
-    EXPECT_EQ(w.script->time, 30);
-    EXPECT_EQ(game::GameManager::_instance->time, 30);
-    EXPECT_EQ(w.script->timeTxt->text, "30");
-    w.world.SetTimeScale(0.f);
-    w.world.RunFor(100.0);
-    EXPECT_EQ(w.script->time, 30);
+    struct Case {
+        const char* name;
+        std::vector<float> frames;  // frame times, used in turn
+    };
+    const Case cases[] = {{"20 fps", {1.f / 20.f}},
+                          {"30 fps", {1.f / 30.f}},
+                          {"60 fps", {1.f / 60.f}},
+                          {"144 fps", {1.f / 144.f}},
+                          {"mixed", {1.f / 20.f, 1.f / 144.f, 1.f / 60.f, 1.f / 33.f, 0.1f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerWorld w;
+        w.world.StepFrames(30);
+        EXPECT_FALSE(w.display.activeSelf());
+        const double t0 = w.Begin();
+        EXPECT_TRUE(w.display.activeSelf());
+        EXPECT_EQ(w.script->time, 1);
+        EXPECT_EQ(w.script->timeTxt->text, "1");
+        EXPECT_TRUE(game::TimerScript::TmBool);
+        size_t i = 0;
+        // Sampled part way into each second (never on a boundary, where either count is right).
+        for (int second = 1; second < 30; ++second) {
+            while (w.world.time().time - t0 < second + 0.5) w.world.Frame(c.frames[i++ % c.frames.size()]);
+            ASSERT_LT(w.world.time().time - t0, second + 0.9);
+            EXPECT_EQ(w.script->time, second + 1) << "at " << w.world.time().time - t0 << " s";
+        }
+        EXPECT_EQ(w.script->time, 30);
+        EXPECT_EQ(game::GameManager::_instance->time, 30);
+        EXPECT_EQ(w.script->timeTxt->text, "30");
+        w.world.SetTimeScale(0.f);
+        w.world.RunFor(100.0);
+        EXPECT_EQ(w.script->time, 30);
+    }
 }
 
 // Glow windows: from 1 s after the check finds the count at the threshold, for 5 s; the
