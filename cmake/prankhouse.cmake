@@ -1,10 +1,22 @@
 # Shared build settings and the small helpers every module uses.
 
 add_library(ph_warnings INTERFACE)
-target_compile_options(ph_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(ph_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   -Wno-missing-field-initializers)
 if(PH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# Fuzzing (clang only, the `fuzz` preset): everything instrumented for libFuzzer and checked by
+# ASan and UBSan; the targets in fuzz/ link libFuzzer's main.
+if(PH_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PH_FUZZ needs clang (cmake --preset fuzz)")
+  endif()
+  # -fno-sanitize=function: clang 14 cannot emit that check in coroutines beside the coverage
+  # counters ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

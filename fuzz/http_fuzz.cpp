@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static RawServer* server = new RawServer;
-    static eng::net::Downloader* downloader = new eng::net::Downloader(std::make_unique<eng::net::CurlTransport>());
+    static eng::net::Downloader* downloader =
+        new eng::net::Downloader(std::make_unique<eng::net::CurlTransport>());
     server->SetAnswer(std::string(reinterpret_cast<const char*>(data), size));
     eng::net::Limits limits;
     limits.connectTimeout = 2;
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         downloader->Deliver();
     }
     const eng::net::Response& r = d.response();
-    if (r.ok && (r.status < 200 || r.status > 299 || r.body.size() > kMaxBody || r.progress != 1.f)) std::abort();
+    if (r.ok && (r.status < 200 || r.status > 299 || r.body.size() > kMaxBody || r.progress != 1.f))
+        std::abort();
     if (!r.ok && (r.error.empty() || !r.body.empty())) std::abort();
     return 0;
 }

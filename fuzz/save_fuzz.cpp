@@ -25,7 +25,8 @@ std::string Slurp(const fs::path& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("prankhouse-save-fuzz-" + std::to_string(::getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("prankhouse-save-fuzz-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (Slurp(path) != bytes) std::abort();
     } else {
         if (!s->movedAside().empty() && Slurp(s->movedAside()) != bytes) std::abort();
-        for (const char* k : {"level", "levelUnlock", "coins", "score", "firstTimeReward"}) (void)s->GetInt(k, 0);
+        for (const char* k : {"level", "levelUnlock", "coins", "score", "firstTimeReward"})
+            (void)s->GetInt(k, 0);
         const int coins = s->GetInt("coins", 0) / 2 + 1;
         s->SetInt("coins", coins);
         s->Flush();

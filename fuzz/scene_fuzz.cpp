@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<eng::scene::Problem> problems;
-    auto scene = eng::scene::PrepareSceneText(text, "fuzz.json", PH_SOURCE_DIR "/assets/scenes", {}, problems);
+    auto scene =
+        eng::scene::PrepareSceneText(text, "fuzz.json", PH_SOURCE_DIR "/assets/scenes", {}, problems);
     if (!scene && problems.empty()) std::abort();  // a refusal always says why
     for (const auto& p : problems) (void)p.Text();
     return 0;
