@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kActions[] = {"Sprint", "Use",      "Action", "View",    "Hint",    "Guide",
-                                "Briefing", "Replay", "Menu",   "Video",   "Pause",   "Cancel",
-                                "Submit", "NavUp",    "NavDown", "NavLeft", "NavRight"};
+const char* const kActions[] = {"Sprint",   "Use",    "Action",  "View",    "Hint",    "Guide",
+                                "Briefing", "Replay", "Menu",    "Video",   "Pause",   "Cancel",
+                                "Submit",   "NavUp",  "NavDown", "NavLeft", "NavRight"};
 
 struct Counts {
     long events = 0, frames = 0, loads = 0;
@@ -65,14 +65,22 @@ bool Monkey(const std::string& scenesDir, const std::string& name, long events, 
                 const char* action = kActions[rng() % std::size(kActions)];
                 switch (rng() % 8) {
                     case 0:
-                    case 1: input.Press(action); break;
-                    case 2: input.SetHeld(action, rng() % 2 == 0); break;
+                    case 1:
+                        input.Press(action);
+                        break;
+                    case 2:
+                        input.SetHeld(action, rng() % 2 == 0);
+                        break;
                     case 3:
                         input.SetMove(rng() % 4 == 0 ? eng::Vec2(0.f) : eng::Vec2(unit(rng), unit(rng)));
                         break;
-                    case 4: input.AddLook({unit(rng) * 30.f, unit(rng) * 30.f}); break;
+                    case 4:
+                        input.AddLook({unit(rng) * 30.f, unit(rng) * 30.f});
+                        break;
                     case 5:
-                    case 6: input.Click({x(rng), y(rng)}); break;
+                    case 6:
+                        input.Click({x(rng), y(rng)});
+                        break;
                     default:
                         if (rng() % 2)
                             input.PointerDown({x(rng), y(rng)});
@@ -136,7 +144,8 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     for (const std::string& name : scenes) {
-        std::mt19937 rng(static_cast<unsigned>(seed) * 7919u + static_cast<unsigned>(std::hash<std::string>{}(name)));
+        std::mt19937 rng(static_cast<unsigned>(seed) * 7919u +
+                         static_cast<unsigned>(std::hash<std::string>{}(name)));
         Counts c;
         std::string last;
         if (!Monkey(dir, name, events, rng, c, last)) {
@@ -144,8 +153,8 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::printf("monkey: %s: %ld events, %ld frames, %ld scene changes, ended in %s\n", name.c_str(), c.events,
-                    c.frames, c.loads, last.c_str());
+        std::printf("monkey: %s: %ld events, %ld frames, %ld scene changes, ended in %s\n", name.c_str(),
+                    c.events, c.frames, c.loads, last.c_str());
         std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;
