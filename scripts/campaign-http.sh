@@ -5,8 +5,10 @@
 # of one byte a second, an endless body, a huge body, bad XML, a redirect loop, a redirect to
 # file://, a feed of the wrong type, a thumbnail that is no picture, a picture header of
 # 100000x100000 pixels, a thumbnail that drips. Prints per case: the exit status, the worst frame
-# time and the median (from --frame-log), and what the game logged about the feed. Fails when the
-# game crashes, exits non-zero, or a frame took longer than PH_MAX_FRAME_MS (default 250).
+# time (of all frames, and of all but each scene's first two, which load and compile whatever the
+# network does) and the median (from --frame-log), and what the game logged about the feed. Fails
+# when the game crashes, exits non-zero, or a frame after a scene's first two took longer than
+# PH_MAX_FRAME_MS (default 250).
 #   bash scripts/campaign-http.sh [FRAMES] (default 1500: 25 s at 60 fps); PH_BIN names the binary.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -111,7 +113,7 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
 fails=0
-printf '| case | exit | worst frame ms | median ms | frames | what the game said |\n|---|---|---|---|---|---|\n'
+printf '| case | exit | worst frame ms | worst after each scene'"'"'s first 2 frames | median ms | frames | what the game said |\n|---|---|---|---|---|---|---|\n'
 for case in stall drip endless huge badxml redirectloop redirectfile wrongtype thumbtext giantimage thumbdrip; do
   # The game's own assets, with the promotion feed pointed at the server.
   assets="$work/assets-$case"
@@ -128,11 +130,17 @@ for case in stall drip endless huge badxml redirectloop redirectfile wrongtype t
   PH_ASSETS="$assets" XDG_STATE_HOME="$state" XDG_CACHE_HOME="$work/cache" \
     timeout -s KILL 300 "$bin" --windowed 1280x720 --frames "$frames" --data-dir "$work/data-$case" \
     --frame-log "$work/frames-$case.txt" >"$work/out-$case.txt" 2>&1 || rc=$?
+  # The worst frame of all, and of the frames that are not one of a scene's first two (the first
+  # draw of a scene compiles its shaders and uploads its meshes, whatever the network does).
+  steady=$(awk '!/^#/ { scene = $7; for (i = 8; i <= NF; i++) scene = scene " " $i;
+                        if (scene != s1) { s1 = scene; k = 0 } if (++k > 2) print $2 }' "$work/frames-$case.txt" 2>/dev/null |
+           sort -n | tail -n 1)
   stats=$(awk '!/^#/ { print $2 }' "$work/frames-$case.txt" 2>/dev/null | sort -n | awk '{ a[NR] = $1 } END { if (NR) printf "%.1f %.1f %d", a[NR], a[int((NR + 1) / 2)], NR; else print "- - 0" }')
   read -r worst median n <<<"$stats"
+  steady="${steady:--}"
   said=$(cat "$state"/prankhouse/*.log "$work/out-$case.txt" 2>/dev/null | grep -o "ICON ERROR.*" | sort | uniq -c | sed 's/^ *//' | head -3 | tr '\n' ';')
-  printf '| %s | %s | %s | %s | %s | %s |\n' "$case" "$rc" "$worst" "$median" "$n" "${said:-nothing}"
-  if [ "$rc" -ne 0 ] || [ "$worst" = "-" ] || awk -v w="$worst" -v m="$max_ms" 'BEGIN { exit !(w > m) }'; then
+  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$case" "$rc" "$worst" "$steady" "$median" "$n" "${said:-nothing}"
+  if [ "$rc" -ne 0 ] || [ "$steady" = "-" ] || awk -v w="$steady" -v m="$max_ms" 'BEGIN { exit !(w > m) }'; then
     fails=$((fails + 1))
   fi
 done
