@@ -46,7 +46,7 @@ def png_header(w, h):
     chunk = struct.pack(">I", 13) + b"IHDR" + ihdr + struct.pack(">I", zlib.crc32(b"IHDR" + ihdr))
     return b"\x89PNG\r\n\x1a\n" + chunk + b"\x00" * 64
 def send(c, status, body=b"", ctype="text/xml", extra=""):
-    c.sendall(("HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n%s\r\n" % (status, ctype, len(body), extra)).encode() + body)
+    c.sendall(("HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %d\r\nConnection: close\r\n%s\r\n" % (status, ctype, len(body), extra)).encode() + body)
 def handle(c, port):
     try:
         req = b""
