@@ -80,6 +80,7 @@ eng::ui::UiTextures UiTextureCache::Lookups(eng::World& world) {
             id = t->id;
             size = eng::Vec2(static_cast<float>(t->w), static_cast<float>(t->h));
         } else if (eng::RenderTarget* rt = eng::Camera::FindTarget(world, img.texture)) {
+            rt->MarkShown();
             id = rt->textureHandle();
             size = eng::Vec2(static_cast<float>(rt->width()), static_cast<float>(rt->height()));
             flipY = true;  // GL images are stored bottom row first

@@ -1049,6 +1049,8 @@ void GlRenderer::Render(World& world, int width, int height) {
     const bool scaled = im.scale < 1.f && (sw < width || sh < height);
     for (Camera* c : cams) {
         if (const auto& t = c->targetTexture()) {
+            // A named target is seen only through widgets: not drawn while none shows it.
+            if (!c->targetName.empty() && !t->TakeShown()) continue;
             if (!im.BindTarget(*t)) continue;
             im.DrawCamera(*rs, *c, t->width(), t->height());
             ++t->framesDrawn_;

@@ -19,6 +19,17 @@ public:
     uint64_t textureHandle() const { return colorTex_; }
     // Frames drawn into this target so far.
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // A widget showed this target in the frame just drawn. A camera whose target has a name
+    // (one only widgets show) draws into it only when a widget showed it since its last draw,
+    // so a hidden second view costs nothing; the first frame after it shows again still has
+    // the older picture.
+    void MarkShown() { shown_ = true; }
+    // Whether it was shown since the previous call (the renderer asks once per frame).
+    bool TakeShown() {
+        const bool s = shown_;
+        shown_ = false;
+        return s;
+    }
 
     // ---- for the GPU backend ----
     uint32_t fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
@@ -27,6 +38,7 @@ public:
 
 private:
     int width_, height_;
+    bool shown_ = false;
 };
 
 }  // namespace eng

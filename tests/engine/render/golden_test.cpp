@@ -243,6 +243,31 @@ TEST_F(GlFixture, SecondCameraFillsItsTargetAndFadeCoversTheScreen) {
         ASSERT_LT(black[i] + black[i + 1] + black[i + 2], 3) << "pixel " << i / 4;
 }
 
+// A named target (one shown through widgets) is drawn only in frames after a widget showed it: a
+// hidden second view costs no drawing, and it is drawn again as soon as it is shown.
+TEST_F(GlFixture, ANamedTargetIsDrawnOnlyWhileAWidgetShowsIt) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    world.CreateObject("Main").AddComponent<Camera>();
+    auto& cam = world.CreateObject("Second").AddComponent<Camera>();
+    cam.targetWidth = 16;
+    cam.targetHeight = 16;
+    cam.targetName = "View";
+    world.EndBuild();
+    RenderTarget& t = *cam.targetTexture();
+    const struct {
+        bool shown;
+        uint64_t drawnAfter;
+    } frames[] = {{false, 0}, {false, 0}, {true, 1}, {true, 2}, {false, 2}, {true, 3}};
+    for (const auto& f : frames) {
+        if (f.shown) t.MarkShown();
+        renderer->Render(world, 32, 32);
+        EXPECT_EQ(t.framesDrawn(), f.drawnAfter);
+    }
+}
+
 }  // namespace
 }  // namespace eng
 
