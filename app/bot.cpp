@@ -44,17 +44,30 @@ bool Active(eng::World& w, const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
+// Presses the on-screen button at `path` when it is shown and interactable: through the input
+// layer, as every input of the bot goes (the click lands in the next frame, and a recording of
+// the run holds it). False when there is nothing to press.
 bool Press(eng::World& w, const std::string& path) {
     eng::GameObject* o = At(w, path);
     if (!o || !o->activeInHierarchy()) return false;
     auto* b = o->GetComponent<eng::ui::Button>();
-    return b && b->IsInteractable() && b->Click();
+    auto* input = w.services().Get<eng::input::Input>();
+    if (!b || !b->IsInteractable() || !input) return false;
+    input->PressOnScreen(path);
+    return true;
 }
 
 float WrapDegrees(float a) {
     while (a > 180.f) a -= 360.f;
     while (a < -180.f) a += 360.f;
     return a;
+}
+
+// The object's path of names from its root ("Canvas/GamePlay/ActionButton").
+std::string PathOf(const eng::GameObject& o) {
+    std::string path = o.name();
+    for (const eng::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
 }
 
 // A shown button of that name anywhere in the scene, or nullptr.
@@ -716,7 +729,7 @@ void Bot::Menus(eng::World& w) {
                              : scene == "LevelSelection" ? "Level" + std::to_string(menuLevel_)
                                                          : "";
     if (name.empty()) return;
-    if (eng::ui::Button* b = FindButton(w, name); b && b->Click()) {
+    if (eng::ui::Button* b = FindButton(w, name); b && Press(w, PathOf(b->gameObject()))) {
         std::printf("bot: %s: pressed %s\n", scene.c_str(), name.c_str());
         menuSince_ = w.time().unscaledTime + 1e9;  // once per visit
     }
@@ -805,9 +818,8 @@ int RunBotLevels(eng::World& world, const std::vector<int>& levels, double limit
             // the main menu and the level selection into the level.
             bot.SetMenuLevel(level);
             if (i > 0) {
-                if (eng::GameObject* o = At(world, "Canvas/LevelComplete/MainMenuButton"))
-                    if (auto* b = o->GetComponent<eng::ui::Button>(); b && b->Click())
-                        std::printf("bot: Level: pressed MainMenuButton\n");
+                if (Press(world, "Canvas/LevelComplete/MainMenuButton"))
+                    std::printf("bot: Level: pressed MainMenuButton\n");
             }
             const double until = world.time().unscaledTime + 60.0;
             while (!(world.scenes().activeSceneName() == game::kLevelScene &&

@@ -35,6 +35,8 @@ const char* HelpText() {
            "  --frame-log FILE   write each frame's time (milliseconds) to FILE, one line per frame\n"
            "  --render-scale S   draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
            "                     at the full one; default auto: lowered while frames run slow\n"
+           "  --record FILE      record the run (its start and every frame's input) to FILE\n"
+           "  --replay FILE      play a recorded run back headless and check it ends as it did\n"
            "  --help             show this help\n"
            "\n"
            "Controls (keyboard and mouse / gamepad):\n"
@@ -146,6 +148,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 }
                 o.renderScale = static_cast<float>(s);
             }
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value("a file name");
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--seeds") {
             const char* v = value("a range like 1-20");
             if (!v) return std::nullopt;
@@ -173,6 +179,26 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option: " + std::string(a) + " (see prankhouse --help)";
             return std::nullopt;
         }
+    }
+    if (!o.replay.empty()) {
+        // A replay starts as the recording did; nothing else may change how it runs.
+        const char* other = !o.record.empty()    ? "--record"
+                            : o.bot              ? "--bot"
+                            : o.level > 0        ? "--level"
+                            : o.seed.has_value() ? "--seed"
+                            : !o.ads.empty()     ? "--ads"
+                            : o.frames > 0       ? "--frames"
+                            : !o.command.empty() ? o.command.c_str()
+                                                 : nullptr;
+        if (other) {
+            error =
+                std::string("--replay plays the run as it was recorded: it cannot be combined with ") + other;
+            return std::nullopt;
+        }
+    }
+    if (!o.record.empty() && !o.command.empty()) {
+        error = "--record records a game run, not " + o.command;
+        return std::nullopt;
     }
     return o;
 }

@@ -21,6 +21,8 @@ struct Options {
     std::string ads;                   // --ads MODE (local ad network fill mode)
     std::string frameLog;              // --frame-log FILE (one line per frame, see app/frame_log.h)
     float renderScale = 0.f;           // --render-scale S (0.25..1; 0: auto, see app/window_loop.h)
+    std::string record;                // --record FILE (the run's seed, start and input, app/replay.h)
+    std::string replay;                // --replay FILE (plays a recording back headless)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

@@ -16,6 +16,7 @@
 
 #include "app/bot.h"
 #include "app/frame_log.h"
+#include "app/replay.h"
 #include "app/verify_levels.h"
 #include "app/window_loop.h"
 #include "engine/ads/local_ad_network.h"
@@ -26,10 +27,12 @@
 #include "engine/core/paths.h"
 #include "engine/core/world.h"
 #include "engine/host/host.h"
+#include "engine/input/input.h"
 #include "engine/net/curl_transport.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
@@ -54,9 +57,29 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
+// --replay: the recording's frames, headless; prints the digest and outcome, and whether they are
+// the recorded ones (exit 1 when not).
+int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file) {
+    float delta = 0.f;
+    while (player.Next(delta)) world.Frame(delta);
+    const std::string digest = RunDigest(world, game::Preferences::Store());
+    const std::string outcome = RunOutcome();
+    std::printf("replay: %llu frames, outcome: %s\ndigest: %s\n",
+                static_cast<unsigned long long>(player.played()), outcome.c_str(), digest.c_str());
+    if (digest == player.digest() && outcome == player.outcome()) {
+        std::printf("replay: the run ended as recorded\n");
+        return 0;
+    }
+    std::fprintf(
+        stderr,
+        "prankhouse: replay %s did not end as recorded: outcome %s (recorded %s), digest %s (recorded %s)\n",
+        file.c_str(), outcome.c_str(), player.outcome().c_str(), digest.c_str(), player.digest().c_str());
+    return 1;
+}
+
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
-// be opened, else headless for --frames frames (600 by default).
-int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
+// be opened, else headless for --frames frames (600 by default). `replay`: plays that recording.
+int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer* replay) {
     // --frame-log FILE: a file that cannot be written stops the run before it starts.
     FrameLog frameLog;
     if (std::string err; !opts.frameLog.empty() && !frameLog.Open(opts.frameLog, err)) {
@@ -71,12 +94,20 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     eng::HostConfig config = eng::HostConfig::Game();
     config.paths = &paths;
     config.scenes = paths.Asset("scenes");
-    config.adSettings = AdSettingsFor(opts);
-    config.adSettings.autoClose = !windowed;
-    if (opts.seed)
-        config.seed = *opts.seed;
-    else if (!windowed)
-        config.seed = kHeadlessSeed;
+    // A replay begins as its recording did (seed, ads); a window run without --seed keeps the
+    // world's own default seed.
+    constexpr unsigned long long kWindowSeed = 0x5eed;  // eng::Random's own default
+    Options adOptions = opts;
+    if (replay) adOptions.ads = replay->start().ads;
+    config.adSettings = AdSettingsFor(adOptions);
+    config.adSettings.autoClose = replay ? replay->start().autoClose : !windowed;
+    config.seed = replay      ? replay->start().seed
+                  : opts.seed ? *opts.seed
+                  : !windowed ? kHeadlessSeed
+                              : kWindowSeed;
+    // A recorded or replayed run stays offline, as a headless one: a web download's timing and
+    // answer could not be played back.
+    const bool recorded = !opts.record.empty() || replay;
     // The devices: in a window the SDL sound device (muted if none opens; it opens on a
     // worker once SDL's video is up, DeferredAudioDevice), the web through curl, addresses opened
     // in the desktop's browser. Headless every one is the null device: shipped assets only
@@ -87,7 +118,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
         auto sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDevice);
         deferredSound = sound.get();
         devices.sound = std::move(sound);
-        devices.http = std::make_unique<eng::net::CurlTransport>();
+        if (!recorded) devices.http = std::make_unique<eng::net::CurlTransport>();
         devices.platform =
             std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
     }
@@ -119,7 +150,8 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
     // The scenes the run needs must be there and load: the one it starts in (the level scene with
     // --level, else the first scene) and, for a demo the bot plays (no --frames), the level scene.
     // Without them there is nothing to run: an error naming the file, exit 1, in every mode.
-    const char* start = opts.level > 0 ? game::kLevelScene : game::kFirstScene;
+    const int level = replay ? replay->start().level : opts.level;
+    const char* start = level > 0 ? game::kLevelScene : game::kFirstScene;
     std::vector<const char*> needed{start};
     if (opts.frames == 0) needed.push_back(game::kLevelScene);
     for (const char* need : needed) {
@@ -129,8 +161,26 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             return 1;
         }
     }
+    // --record: the run's start, then every frame's input as the frame latches it (app/replay.h).
+    // Headless runs begin from the level when --level is given (the demo loads it before its
+    // first frame).
+    ReplayRecorder recorder;
+    if (!opts.record.empty()) {
+        ReplayStart begin;
+        begin.build = BuildId();
+        begin.content = ContentId(paths.assets);
+        begin.seed = *config.seed;
+        begin.level = opts.level;
+        begin.ads = opts.ads;
+        begin.autoClose = config.adSettings.autoClose;
+        if (const eng::KeyValueStore* store = game::Preferences::Store()) begin.save = store->Entries();
+        if (std::string err; !recorder.Open(opts.record, begin, err)) {
+            std::fprintf(stderr, "prankhouse: %s\n", err.c_str());
+            return 2;
+        }
+    }
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
-    const bool demoLoadsLevel = !windowed && opts.frames == 0;
+    const bool demoLoadsLevel = !windowed && opts.frames == 0 && !replay;
     // In a window the first scene is prepared on the loader's worker while the window and its GL
     // context open, and built just before the first frame (finishFirstLoad); headless at once.
     // A start scene that does not load ends the run with exit 1 either way (a window closes at
@@ -160,13 +210,44 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed) {
             world.RequestQuit();
         }
     };
-    if (opts.level > 0) {
+    if (level > 0) {
         // --level N: straight into that level (stored as the level being played, as a choice would;
         // Run has checked that there is such a level).
-        game::Preferences::Instance().SetLevel(opts.level);
+        game::Preferences::Instance().SetLevel(level);
     }
-    if (!(opts.level > 0 && demoLoadsLevel)) loadFirst(start);
+    if (!(level > 0 && demoLoadsLevel)) loadFirst(start);
     if (startFailed) return 1;
+    // Set after the first load began: it is built before the first frame in any case, so its
+    // worker's timing is nothing a frame sees.
+    eng::input::Input& input = *host.input();
+    input.SetFrameSource(replay            ? static_cast<eng::input::FrameSource*>(replay)
+                         : recorder.open() ? &recorder
+                                           : nullptr);
+    world.scenes().SetLoadObserver(replay            ? static_cast<eng::LoadObserver*>(replay)
+                                   : recorder.open() ? &recorder
+                                                     : nullptr);
+    // Printed at the end of every run that is not a window's, and of every recorded one; a
+    // recording ends with it.
+    struct EndOfRun {
+        eng::World& world;
+        eng::input::Input& input;
+        ReplayRecorder& recorder;
+        bool print;
+        ~EndOfRun() {
+            input.SetFrameSource(nullptr);
+            world.scenes().SetLoadObserver(nullptr);
+            if (!print) return;
+            const std::string digest = RunDigest(world, game::Preferences::Store());
+            const std::string outcome = RunOutcome();
+            std::printf("outcome: %s\ndigest: %s\n", outcome.c_str(), digest.c_str());
+            if (std::string err; recorder.open() && !recorder.Finish(outcome, digest, err))
+                std::fprintf(stderr, "prankhouse: %s\n", err.c_str());
+        }
+    } endOfRun{world, input, recorder, !windowed || recorder.open()};
+    if (replay) {
+        endOfRun.print = false;
+        return PlayReplay(world, *replay, opts.replay);
+    }
     if (windowed) {
         int rc = 0;
         // --bot in a window: the bot plays whatever level scene is running, watched.
@@ -242,7 +323,7 @@ int CheckScenes(const eng::Paths& paths) {
 }  // namespace
 
 int Run(const Options& opts) {
-    const bool windowed = opts.command.empty() && !opts.headless && HaveDisplay();
+    const bool windowed = opts.command.empty() && !opts.headless && opts.replay.empty() && HaveDisplay();
     // Every folder of the run, worked out once: the assets next to the binary or in the install
     // prefix, the user's XDG folders. Without assets there is nothing to run.
     std::string error;
@@ -272,11 +353,32 @@ int Run(const Options& opts) {
         }
     }
     if (opts.command == "verify-levels") return VerifyLevels(opts);
-    // The save data lives for the whole run; every change is flushed as it is made.
-    std::unique_ptr<eng::KeyValueStore> store = eng::OpenSaveStore(paths.data);
+    // --replay: the recording is read and checked before anything runs; it plays on the save
+    // data it began with, in memory (the player's own save data is not touched).
+    std::unique_ptr<ReplayPlayer> replay;
+    std::unique_ptr<eng::KeyValueStore> store;
+    if (!opts.replay.empty()) {
+        replay = ReplayPlayer::Load(opts.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "prankhouse: %s\n", error.c_str());
+            return 2;
+        }
+        if (const std::string why = replay->Mismatch(BuildId(), ContentId(paths.assets)); !why.empty()) {
+            std::fprintf(stderr, "prankhouse: replay %s cannot be played back exactly: it was %s\n",
+                         opts.replay.c_str(), why.c_str());
+            return 2;
+        }
+        auto memory = std::make_unique<eng::MemoryStore>();
+        for (const auto& [k, v] : replay->start().save) memory->SetInt(k, v);
+        store = std::move(memory);
+    } else {
+        // The save data lives for the whole run; every change is flushed as it is made.
+        store = eng::OpenSaveStore(paths.data);
+    }
     game::Preferences::SetStore(store.get());
-    if (!opts.headless && !windowed) std::printf("No display found; running the headless demo instead.\n");
-    const int rc = RunGame(opts, paths, windowed);
+    if (!opts.headless && !windowed && !replay)
+        std::printf("No display found; running the headless demo instead.\n");
+    const int rc = RunGame(opts, paths, windowed, replay.get());
     game::Preferences::SetStore(nullptr);
     return rc;
 }

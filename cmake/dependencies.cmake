@@ -6,6 +6,7 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(pugixml REQUIRED)
 find_package(SDL2 REQUIRED)
 # Pictures: libpng and libjpeg-turbo decode every image (shipped or downloaded).

@@ -9,7 +9,7 @@ PACKAGES=(
   libimgui-dev libstb-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   libbullet-dev librecast-dev libtweeny-dev
   libpugixml-dev nlohmann-json3-dev libtinygltf-dev libsqlite3-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   desktop-file-utils appstream

@@ -66,8 +66,8 @@ bool SceneManager::LoadScene(const std::string& name) {
     std::unique_ptr<PreparedScene> held;
     for (size_t i = 0; i < async_.size(); ++i) {
         auto op = async_[i];
-        if (op->name_ != name || op->failed_ || op->superseded_) continue;
-        if (!op->prepared_ || held) {
+        if (op->name_ != name || Failed(*op) || op->superseded_) continue;
+        if (!Prepared(*op) || held) {
             op->superseded_ = true;
             continue;
         }
@@ -76,7 +76,7 @@ bool SceneManager::LoadScene(const std::string& name) {
             std::lock_guard lock(op->m_);
             held = std::move(op->result_);
         }
-        op->progress_ = 1.f;
+        op->progress_ = op->seen_.progress = 1.f;
         op->done_ = true;
         async_.erase(async_.begin() + static_cast<long>(i--));
     }
@@ -122,6 +122,8 @@ void SceneManager::ApplyPending() {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     op->name_ = name;
+    op->index_ = asyncStarted_++;
+    op->observed_ = observer_ != nullptr;
     SceneSource* src = FindSource(name);
     if (!src) {
         op->error_ = "no scene named '" + name + "'";
@@ -165,23 +167,49 @@ void SceneManager::Activate(const std::string& name, PreparedScene& scene) {
     for (auto& f : callbacks) f(name);
 }
 
+bool SceneManager::Prepared(const AsyncOperation& op) {
+    return op.observed_ ? op.seen_.state == LoadReading::State::Prepared : op.prepared_.load();
+}
+
+bool SceneManager::Failed(const AsyncOperation& op) {
+    return op.observed_ ? op.seen_.state == LoadReading::State::Failed : op.failed_.load();
+}
+
+void SceneManager::Read(AsyncOperation& op) {
+    using State = LoadReading::State;
+    LoadReading r;
+    r.state = op.failed_ ? State::Failed : op.prepared_ ? State::Prepared : State::Preparing;
+    r.progress = op.progress_.load();
+    if (observer_) observer_->Observe(op.index_, op.name_, r);
+    if (r.state != State::Preparing && op.worker_.joinable()) {
+        // A reading the worker may not have reached yet: its end is waited for.
+        op.worker_.join();
+        if (r.state == State::Prepared && op.failed_) {
+            log::Error("scene '{}': the load was read as prepared but failed here", op.name_);
+            r.state = State::Failed;
+        }
+    }
+    op.seen_ = r;
+}
+
 void SceneManager::EndOfFrame() {
     ApplyPending();
     for (size_t i = 0; i < async_.size(); ++i) {
         auto op = async_[i];
-        if (op->failed_) {
+        if (op->observed_) Read(*op);
+        if (Failed(*op)) {
             if (op->worker_.joinable()) op->worker_.join();
             lastError_ = op->error_;
             log::Error("scene '{}' not loaded: {}", op->name_, op->error_);
             async_.erase(async_.begin() + static_cast<long>(i--));
             continue;
         }
-        if (op->superseded_ && op->prepared_) {
+        if (op->superseded_ && Prepared(*op)) {
             if (op->worker_.joinable()) op->worker_.join();
             async_.erase(async_.begin() + static_cast<long>(i--));
             continue;
         }
-        if (!op->prepared_ || !op->allowSceneActivation || op->superseded_) continue;
+        if (!Prepared(*op) || !op->allowSceneActivation || op->superseded_) continue;
         if (op->worker_.joinable()) op->worker_.join();
         std::unique_ptr<PreparedScene> scene;
         {
@@ -193,7 +221,7 @@ void SceneManager::EndOfFrame() {
             pendingName_ = op->name_;
             pending_ = std::move(scene);
             ApplyPending();
-            op->progress_ = 1.f;
+            op->progress_ = op->seen_.progress = 1.f;
             op->done_ = true;
         }
         break;  // one scene change per frame

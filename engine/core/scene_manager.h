@@ -7,6 +7,7 @@
 // (World::Frame step 10): the scene left is destroyed (persistent objects stay), then the new one
 // is built and awoken. Its Starts run in the next frame.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,13 +41,32 @@ public:
                                                    std::string& error) = 0;
 };
 
+// What a frame sees of a background load. It is read from the worker once, at the end of each
+// frame, when a LoadObserver is set (else the worker's values are read as they are).
+struct LoadReading {
+    enum class State : unsigned char { Preparing, Prepared, Failed };
+    State state = State::Preparing;
+    float progress = 0.f;
+};
+
+// Sees each end-of-frame reading of every running background load and may replace it: a
+// recording keeps the readings, a replay gives them back, so a load that took longer on one
+// machine than on another activates at the same frame on both. A reading the worker has not
+// reached yet (a replay on a slower machine) is waited for.
+class LoadObserver {
+public:
+    virtual ~LoadObserver() = default;
+    // `index`: the load's number in the order LoadSceneAsync was called, from 0.
+    virtual void Observe(uint64_t index, const std::string& scene, LoadReading& reading) = 0;
+};
+
 // A background load. Progress runs below 0.9 while preparing, is 0.9 once prepared and stays there until
 // activation is allowed; it becomes 1 and isDone when the scene has been built.
 class AsyncOperation {
 public:
-    float progress() const { return progress_.load(); }
+    float progress() const { return observed_ ? seen_.progress : progress_.load(); }
     bool isDone() const { return done_.load(); }
-    bool failed() const { return failed_.load(); }
+    bool failed() const { return observed_ ? seen_.state == LoadReading::State::Failed : failed_.load(); }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return name_; }
 
@@ -58,6 +78,9 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> failed_{false};
     bool superseded_ = false;  // a direct load of the same scene came first: never activated
+    bool observed_ = false;    // read once per frame (a LoadObserver was set when it started)
+    LoadReading seen_;         // the last end-of-frame reading (observed_)
+    uint64_t index_ = 0;
     std::mutex m_;
     std::unique_ptr<PreparedScene> result_;
     std::string error_;
@@ -87,6 +110,8 @@ public:
     // Number of scene changes carried out; lets components notice a change.
     uint64_t loadCount() const { return loadCount_; }
     const std::string& lastError() const { return lastError_; }
+    // Background loads started after this are read through `o` (nullptr: none); not owned.
+    void SetLoadObserver(LoadObserver* o) { observer_ = o; }
     // Called after each scene has been built (name).
     void OnSceneLoaded(std::function<void(const std::string&)> fn) { loaded_.push_back(std::move(fn)); }
 
@@ -98,6 +123,11 @@ public:
 private:
     SceneSource* FindSource(const std::string& name) const;
     void Activate(const std::string& name, PreparedScene& scene);
+    // Prepared / failed as the frame sees it (the last reading of an observed load).
+    static bool Prepared(const AsyncOperation& op);
+    static bool Failed(const AsyncOperation& op);
+    // The end-of-frame reading of an observed load.
+    void Read(AsyncOperation& op);
 
     World& world_;
     std::vector<SceneSource*> sources_;
@@ -109,6 +139,8 @@ private:
     std::unique_ptr<PreparedScene> pending_;
     bool activating_ = false;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
+    LoadObserver* observer_ = nullptr;
+    uint64_t asyncStarted_ = 0;
     std::vector<std::function<void(const std::string&)>> loaded_;
 };
 

@@ -80,8 +80,46 @@ void Input::RemoveBackend(Backend& b) {
     std::erase(backends_, &b);
 }
 
+void Input::Gather(FrameInput& in) const {
+    for (const auto& [name, s] : buttons_)
+        if (s.tapped || s.pendingHold || s.scripted)
+            in.buttons.push_back({name, s.tapped, s.pendingHold || s.scripted});
+    std::sort(in.buttons.begin(), in.buttons.end(),
+              [](const FrameInput::Button& a, const FrameInput::Button& b) { return a.name < b.name; });
+    in.move = pendingMove_ + scriptedMove_;
+    in.look = pendingLook_;
+    in.pointer = pointer_;
+    in.pointerEvents = pendingEvents_;
+    in.lastDevice = lastDevice_;
+    in.screenPresses = pendingScreenPresses_;
+}
+
+void Input::Apply(const FrameInput& in) {
+    for (auto& [name, s] : buttons_) s.tapped = s.pendingHold = false;
+    for (const FrameInput::Button& b : in.buttons) {
+        ButtonState& s = Get(b.name);
+        s.tapped = b.tapped;
+        s.pendingHold = b.held;
+    }
+    pendingMove_ = in.move;
+    pendingLook_ = in.look;
+    pointer_ = in.pointer;
+    pendingEvents_ = in.pointerEvents;
+    lastDevice_ = in.lastDevice;
+    pendingScreenPresses_ = in.screenPresses;
+}
+
 void Input::FrameBegin(World& w) {
     for (Backend* b : backends_) b->Poll(*this, w.time().unscaledDeltaTime);
+    // With a frame source the frame latches what the source gives; the scripted holds and movement
+    // are in it already (Gather), so they are not added again.
+    const bool sourced = source_ != nullptr;
+    if (sourced) {
+        FrameInput in;
+        Gather(in);
+        source_->Frame(w, in);
+        Apply(in);
+    }
 
     // Scaled time stands still this frame: no physics step can read what it brings.
     const bool stepping = w.time().deltaTime > 0.f;
@@ -89,7 +127,7 @@ void Input::FrameBegin(World& w) {
         s.wasHeld = s.held;
         // A tap while the button is still held from before counts as a new press.
         if (s.tapped && s.wasHeld) s.wasHeld = false;
-        s.held = s.tapped || s.pendingHold || s.scripted;
+        s.held = s.tapped || s.pendingHold || (s.scripted && !sourced);
         s.tapped = false;
         s.pendingHold = false;
         if (!stepping)
@@ -97,7 +135,7 @@ void Input::FrameBegin(World& w) {
         else if (s.held && !s.wasHeld)
             s.stepPressed = true;
     }
-    Vec2 m = pendingMove_ + scriptedMove_;
+    Vec2 m = sourced ? pendingMove_ : pendingMove_ + scriptedMove_;
     const float len = glm::length(m);
     if (len > 1.f) m /= len;
     move_ = m;
@@ -107,6 +145,8 @@ void Input::FrameBegin(World& w) {
     pendingLook_ = Vec2(0.f);
     events_.swap(pendingEvents_);
     pendingEvents_.clear();
+    screenPresses_.swap(pendingScreenPresses_);
+    pendingScreenPresses_.clear();
     for (const PointerEvent& e : events_) pointerHeld_ = e.type == PointerEvent::Type::Down;
 }
 

@@ -25,6 +25,11 @@
 // physics step (FixedStep). A frame with the time scale at 0 (paused, an ad on screen) adds
 // nothing to it: a paused game stores up no turns or presses for its resume.
 //
+// Frame sources: what the devices and scripts gave for a frame is gathered into a FrameInput just
+// before it is latched; a FrameSource set on the Input sees it there and may replace it. That is
+// the one place where input enters the simulation, so a recorder (reads it) and a replay (gives
+// back a recorded one) see and give exactly what the frame latches.
+//
 // Pointer capture: the game asks for relative mouse look while it is played (SetLookCapture);
 // the window's devices capture the cursor then and release it when asked no more.
 #include <functional>
@@ -74,6 +79,30 @@ struct PointerEvent {
 
 class Input;
 
+// One frame's input before it is latched: everything the write side collected since the previous
+// frame (held buttons include scripted holds, move includes the scripted movement, unclamped).
+struct FrameInput {
+    struct Button {
+        std::string name;
+        bool tapped = false;  // Press
+        bool held = false;    // Hold or SetHeld
+    };
+    std::vector<Button> buttons;  // only buttons tapped or held, in name order
+    Vec2 move{0.f};
+    Vec2 look{0.f};
+    Vec2 pointer{0.f};
+    std::vector<PointerEvent> pointerEvents;
+    Device lastDevice = Device::KeyboardMouse;
+    std::vector<std::string> screenPresses;  // PressOnScreen, in order
+};
+
+// Sees (and may replace) each frame's input before it is latched; see the top of this file.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual void Frame(World& w, FrameInput& in) = 0;
+};
+
 // A device. Poll runs at FrameBegin before the frame's state is latched; it reports through
 // Input's write side (AddMove, AddLook, Hold, Press, Pointer*).
 class Backend {
@@ -99,6 +128,8 @@ public:
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+    // On-screen buttons pressed by path this frame (PressOnScreen); the UI system clicks them.
+    const std::vector<std::string>& screenPresses() const { return screenPresses_; }
     // The device of the last real input (backends report it); KeyboardMouse until then.
     Device lastDevice() const { return lastDevice_; }
     // The keys and pad buttons of the actions (Bindings::Defaults until changed); the window's
@@ -144,6 +175,10 @@ public:
     void PointerUp(Vec2 screen);
     // A pointer down and up at `screen`: a click in the next frame.
     void Click(Vec2 screen);
+    // A press of the on-screen button at an object path ("Canvas/Mission/Box/CloseButton"),
+    // carried out by the UI system in the next frame if the button is shown and interactable then.
+    // The bot presses buttons so: like every other input it goes through the frame's latch.
+    void PressOnScreen(std::string path) { pendingScreenPresses_.push_back(std::move(path)); }
 
     // Backends call it on every input of a device the player used (a key, a click, a pad button
     // or a tilted stick, a finger); tests set it to see the hints of another device.
@@ -151,6 +186,9 @@ public:
     // Backends are polled in the order added; not owned.
     void AddBackend(Backend& b);
     void RemoveBackend(Backend& b);
+    // The frame source (nullptr: none, the frame latches what was collected); not owned.
+    void SetFrameSource(FrameSource* s) { source_ = s; }
+    FrameSource* frameSource() const { return source_; }
     // Set by the UI system: whether a click at a screen point lands on the UI. Backends use it to
     // keep UI clicks and touches from moving or turning the player.
     void SetUiHitTest(std::function<bool(Vec2)> f) { uiHit_ = std::move(f); }
@@ -170,6 +208,9 @@ private:
         bool stepPressed = false;  // went down since the previous physics step
     };
     const ButtonState* Find(std::string_view b) const;
+    // The frame source's path of FrameBegin: gathers, hands to the source, applies what it gives.
+    void Gather(FrameInput& in) const;
+    void Apply(const FrameInput& in);
     ButtonState& Get(std::string_view b);
 
     World& world_;
@@ -184,6 +225,8 @@ private:
     Device lastDevice_ = Device::KeyboardMouse;
     Bindings bindings_ = Bindings::Defaults();
     std::vector<PointerEvent> events_, pendingEvents_;
+    std::vector<std::string> screenPresses_, pendingScreenPresses_;
+    FrameSource* source_ = nullptr;
     std::function<bool(Vec2)> uiHit_;
     std::vector<const void*> moveOwners_;
 };

@@ -5,6 +5,7 @@
 // Backends: SqliteStore (one database file, durable at every Flush) and MemoryStore (tests,
 // and the fallback when no file can be written). The store reports no errors to its callers:
 // failures are logged and the game goes on with what it has.
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ public:
     virtual void Flush() = 0;
     // Removes every entry (all keys); persistent after the next Flush.
     virtual void DeleteAll() = 0;
+    // Every entry as GetInt sees it, in key order (a replay starts from them; a run's digest
+    // includes them).
+    virtual std::map<std::string, int, std::less<>> Entries() const = 0;
 };
 
 }  // namespace eng

@@ -18,6 +18,7 @@ public:
         unflushedSets_ = 0;
     }
     void DeleteAll() override { values_.clear(); }
+    std::map<std::string, int, std::less<>> Entries() const override { return values_; }
 
     int flushCount() const { return flushes_; }
     int setCount() const { return sets_; }

@@ -32,6 +32,7 @@ public:
     void SetInt(std::string_view key, int value) override;
     void Flush() override;
     void DeleteAll() override;
+    std::map<std::string, int, std::less<>> Entries() const override { return values_; }
 
     const std::string& path() const { return path_; }
     // Where a bad file found at open was moved, "" when none was.

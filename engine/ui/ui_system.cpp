@@ -455,6 +455,12 @@ void UiSystem::FrameBegin(World& w) {
         hookedInput_ = in;
         in->SetUiHitTest([this](Vec2 p) { return IsOverUi(p); });
     }
+    // Buttons pressed by path (the bot): clicked as a tap on them would, when shown and interactable.
+    for (const std::string& path : in->screenPresses()) {
+        GameObject* o = w.FindPath(path);
+        if (!o || !o->activeInHierarchy()) continue;
+        if (auto* b = o->GetComponent<Button>(); b && b->IsInteractable()) b->Click();
+    }
     HandlePointer(*in);
     HandleShortcuts(*in);
     // The player moving ends navigation (and its selection), so the buttons that share a pad

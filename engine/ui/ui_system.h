@@ -3,7 +3,8 @@
 // clicks, and builds the draw list.
 //
 // Per frame, at FrameBegin (in the world's Ui slot, after the input system latched the frame):
-// the pointer events of the frame are handled in order (a click is a pointer down and up on
+// the buttons pressed by path (Input::PressOnScreen) are clicked, then the pointer events of the
+// frame are handled in order (a click is a pointer down and up on
 // the same interactable button), then the navigation actions: NavUp/NavDown/NavLeft/NavRight move
 // the selection to the nearest interactable button that way (the first press selects the
 // top-left one), Submit clicks it. Pointer input or movement (Input::move not zero) ends

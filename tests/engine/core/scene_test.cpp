@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -12,6 +13,7 @@ namespace {
 class GatedSource : public eng::SceneSource {
 public:
     std::atomic<int> gate{0};
+    std::atomic<bool> finished{false};
     bool fail = false;
     bool Has(const std::string& n) const override { return n == "gated"; }
     std::unique_ptr<eng::PreparedScene> Prepare(const std::string&,
@@ -21,6 +23,7 @@ public:
             while (gate.load() < step) std::this_thread::yield();
             progress(step / 2.f);
         }
+        finished = true;
         if (fail) {
             error = "gated.json: object 'x': field 'y': expected a number";
             return nullptr;
@@ -86,6 +89,72 @@ TEST(SceneManager, FailedLoadsLeaveTheRunningSceneAlone) {
     EXPECT_FALSE(op->isDone());
     EXPECT_NE(w.Find("old"), nullptr);
     EXPECT_EQ(w.scenes().activeSceneName(), "start");
+}
+
+namespace {
+// Gives the frames the readings of a script (one per frame, the last one repeating) and keeps
+// what the worker showed.
+struct ScriptedReadings : eng::LoadObserver {
+    std::vector<eng::LoadReading> script, shown;
+    std::atomic<int> calls{0};
+    void Observe(uint64_t index, const std::string&, eng::LoadReading& r) override {
+        EXPECT_EQ(index, 0u);
+        shown.push_back(r);
+        ++calls;
+        r = script[std::min(shown.size() - 1, script.size() - 1)];
+    }
+};
+using State = eng::LoadReading::State;
+}  // namespace
+
+TEST(SceneManager, AnObservedLoadIsWhatTheReadingsSayAtTheEndOfEachFrame) {
+    eng::World w;
+    GatedSource src;
+    w.scenes().AddSource(src);
+    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
+    ASSERT_TRUE(w.scenes().LoadScene("start"));
+    ScriptedReadings readings;
+    readings.script = {{State::Preparing, 0.25f}, {State::Preparing, 0.5f}, {State::Prepared, 0.9f}};
+    w.scenes().SetLoadObserver(&readings);
+    auto op = w.scenes().LoadSceneAsync("gated");
+    src.gate = 2;
+    WaitFor([&] { return src.finished.load(); });
+    // The worker is done, but the frame sees only the readings, and none before its end.
+    EXPECT_EQ(op->progress(), 0.f);
+    w.Frame(1.f / 60.f);
+    EXPECT_EQ(op->progress(), 0.25f);
+    w.Frame(1.f / 60.f);
+    EXPECT_EQ(op->progress(), 0.5f);
+    EXPECT_NE(w.Find("old"), nullptr);
+    w.Frame(1.f / 60.f);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(w.Find("from-gated"), nullptr);
+    ASSERT_GE(readings.shown.size(), 1u);
+    EXPECT_EQ(readings.shown[0].state, State::Prepared);  // what the worker had reached
+    w.scenes().SetLoadObserver(nullptr);
+}
+
+TEST(SceneManager, AReadingAheadOfTheWorkerWaitsForIt) {
+    eng::World w;
+    GatedSource src;
+    w.scenes().AddSource(src);
+    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
+    ASSERT_TRUE(w.scenes().LoadScene("start"));
+    ScriptedReadings readings;
+    readings.script = {{State::Prepared, 0.9f}};
+    w.scenes().SetLoadObserver(&readings);
+    auto op = w.scenes().LoadSceneAsync("gated");
+    // The worker is held at its gate: the frame that reads "prepared" waits until it is let go.
+    std::thread release([&] {
+        while (readings.calls.load() == 0) std::this_thread::yield();
+        src.gate = 2;
+    });
+    w.Frame(1.f / 60.f);
+    release.join();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(w.Find("from-gated"), nullptr);
+    EXPECT_EQ(readings.shown.at(0).state, State::Preparing);
+    w.scenes().SetLoadObserver(nullptr);
 }
 
 TEST(SceneManager, LoadDuringAFrameHappensAtTheEndOfThatFrame) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
@@ -160,3 +164,70 @@ TEST_F(InputTest, TheStepSideReadsEachPressAndAllLookOnceWhateverTheFramesAndNot
 }
 
 }  // namespace
+
+namespace {
+// Keeps every frame's input it is shown; gives `replace` instead when set.
+struct SwapSource : in::FrameSource {
+    std::vector<in::FrameInput> shown;
+    std::optional<in::FrameInput> replace;
+    void Frame(eng::World&, in::FrameInput& f) override {
+        shown.push_back(f);
+        if (replace) f = *replace;
+    }
+};
+}  // namespace
+
+TEST_F(InputTest, AFrameSourceSeesWhatTheFrameLatchesAndWhatItGivesIsLatchedInstead) {
+    SwapSource src;
+    input.SetFrameSource(&src);
+    input.SetHeld(in::kSprint, true);
+    input.Press(in::kUse);
+    input.SetMove({0.5f, 0.f});
+    input.AddMove({0.25f, 0.f});
+    input.AddLook({3.f, 4.f});
+    input.Click({10.f, 20.f});
+    input.PressOnScreen("Canvas/Box/CloseButton");
+    input.SetLastDevice(in::Device::Gamepad);
+    Frame();
+    ASSERT_EQ(src.shown.size(), 1u);
+    const in::FrameInput& f = src.shown[0];
+    ASSERT_EQ(f.buttons.size(), 2u);  // in name order, the scripted hold among them
+    EXPECT_EQ(f.buttons[0].name, in::kSprint);
+    EXPECT_TRUE(f.buttons[0].held);
+    EXPECT_FALSE(f.buttons[0].tapped);
+    EXPECT_EQ(f.buttons[1].name, in::kUse);
+    EXPECT_TRUE(f.buttons[1].tapped);
+    EXPECT_EQ(f.move, Vec2(0.75f, 0.f));
+    EXPECT_EQ(f.look, Vec2(3.f, 4.f));
+    ASSERT_EQ(f.pointerEvents.size(), 2u);
+    EXPECT_EQ(f.pointer, Vec2(10.f, 20.f));
+    EXPECT_EQ(f.screenPresses, std::vector<std::string>{"Canvas/Box/CloseButton"});
+    EXPECT_EQ(f.lastDevice, in::Device::Gamepad);
+    // Shown and not replaced, the frame latches as it would have.
+    EXPECT_TRUE(input.Pressed(in::kUse));
+    EXPECT_TRUE(input.Held(in::kSprint));
+    EXPECT_EQ(input.move(), Vec2(0.75f, 0.f));
+    EXPECT_EQ(input.screenPresses(), f.screenPresses);
+
+    // Replaced: only the given input counts; the scripted hold and movement are not added to it.
+    in::FrameInput other;
+    other.buttons.push_back({in::kAction, true, false});
+    other.move = {0.f, 1.f};
+    other.lastDevice = in::Device::Touch;
+    src.replace = other;
+    Frame();
+    EXPECT_TRUE(input.Pressed(in::kAction));
+    EXPECT_FALSE(input.Held(in::kSprint));
+    EXPECT_FALSE(input.Held(in::kUse));
+    EXPECT_EQ(input.move(), Vec2(0.f, 1.f));
+    EXPECT_EQ(input.look(), Vec2(0.f));
+    EXPECT_TRUE(input.pointerEvents().empty());
+    EXPECT_TRUE(input.screenPresses().empty());
+    EXPECT_EQ(input.lastDevice(), in::Device::Touch);
+
+    // Without a source the scripted state is there again.
+    input.SetFrameSource(nullptr);
+    Frame();
+    EXPECT_TRUE(input.Held(in::kSprint));
+    EXPECT_EQ(input.move(), Vec2(0.5f, 0.f));
+}

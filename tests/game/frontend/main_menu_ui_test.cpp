@@ -86,6 +86,11 @@ public:
         cache.DeleteAll();
         disk.DeleteAll();
     }
+    std::map<std::string, int, std::less<>> Entries() const override {
+        auto all = disk.values();
+        for (const auto& [k, v] : cache.values()) all[k] = v;
+        return all;
+    }
 };
 }  // namespace
 

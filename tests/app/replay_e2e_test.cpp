@@ -1,0 +1,140 @@
+// Recorded runs of the prankhouse binary played back by the binary: the same outcome and the
+// same digest of the final state; a recording that was changed, cut off, or made by another
+// build is refused with a message and a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/replay.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // stdout and stderr
+};
+
+// Runs prankhouse with `args` (nothing from outside the test goes into the command line).
+Outcome Prankhouse(const std::string& args) {
+    Outcome r;
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
+                            PH_PRANKHOUSE + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("prankhouse-replay-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The value printed after `key` ("digest: ") up to the end of its line; "" when not printed.
+std::string Printed(const std::string& out, const std::string& key) {
+    const size_t at = out.rfind("\n" + key);
+    if (at == std::string::npos) return "";
+    const size_t from = at + 1 + key.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// The file with its check line made to match again (as someone changing it on purpose would).
+std::string Resealed(const std::string& file) {
+    const std::string body = file.substr(0, file.rfind("check "));
+    return body + "check " + app::Sha256Hex(body) + "\n";
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
+    const std::string dir = TempDir("bot");
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string file = dir + "/level" + std::to_string(level) + ".replay";
+        const Outcome run = Prankhouse("--headless --bot --level " + std::to_string(level) + " --seed 2 --data-dir '" +
+                                       dir + "/save' --record '" + file + "'");
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::string digest = Printed(run.out, "digest: ");
+        ASSERT_EQ(digest.size(), 64u) << run.out;
+        EXPECT_EQ(Printed(run.out, "outcome: "), "won") << run.out;
+
+        const Outcome replay = Prankhouse("--replay '" + file + "'");
+        EXPECT_EQ(replay.status, 0) << replay.out;
+        EXPECT_EQ(Printed(replay.out, "digest: "), digest) << replay.out;
+        EXPECT_NE(replay.out.find("outcome: won"), std::string::npos) << replay.out;
+        EXPECT_NE(replay.out.find("the run ended as recorded"), std::string::npos) << replay.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
+    const std::string dir = TempDir("refused");
+    const std::string file = dir + "/run.replay";
+    const Outcome run = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string good = ReadAll(file);
+    ASSERT_NE(good.find("\nc Canvas/"), std::string::npos) << "the bot's presses are in the recording";
+    const std::string build = Printed("\n" + good, "build ");
+    const std::string content = Printed("\n" + good, "content ");
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another build", Resealed(Replace(good, "build " + build, "build 0123abcd")), 2,
+         "recorded by another build of the game (build 0123abcd; this is build " },
+        {"other content", Resealed(Replace(good, "content " + content, "content " + std::string(64, '0'))), 2,
+         "recorded with other game content"},
+        {"cut off", good.substr(0, good.size() / 2), 2, "the file is cut off"},
+        {"a byte changed", Replace(good, "\nc Canvas/", "\nc Canvas?"), 2, "the check does not match"},
+        // Changed on purpose, check and all: it plays, and the run does not end as it says.
+        {"the skip pressed nowhere", Resealed(Replace(good, "\nc Canvas/CutsceneUI/SkipButton", "\nc Nowhere")), 1,
+         "did not end as recorded"},
+        {"no such file", "", 2, "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/case.replay";
+        std::filesystem::remove(path);
+        if (!c.text.empty()) Write(path, c.text);
+        const Outcome replay = Prankhouse("--replay '" + path + "'");
+        EXPECT_EQ(replay.status, c.status) << replay.out;
+        EXPECT_NE(replay.out.find(c.message), std::string::npos) << replay.out;
+    }
+    std::filesystem::remove_all(dir);
+}
