@@ -84,8 +84,8 @@ TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
     for (int level : {1, 2, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::string file = dir + "/level" + std::to_string(level) + ".replay";
-        const Outcome run = Prankhouse("--headless --bot --level " + std::to_string(level) + " --seed 2 --data-dir '" +
-                                       dir + "/save' --record '" + file + "'");
+        const Outcome run = Prankhouse("--headless --bot --level " + std::to_string(level) +
+                                       " --seed 2 --data-dir '" + dir + "/save' --record '" + file + "'");
         ASSERT_EQ(run.status, 0) << run.out;
         const std::string digest = Printed(run.out, "digest: ");
         ASSERT_EQ(digest.size(), 64u) << run.out;
@@ -103,7 +103,8 @@ TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
 TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
     const std::string dir = TempDir("refused");
     const std::string file = dir + "/run.replay";
-    const Outcome run = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
+    const Outcome run =
+        Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::string good = ReadAll(file);
     ASSERT_NE(good.find("\nc Canvas/"), std::string::npos) << "the bot's presses are in the recording";
@@ -117,13 +118,14 @@ TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
     };
     const Case cases[] = {
         {"another build", Resealed(Replace(good, "build " + build, "build 0123abcd")), 2,
-         "recorded by another build of the game (build 0123abcd; this is build " },
+         "recorded by another build of the game (build 0123abcd; this is build "},
         {"other content", Resealed(Replace(good, "content " + content, "content " + std::string(64, '0'))), 2,
          "recorded with other game content"},
         {"cut off", good.substr(0, good.size() / 2), 2, "the file is cut off"},
         {"a byte changed", Replace(good, "\nc Canvas/", "\nc Canvas?"), 2, "the check does not match"},
         // Changed on purpose, check and all: it plays, and the run does not end as it says.
-        {"the skip pressed nowhere", Resealed(Replace(good, "\nc Canvas/CutsceneUI/SkipButton", "\nc Nowhere")), 1,
+        {"the skip pressed nowhere",
+         Resealed(Replace(good, "\nc Canvas/CutsceneUI/SkipButton", "\nc Nowhere")), 1,
          "did not end as recorded"},
         {"no such file", "", 2, "no such file"},
     };

@@ -204,7 +204,8 @@ TEST(Replay, DamagedChangedOrHostileFilesAreRefusedWithTheReason) {
         {"not a recording", "GIF89a\n", "not a prankhouse recording"},
         {"binary junk", junk, "not a prankhouse recording"},
         {"empty", "", "not a prankhouse recording"},
-        {"another format", Replace(good, "prankhouse-replay 1", "prankhouse-replay 2"), "another format version"},
+        {"another format", Replace(good, "prankhouse-replay 1", "prankhouse-replay 2"),
+         "another format version"},
         {"a movement that is not a number", Sealed(Replace(body, "\nm ", "\nm 7fc00000 00000000\nx ")),
          "a bad movement"},
         {"an endless look", Sealed(Replace(body, "\nl ", "\nl 7f800000 00000000\nx ")), "a bad look"},
@@ -215,7 +216,8 @@ TEST(Replay, DamagedChangedOrHostileFilesAreRefusedWithTheReason) {
         {"a button name with a control byte", Sealed(Replace(body, "b h Sprint", "b h Spr\x01int")),
          "a bad button"},
         {"the same button twice", Sealed(Replace(body, "b t Use", "b t Sprint")), "a button twice"},
-        {"a screen of no size", Sealed(Replace(body, "\nq ", "\ns 00000000 00000000\nq ")), "a bad screen size"},
+        {"a screen of no size", Sealed(Replace(body, "\nq ", "\ns 00000000 00000000\nq ")),
+         "a bad screen size"},
         {"a load reading out of range", Sealed(Replace(body, "\na 0 p 00000000", "\na 0 p 40000000")),
          "a bad load reading"},
         {"a line far too long", Sealed(Replace(body, "\nq ", "\nc " + std::string(5000, 'x') + "\nq ")),
@@ -249,7 +251,8 @@ TEST(Replay, AFileCutOffAnywhereIsRefused) {
         ASSERT_FALSE(p) << "cut at " << n;
         ASSERT_FALSE(error.empty());
         // Cut at a line's end after the first line: it says so.
-        if (n > good.find('\n') + 1 && good[n - 1] == '\n')
+        if (n > good.find('\n') + 1 && good[n - 1] == '\n') {
             EXPECT_NE(error.find("cut off"), std::string::npos) << "cut at " << n << ": " << error;
+        }
     }
 }
