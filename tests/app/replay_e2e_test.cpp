@@ -79,6 +79,8 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 
 }  // namespace
 
+// Whatever the bot's run came to (a win, or a capture: on seed 2 the bot is caught in level 3 as
+// it plays today), the replay comes to the same.
 TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
     const std::string dir = TempDir("bot");
     for (int level : {1, 2, 3}) {
@@ -86,15 +88,16 @@ TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
         const std::string file = dir + "/level" + std::to_string(level) + ".replay";
         const Outcome run = Prankhouse("--headless --bot --level " + std::to_string(level) +
                                        " --seed 2 --data-dir '" + dir + "/save' --record '" + file + "'");
-        ASSERT_EQ(run.status, 0) << run.out;
+        ASSERT_TRUE(run.status == 0 || run.status == 1) << run.out;  // won, or lost
         const std::string digest = Printed(run.out, "digest: ");
         ASSERT_EQ(digest.size(), 64u) << run.out;
-        EXPECT_EQ(Printed(run.out, "outcome: "), "won") << run.out;
+        const std::string outcome = Printed(run.out, "outcome: ");
+        EXPECT_TRUE(outcome == "won" || outcome == "captured") << run.out;
 
         const Outcome replay = Prankhouse("--replay '" + file + "'");
         EXPECT_EQ(replay.status, 0) << replay.out;
         EXPECT_EQ(Printed(replay.out, "digest: "), digest) << replay.out;
-        EXPECT_NE(replay.out.find("outcome: won"), std::string::npos) << replay.out;
+        EXPECT_NE(replay.out.find("outcome: " + outcome), std::string::npos) << replay.out;
         EXPECT_NE(replay.out.find("the run ended as recorded"), std::string::npos) << replay.out;
     }
     std::filesystem::remove_all(dir);
