@@ -24,7 +24,7 @@ const char* HelpText() {
            "Options:\n"
            "  --level N          start level N directly (1-based)\n"
            "  --windowed WxH     window size (default 1280x720)\n"
-           "  --fullscreen       full-screen window\n"
+           "  --fullscreen       full-screen window (without it or --windowed: the settings' choice)\n"
            "  --headless         no window, no sound: run the headless demo\n"
            "  --bot              let the bot play (with --level, that level; else levels 1 to 3)\n"
            "  --data-dir DIR     where save data is kept (default: $XDG_DATA_HOME/prankhouse)\n"
@@ -45,6 +45,7 @@ const char* HelpText() {
            "  set the trap Space / X                 first-person view V / right stick click\n"
            "  hint H / Y    guide G / LB    briefing Tab / Back    pause Escape / Start\n"
            "  panels: Enter / A main button, R / X replay, M / Y menu, F / RB x2 video\n"
+           "  settings (main menu, pause panel): O / Back    level choice, inventory slots: 1 .. 9, 0\n"
            "  thief camera C (next thief N)\n"
            "  F3 developer overlay (frame times, waypoints, thieves' sight), F12 screenshot\n"
            "\n"
@@ -90,6 +91,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.windowed = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--headless") {

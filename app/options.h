@@ -8,6 +8,7 @@ struct Options {
     int level = 0;  // --level N (0: the stored level)
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool windowed = false;  // --windowed given (the stored full-screen setting waits then)
     bool headless = false;
     bool bot = false;
     bool help = false;

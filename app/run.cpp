@@ -34,6 +34,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
+#include "game/frontend/settings_panel.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
 #include "game/save/preferences.h"
@@ -141,6 +142,8 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
             if (t.joinable()) t.join();
         }
     } joinClipMaker{clipMaker};
+    // The player's stored volumes (the settings panel changes them as they are set).
+    game::SettingsPanel::ApplyAll(world);
     eng::ads::LocalAdNetwork& ads = *host.ads();
     auto autoClose = [&](bool on) {
         auto s = ads.settings();

@@ -34,6 +34,8 @@
 #include "engine/render/window.h"
 #include "engine/ui/imgui/ui_imgui.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/settings_panel.h"
+#include "game/save/preferences.h"
 
 namespace app {
 
@@ -155,7 +157,13 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     eng::WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
-    wo.fullscreen = opts.fullscreen;
+    // The settings' full-screen switch (store key "fullscreen") unless the command line chose.
+    const eng::KeyValueStore* store = game::Preferences::Store();
+    auto storedFullscreen = [store] {
+        return store && store->GetInt(game::SettingsPanel::kFullscreenKey, 0) != 0;
+    };
+    bool fullscreenSetting = storedFullscreen();
+    wo.fullscreen = opts.fullscreen || (!opts.windowed && fullscreenSetting);
     std::string err;
     auto window = eng::Window::Open(wo, err);
     if (!window) return fail("no window", err);
@@ -249,6 +257,12 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         if (ui) ui->SetScreenSize(screen);
         const auto worldStart = Clock::now();
         world.Frame(fixedStep ? 1.f / 60.f : real);
+        // A change of the setting while the game runs switches the window at once.
+        if (const bool want = storedFullscreen(); want != fullscreenSetting) {
+            fullscreenSetting = want;
+            if (SDL_SetWindowFullscreen(window->sdl(), want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                eng::log::Warn("full screen {}: {}", want ? "on" : "off", SDL_GetError());
+        }
         // World-space labels face the camera that drew this frame.
         if (ui) {
             if (eng::Camera* cam = eng::Camera::Main(world))

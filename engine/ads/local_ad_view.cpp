@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_hint.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -88,6 +89,11 @@ void LocalAdView::Build() {
     });
     closeLabel_ = &Label(w, button, "Label", {0.f, 0.f}, {320.f, 72.f}, 28.f);
     closeLabel_->color = {0.1f, 0.08f, 0.05f, 1.f};
+    // Its key badge (Esc, pad B); the press itself is read in Update, whatever has the focus.
+    auto& hint = button.AddComponent<ui::InputHint>();
+    hint.action = input::kCancel;
+    hint.press = false;
+    hint.label = closeLabel_;
     overlay_->SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_system.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/log.h"
@@ -30,7 +31,35 @@ uint32_t AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
         return 0;
     }
     SyncPause();
-    return device_->Play(samples, volume, loop);
+    const bool music = clip.name.rfind("music", 0) == 0;
+    const uint32_t voice = device_->Play(samples, volume * Gain(clip.name), loop);
+    if (voice) voices_[voice] = Voice{volume, music};
+    return voice;
+}
+
+void AudioSystem::SetVolume(uint32_t voice, float v) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) {
+        device_->SetVolume(voice, v);
+        return;
+    }
+    it->second.volume = v;
+    device_->SetVolume(voice, v * master_ * (it->second.music ? music_ : effects_));
+}
+
+void AudioSystem::SetGains(float master, float music, float effects) {
+    // NaN clamps to nothing sensible: it counts as silence.
+    auto unit = [](float g) { return g >= 0.f ? std::min(g, 1.f) : 0.f; };
+    master_ = unit(master);
+    music_ = unit(music);
+    effects_ = unit(effects);
+    for (const auto& [voice, v] : voices_)
+        if (device_->IsPlaying(voice))
+            device_->SetVolume(voice, v.volume * master_ * (v.music ? music_ : effects_));
+}
+
+float AudioSystem::Gain(std::string_view clipName) const {
+    return master_ * (clipName.rfind("music", 0) == 0 ? music_ : effects_);
 }
 
 void AudioSystem::FrameBegin(World& w) {
@@ -40,6 +69,7 @@ void AudioSystem::FrameBegin(World& w) {
 
 void AudioSystem::Update(World&) {
     SyncPause();
+    std::erase_if(voices_, [this](const auto& v) { return !device_->IsPlaying(v.first); });
 }
 
 }  // namespace eng

@@ -1,8 +1,14 @@
 #pragma once
 // The audio system: owns the device, applies the world's global audio pause every frame (at
 // Update, and at once on Play), and advances the null device's clock by unscaled time.
+//
+// The player's volumes (SetGains) scale every voice: its own volume times the master gain times
+// the music gain (clips whose name starts with "music") or the effects gain (every other clip).
+// A change reaches the voices already playing at once, so a looping tune follows the settings.
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
@@ -21,18 +27,31 @@ public:
     uint32_t Play(const AudioClip& clip, float volume, bool loop);
     void Stop(uint32_t voice) { device_->Stop(voice); }
     bool IsPlaying(uint32_t voice) const { return voice && device_->IsPlaying(voice); }
-    void SetVolume(uint32_t voice, float v) { device_->SetVolume(voice, v); }
+    // The voice's own volume (the gains still apply).
+    void SetVolume(uint32_t voice, float v);
     AudioDevice& device() { return *device_; }
     bool paused() const { return paused_; }
+
+    // The player's volumes, each 0..1 (clamped; default 1).
+    void SetGains(float master, float music, float effects);
+    // The factor a clip of this name plays at now.
+    float Gain(std::string_view clipName) const;
 
     void FrameBegin(World& w) override;
     void Update(World& w) override;
 
 private:
     void SyncPause();
+    struct Voice {
+        float volume;  // its own, before the gains
+        bool music;
+    };
     World& world_;
     std::unique_ptr<AudioDevice> device_;
     bool paused_ = false;
+    float master_ = 1.f, music_ = 1.f, effects_ = 1.f;
+    // Voices started here that may still play (the finished ones are dropped at Update).
+    std::unordered_map<uint32_t, Voice> voices_;
 };
 
 }  // namespace eng

@@ -132,6 +132,8 @@ Bindings Bindings::Defaults() {
     b.SetPad(kReplay, {P::X});
     b.SetKeys(kMenu, {key::M});
     b.SetPad(kMenu, {P::Y});
+    b.SetKeys(kSettings, {key::O});
+    b.SetPad(kSettings, {P::Back});
     b.SetKeys(kVideo, {key::F});
     b.SetPad(kVideo, {P::RightShoulder});
     b.SetKeys(kCamera, {key::C});
@@ -149,6 +151,8 @@ Bindings Bindings::Defaults() {
     b.SetKeys(kNavDown, {key::Down});
     b.SetKeys(kNavLeft, {key::Left});
     b.SetKeys(kNavRight, {key::Right});
+    // The number row: 1 .. 9 are HID 30 .. 38, 0 is 39.
+    for (int n = 1; n <= kSlotCount; ++n) b.SetKeys(SlotAction(n), {n == 10 ? Key(39) : Key(29 + n)});
     b.SetPad(kNavUp, {P::DpadUp});
     b.SetPad(kNavDown, {P::DpadDown});
     b.SetPad(kNavLeft, {P::DpadLeft});

@@ -16,8 +16,8 @@ namespace eng::input {
 using Key = int;
 
 namespace key {
-inline constexpr Key A = 4, C = 6, D = 7, E = 8, F = 9, G = 10, H = 11, M = 16, N = 17, R = 21, S = 22,
-                     V = 25, W = 26;
+inline constexpr Key A = 4, C = 6, D = 7, E = 8, F = 9, G = 10, H = 11, M = 16, N = 17, O = 18, R = 21,
+                     S = 22, V = 25, W = 26;
 inline constexpr Key Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44;
 inline constexpr Key F1 = 58, F3 = 60, F12 = 69;
 inline constexpr Key Right = 79, Left = 80, Down = 81, Up = 82, KeypadEnter = 88;
@@ -61,9 +61,10 @@ inline constexpr const char* kMoveRight = "MoveRight";
 class Bindings {
 public:
     // The game's defaults: WASD and arrows move, Shift Sprint, E Use, Space Action, V View,
-    // H Hint, G Guide, Tab Briefing, R Replay, M Menu, F Video, Escape Pause and Cancel, Return and keypad
-    // Enter Submit; pad A Use and Submit, B Cancel, X Action, Y Hint, LB Guide, Back Briefing, X Replay, Y
-    // Menu, RB Video, Start Pause, R3 View, B Sprint (held), D-pad NavUp/NavDown/NavLeft/NavRight.
+    // H Hint, G Guide, Tab Briefing, R Replay, M Menu, O Settings, F Video, 1-9 and 0 Slot1-Slot10, Escape
+    // Pause and Cancel, Return and keypad Enter Submit; pad A Use and Submit, B Cancel, X Action, Y Hint, LB
+    // Guide, Back Briefing, X Replay, Y Menu, Back Settings, RB Video, Start Pause, R3 View, B Sprint (held),
+    // D-pad NavUp/NavDown/NavLeft/NavRight.
     static Bindings Defaults();
 
     // The keys of `action`, the first the one hints show; empty when it has none.

@@ -12,6 +12,9 @@
 //             of the left stick), "View" (first / third person: V, a click of the right stick),
 //             and the navigation buttons "NavUp" "NavDown" "NavLeft" "NavRight" "Submit"
 //             "Cancel" (D-pad or arrows / A / B, Return / Escape) that drive on-screen buttons
+//             The movement keys' actions ("MoveForward", "MoveBack", "MoveLeft", "MoveRight")
+//             also read pressed in the frame after a key goes down (menus step on them, so a tap
+//             shorter than a frame is not lost); walking reads move
 //   pointer   position in screen pixels (y down) and the frame's down/up events, for the UI
 //
 // Timing: writes (from backends or scripts) collect between frames; FrameBegin first polls the
@@ -54,6 +57,12 @@ inline constexpr const char* kGuide = "Guide";
 inline constexpr const char* kBriefing = "Briefing";
 inline constexpr const char* kReplay = "Replay";
 inline constexpr const char* kMenu = "Menu";
+inline constexpr const char* kSettings = "Settings";
+// "Slot1" .. "Slot10" (keys 1 to 9 and 0): numbered buttons, the level choice and the inventory.
+inline constexpr int kSlotCount = 10;
+inline std::string SlotAction(int n) {
+    return "Slot" + std::to_string(n);
+}
 inline constexpr const char* kVideo = "Video";
 inline constexpr const char* kNavUp = "NavUp";
 inline constexpr const char* kNavDown = "NavDown";

@@ -97,12 +97,13 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
                 UpdateRelativeMode();
                 return false;
             }
-            // Every action the key is bound to (Escape is both Pause and Cancel); movement keys
-            // are read as held in Poll.
+            // Every action the key is bound to (Escape is both Pause and Cancel). Movement keys
+            // are read as held in Poll for walking; their press is kept as well, so a tap shorter
+            // than a frame still steps a menu row.
             bool any = false;
             for (const std::string& action : input_.bindings().ActionsOfKey(Key(e.key.keysym.scancode))) {
                 any = true;
-                if (!IsMoveAction(action)) input_.Press(action);
+                input_.Press(action);
             }
             return any;
         }

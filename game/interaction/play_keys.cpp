@@ -18,15 +18,17 @@ bool Press(eng::GameObject* o) {
     auto* b = o->GetComponent<eng::ui::Button>();
     return b && b->Click();
 }
+bool AnyShown(const std::vector<eng::GameObject*>& objects) {
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const eng::GameObject* o) { return o && o->activeInHierarchy(); });
+}
 }  // namespace
 
 void PlayKeys::Update() {
     auto* in = world().services().Get<eng::input::Input>();
-    if (!in || !in->Pressed(eng::input::kPause)) return;
+    if (!in || !in->Pressed(eng::input::kPause) || AnyShown(waitFor)) return;
     if (Press(resumeButton)) return;
-    const bool blocked = std::any_of(blockedBy.begin(), blockedBy.end(),
-                                     [](const eng::GameObject* o) { return o && o->activeInHierarchy(); });
-    if (world().time().timeScale > 0.f && !blocked) Press(pauseButton);
+    if (world().time().timeScale > 0.f && !AnyShown(blockedBy)) Press(pauseButton);
 }
 
 void PlayKeys::FixedUpdate() {

@@ -12,7 +12,9 @@
 // nothing when the button is hidden or not interactable.
 //
 // Designer fields: pauseButton, resumeButton, actionButton (objects with a Button; may be none),
-// blockedBy (objects while any of which is shown "Pause" presses nothing; the Resume press aside).
+// blockedBy (objects while any of which is shown "Pause" presses nothing; the Resume press aside),
+// waitFor (dialogs over the pause panel that take Escape themselves, the settings: while any is
+// shown "Pause" presses nothing at all, Resume included).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -25,6 +27,7 @@ public:
     eng::GameObject* resumeButton = nullptr;
     eng::GameObject* actionButton = nullptr;
     std::vector<eng::GameObject*> blockedBy;
+    std::vector<eng::GameObject*> waitFor;
 
     void Update() override;
     void FixedUpdate() override;
@@ -33,7 +36,8 @@ public:
         t.Field("pauseButton", &PlayKeys::pauseButton)
             .Field("resumeButton", &PlayKeys::resumeButton)
             .Field("actionButton", &PlayKeys::actionButton)
-            .Field("blockedBy", &PlayKeys::blockedBy);
+            .Field("blockedBy", &PlayKeys::blockedBy)
+            .Field("waitFor", &PlayKeys::waitFor);
     }
 };
 

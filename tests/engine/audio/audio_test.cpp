@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -147,3 +149,48 @@ TEST(AudioSourceAlone, IsSilentWithoutAnAudioSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device that keeps each voice's volume as last set.
+struct VolumeRecorder : eng::AudioDevice {
+    std::map<uint32_t, float>* volumes;
+    uint32_t next = 1;
+    explicit VolumeRecorder(std::map<uint32_t, float>* v) : volumes(v) {}
+    uint32_t Play(const std::shared_ptr<const eng::AudioSamples>&, float volume, bool) override {
+        (*volumes)[next] = volume;
+        return next++;
+    }
+    void Stop(uint32_t v) override { volumes->erase(v); }
+    void SetVolume(uint32_t v, float volume) override {
+        if (auto it = volumes->find(v); it != volumes->end()) it->second = volume;
+    }
+    bool IsPlaying(uint32_t v) const override { return volumes->count(v) > 0; }
+    void SetPaused(bool) override {}
+    bool audible() const override { return true; }
+};
+
+}  // namespace
+
+// The player's volumes reach the tune that is already looping, new sounds, and a voice whose own
+// volume changes later; out-of-range gains are clamped.
+TEST(AudioGains, ScaleMusicAndEffectsIncludingVoicesAlreadyPlaying) {
+    std::map<uint32_t, float> vol;
+    eng::World world;
+    eng::AudioSystem audio(world, std::make_unique<VolumeRecorder>(&vol));
+    const uint32_t tune = audio.Play({"music"}, 0.5f, true);
+    const uint32_t door = audio.Play({"door"}, 1.f, false);
+    ASSERT_TRUE(tune && door);
+    EXPECT_FLOAT_EQ(vol[tune], 0.5f);
+    audio.SetGains(0.5f, 0.4f, 2.f);
+    EXPECT_FLOAT_EQ(vol[tune], 0.5f * 0.5f * 0.4f);
+    EXPECT_FLOAT_EQ(vol[door], 0.5f * 1.f) << "effects gain clamped to 1";
+    const uint32_t click = audio.Play({"click"}, 0.8f, false);
+    EXPECT_FLOAT_EQ(vol[click], 0.8f * 0.5f);
+    audio.SetVolume(tune, 1.f);
+    EXPECT_FLOAT_EQ(vol[tune], 0.5f * 0.4f);
+    audio.SetGains(-1.f, std::nanf(""), 1.f);
+    EXPECT_FLOAT_EQ(vol[tune], 0.f);
+    EXPECT_FLOAT_EQ(audio.Gain("music"), 0.f);
+    EXPECT_FLOAT_EQ(audio.Gain("step"), 0.f);
+}

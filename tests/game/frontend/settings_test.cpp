@@ -1,0 +1,254 @@
+// The settings: kept in the store, clamped, applied at once, reached and driven by keys, pad and
+// pointer from the main menu and from the level's pause panel, and still there after the process
+// that set them has ended.
+#include "game/frontend/settings_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/memory_store.h"
+#include "engine/store/sqlite_store.h"
+#include "engine/ui/input_hint.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/interaction/play_camera.h"
+#include "game/save/preferences.h"
+#include "tests/game/frontend/frontend_world.h"
+#include "tests/game/level/level_world.h"
+
+namespace game {
+namespace {
+
+namespace in = eng::input;
+
+TEST(Settings, StoredClampedFormattedAndAppliedAtOnce) {
+    eng::MemoryStore store;
+    Preferences::SetStore(&store);
+    eng::World world;
+    eng::AudioSystem audio(world);
+    auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+    struct Case {
+        const char* key;
+        int set, stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"volMaster", 50, 50, "50%"},
+        {"volEffects", 130, 100, "100%"},
+        {"volMusic", -5, 0, "0%"},
+        {PlayCamera::kSensitivityKey, 150, 150, "1.5x"},
+        {PlayCamera::kDistanceKey, 100, 150, "1.50 m"},
+        {PlayCamera::kDistanceKey, 425, 425, "4.25 m"},
+        {PlayCamera::kInvertYKey, 1, 1, "On"},
+        {"showThiefSight", 0, 0, "Off"},
+        {SettingsPanel::kFullscreenKey, 7, 1, "On"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.set));
+        SettingsPanel::Set(world, c.key, c.set);
+        EXPECT_EQ(SettingsPanel::Get(c.key), c.stored);
+        EXPECT_EQ(store.GetInt(c.key, -99), c.stored);
+        EXPECT_EQ(SettingsPanel::Format(*SettingsPanel::Find(c.key), c.stored), c.shown);
+    }
+    // Applied: the sound's gains and the play camera, with no restart.
+    EXPECT_FLOAT_EQ(audio.Gain("click"), 0.5f);
+    EXPECT_FLOAT_EQ(audio.Gain("music"), 0.f);
+    EXPECT_FLOAT_EQ(cam.lookSensitivity, 1.5f);
+    EXPECT_FLOAT_EQ(cam.distance, 4.25f);
+    EXPECT_TRUE(cam.invertY);
+    // A value written by something else out of range reads clamped; unknown keys are no setting.
+    store.SetInt("volMusic", 1000);
+    EXPECT_EQ(SettingsPanel::Get("volMusic"), 100);
+    EXPECT_EQ(SettingsPanel::Get("no such setting"), 0);
+    SettingsPanel::Set(world, "no such setting", 5);
+    EXPECT_FALSE(store.HasKey("no such setting"));
+    Preferences::SetStore(nullptr);
+}
+
+// The defaults of an empty store: full volume, the designer's camera untouched.
+TEST(Settings, AnEmptyStoreLeavesTheDesignersCameraAlone) {
+    eng::MemoryStore store;
+    Preferences::SetStore(&store);
+    eng::World world;
+    eng::AudioSystem audio(world);
+    auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+    cam.distance = 2.5f;
+    SettingsPanel::ApplyAll(world);
+    EXPECT_FLOAT_EQ(cam.distance, 2.5f);
+    EXPECT_FLOAT_EQ(audio.Gain("music"), 1.f);
+    EXPECT_EQ(SettingsPanel::Get("showThiefSight"), 1);
+    EXPECT_EQ(SettingsPanel::Get(SettingsPanel::kFullscreenKey), 0);
+    Preferences::SetStore(nullptr);
+}
+
+// The main menu with the input layer and the UI, as a window runs it.
+struct Menu {
+    fetest::FrontendWorld fw;
+    in::Input input{fw.world};
+    eng::ui::UiSystem ui{fw.world};
+    Menu() {
+        fw.world.AddSystem(input, 0);
+        fw.world.AddSystem(ui, 10);
+    }
+    ~Menu() {
+        fw.world.RemoveSystem(ui);
+        fw.world.RemoveSystem(input);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) fw.Frame();
+    }
+    SettingsPanel* panel() { return fw.Get<SettingsPanel>("Canvas/Settings"); }
+    std::string Value(const std::string& key) {
+        auto* t = fw.Get<eng::ui::Text>("Canvas/Settings/Area/Box/Rows/Row_" + key + "/Value");
+        return t ? t->text : "(no row)";
+    }
+};
+
+TEST(Settings, DrivenByKeysPadAndPointerFromTheMainMenu) {
+    Menu m;
+    ASSERT_TRUE(m.fw.Load("MainMenu")) << m.fw.error();
+    m.Frames(10);
+    ASSERT_NE(m.panel(), nullptr);
+    EXPECT_FALSE(m.panel()->gameObject().activeSelf());
+    EXPECT_EQ(m.fw.Get<eng::ui::InputHint>("Canvas/SettingsButton")->glyph(), "O");
+    // O opens it.
+    m.input.Press(in::kSettings);
+    m.Frames(2);
+    ASSERT_TRUE(m.panel()->gameObject().activeSelf());
+    EXPECT_EQ(m.panel()->current(), 0);
+    EXPECT_EQ(m.Value("volMaster"), "100%");
+    // The movement keys: a tap of S (released before any frame saw it held) chooses the next
+    // row; held (a stick tilted), it steps at once and then repeats.
+    m.input.Press(in::kMoveBack);
+    m.Frames(2);
+    EXPECT_EQ(m.panel()->current(), 1);
+    m.input.SetMove({0.f, -1.f});
+    m.Frames(12);  // 0.2 s: before the repeat
+    EXPECT_EQ(m.panel()->current(), 2);
+    m.Frames(30);  // 0.7 s in all: 0.4 s, then a step every 0.12 s
+    EXPECT_EQ(m.panel()->current(), 5);
+    m.input.SetMove({0.f, 0.f});
+    m.Frames(1);
+    // D changes the row (camera distance 3.20 m -> 3.45 m), A back and once more.
+    for (const char* key : {in::kMoveRight, in::kMoveLeft, in::kMoveLeft}) {
+        m.input.Press(key);
+        m.Frames(2);
+    }
+    EXPECT_EQ(m.Value(PlayCamera::kDistanceKey), "2.95 m");
+    EXPECT_EQ(Preferences::Store()->GetInt(PlayCamera::kDistanceKey, 0), 295);
+    // The pad: D-pad up to Invert Y, A switches it.
+    m.input.Press(in::kNavUp);
+    m.Frames(2);
+    EXPECT_EQ(m.panel()->current(), 4);
+    m.input.Press(in::kSubmit);
+    m.Frames(2);
+    EXPECT_EQ(m.Value(PlayCamera::kInvertYKey), "On");
+    EXPECT_EQ(m.ui.selected(), nullptr) << "the UI's own navigation is held off";
+    // The pointer: "-" on the master volume makes it the current row and lowers it.
+    ASSERT_TRUE(m.ui.ClickObject(m.input, *m.fw.At("Canvas/Settings/Area/Box/Rows/Row_volMaster/Less")));
+    m.Frames(2);
+    EXPECT_EQ(m.Value("volMaster"), "90%");
+    EXPECT_EQ(m.panel()->current(), 0);
+    EXPECT_FLOAT_EQ(m.fw.audio.Gain("music"), 0.9f);
+    // Escape closes it; the menu is as it was.
+    m.input.Press(in::kCancel);
+    m.Frames(2);
+    EXPECT_FALSE(m.panel()->gameObject().activeSelf());
+    EXPECT_EQ(m.fw.active(), "MainMenu");
+    // The close button closes it too.
+    m.input.Press(in::kSettings);
+    m.Frames(2);
+    ASSERT_TRUE(m.panel()->gameObject().activeSelf());
+    ASSERT_TRUE(m.ui.ClickObject(m.input, *m.fw.At("Canvas/Settings/Area/Box/CloseButton")));
+    m.Frames(2);
+    EXPECT_FALSE(m.panel()->gameObject().activeSelf());
+}
+
+TEST(Settings, EscapeOverThePausePanelClosesOnlyTheSettings) {
+    leveltest::LevelWorld lw({.level = 1});
+    eng::ui::UiSystem ui(lw.world);
+    lw.world.AddSystem(ui, 10);
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    ASSERT_TRUE(lw.RunToPlay());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) lw.world.Frame(leveltest::LevelWorld::kFrame);
+    };
+    lw.input.Press(in::kPause);
+    frames(3);
+    ASSERT_TRUE(lw.Active("Canvas/Pause"));
+    lw.input.Press(in::kSettings);
+    frames(3);
+    ASSERT_TRUE(lw.Active("Canvas/Settings"));
+    // A change reaches the level's camera at once.
+    auto* cam = lw.Get<PlayCamera>("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    lw.Get<SettingsPanel>("Canvas/Settings")->SetCurrent(5);
+    lw.input.Press(in::kNavRight);
+    frames(2);
+    EXPECT_FLOAT_EQ(cam->distance, 3.45f);
+    lw.input.Press(in::kPause);
+    frames(3);
+    EXPECT_FALSE(lw.Active("Canvas/Settings"));
+    EXPECT_TRUE(lw.Active("Canvas/Pause")) << "Escape closed the settings only";
+    EXPECT_EQ(lw.world.time().timeScale, 0.f);
+    lw.input.Press(in::kPause);
+    frames(3);
+    EXPECT_FALSE(lw.Active("Canvas/Pause"));
+    EXPECT_EQ(lw.world.time().timeScale, 1.f);
+    lw.world.RemoveSystem(ui);
+}
+
+// Settings set by a process that then ends abruptly are there for the next one, which applies
+// them as it starts.
+TEST(Settings, SurviveARestartOfTheProcess) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("prankhouse-set-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = eng::OpenSaveStore(dir.string());
+        Preferences::SetStore(store.get());
+        eng::World world;
+        SettingsPanel::Set(world, "volMaster", 30);
+        SettingsPanel::Set(world, "volMusic", 60);
+        SettingsPanel::Set(world, PlayCamera::kInvertYKey, 1);
+        SettingsPanel::Set(world, PlayCamera::kDistanceKey, 500);
+        SettingsPanel::Set(world, SettingsPanel::kFullscreenKey, 1);
+        ::_exit(0);  // no destructors, no closing of the database
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto store = eng::OpenSaveStore(dir.string());
+    ASSERT_TRUE(store);
+    Preferences::SetStore(store.get());
+    EXPECT_EQ(SettingsPanel::Get("volMaster"), 30);
+    EXPECT_EQ(SettingsPanel::Get(PlayCamera::kInvertYKey), 1);
+    EXPECT_EQ(SettingsPanel::Get(SettingsPanel::kFullscreenKey), 1);
+    {
+        eng::World world;
+        eng::AudioSystem audio(world);
+        auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+        SettingsPanel::ApplyAll(world);
+        EXPECT_FLOAT_EQ(audio.Gain("music"), 0.3f * 0.6f);
+        EXPECT_FLOAT_EQ(cam.distance, 5.f);
+        EXPECT_TRUE(cam.invertY);
+    }
+    Preferences::SetStore(nullptr);
+    store.reset();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace game
