@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/ui/text.h"
 
 namespace eng::ui {
 class Image;
-class Text;
 }  // namespace eng::ui
 
 namespace game {

@@ -96,8 +96,8 @@ struct Menu {
     in::Input input{fw.world};
     eng::ui::UiSystem ui{fw.world};
     Menu() {
-        fw.world.AddSystem(input, 0);
-        fw.world.AddSystem(ui, 10);
+        fw.world.AddSystem(input, eng::SystemOrder::Input);
+        fw.world.AddSystem(ui, eng::SystemOrder::Ui);
     }
     ~Menu() {
         fw.world.RemoveSystem(ui);
@@ -176,7 +176,7 @@ TEST(Settings, DrivenByKeysPadAndPointerFromTheMainMenu) {
 TEST(Settings, EscapeOverThePausePanelClosesOnlyTheSettings) {
     leveltest::LevelWorld lw({.level = 1});
     eng::ui::UiSystem ui(lw.world);
-    lw.world.AddSystem(ui, 10);
+    lw.world.AddSystem(ui, eng::SystemOrder::Ui);
     ASSERT_TRUE(lw.loaded()) << lw.error();
     ASSERT_TRUE(lw.RunToPlay());
     auto frames = [&](int n) {
