@@ -65,9 +65,19 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     std::unique_ptr<SqliteStore> s(new SqliteStore());
     s->path_ = path;
     std::string why;
+    // Values read from a damaged file (one that reads but would refuse writes): carried into the
+    // fresh file that replaces it.
+    std::map<std::string, int, std::less<>> salvaged;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool badFile = false, newer = false;
-        if (s->Load(why, badFile, newer)) return s;
+        if (s->Load(why, badFile, newer)) {
+            if (!salvaged.empty()) {
+                for (const auto& [k, v] : salvaged) s->SetInt(k, v);
+                s->Flush();
+            }
+            return s;
+        }
+        if (badFile && attempt == 0) salvaged = s->values_;
         if (s->db_) {
             sqlite3_close(s->db_);
             s->db_ = nullptr;
@@ -97,10 +107,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         }
         s->movedAside_ = aside;
         s->values_.clear();
-        log::Warn(
-            "save data file {} is unreadable or not this game's ({}); moved it to {} and started with "
-            "defaults",
-            path, why, aside);
+        if (salvaged.empty())
+            log::Warn(
+                "save data file {} is unreadable or not this game's ({}); moved it to {} and started "
+                "with defaults",
+                path, why, aside);
+        else
+            log::Warn(
+                "save data file {} is damaged ({}); moved it to {} and started a new one with the {} "
+                "values that could still be read",
+                path, why, aside, salvaged.size());
     }
     log::Error("cannot create the save data file {} ({}); using defaults without saving", path, why);
     return nullptr;
@@ -174,6 +190,23 @@ bool SqliteStore::Load(std::string& why, bool& badFile, bool& newer) {
         why = sqlite3_errmsg(db_);
         values_.clear();
         return bad();
+    }
+    // A file can read well and still be damaged so that every later write fails (and a run's
+    // progress would be lost): checked once here, the values read are kept by the caller.
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(check, 0);
+        verdict = t ? reinterpret_cast<const char*>(t) : "";
+    } else {
+        verdict = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(check);
+    if (verdict != "ok") {
+        why = "damaged: " + verdict;
+        badFile = true;
+        return false;
     }
     if (skipped)
         log::Warn("save data {}: {} entries that are not 32-bit integers were ignored (their defaults apply)",

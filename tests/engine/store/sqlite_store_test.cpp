@@ -154,6 +154,29 @@ TEST_F(SqliteStoreTest, UnreadableOrForeignFilesAreMovedAsideNotDeleted) {
     }
 }
 
+// A save whose pages read but whose free-page map is damaged: every write to it fails. It is
+// moved aside unchanged and a new file goes on with the values it held, so progress is kept.
+TEST_F(SqliteStoreTest, ADamagedFileThatStillReadsIsReplacedKeepingItsValues) {
+    const fs::path damaged = fs::path(PH_SOURCE_DIR) / "tests/engine/store/data/damaged_but_readable.db";
+    fs::copy_file(damaged, path_);
+    const std::string before = ReadAll(path_);
+    auto s = SqliteStore::Open(path_);
+    ASSERT_NE(s, nullptr);
+    auto aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), before);
+    EXPECT_EQ(s->GetInt("coins", 0), 20);
+    EXPECT_EQ(s->GetInt("levelUnlock", 0), 2);
+    s->SetInt("coins", 35);
+    s->Flush();
+    s.reset();
+    s = SqliteStore::Open(path_);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->movedAside(), "");
+    EXPECT_EQ(s->GetInt("coins", 0), 35);
+    EXPECT_EQ(s->GetInt("levelUnlock", 0), 2);
+}
+
 TEST_F(SqliteStoreTest, AFileOfANewerSaveFormatIsRefusedAndKeptUnchanged) {
     {
         auto s = eng::SqliteStore::Open(path_);
