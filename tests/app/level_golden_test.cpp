@@ -115,7 +115,11 @@ TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
     const std::string cmd =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+        // The picture is judged here; leaks at exit are the sanitizer run's bot runs' to find (a
+        // sanitizer build's windowed sound device leaves a small allocation at exit).
+        std::string(
+            "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:exitcode=86 "
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
         PH_PRANKHOUSE + "' --level " + std::to_string(level) +
         " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + (dir / "data").string() +
         "' --screenshot '" + shot + "'";
