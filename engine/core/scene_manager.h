@@ -69,6 +69,9 @@ public:
     bool failed() const { return observed_ ? seen_.state == LoadReading::State::Failed : failed_.load(); }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return name_; }
+    // What the worker itself has reached, whatever the frames were told (an observed load's
+    // progress follows its readings instead). For tools and tests that wait on the worker.
+    bool workerPrepared() const { return prepared_.load(); }
 
 private:
     friend class SceneManager;

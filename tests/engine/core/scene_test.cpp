@@ -118,10 +118,10 @@ TEST(SceneManager, AnObservedLoadIsWhatTheReadingsSayAtTheEndOfEachFrame) {
     w.scenes().SetLoadObserver(&readings);
     auto op = w.scenes().LoadSceneAsync("gated");
     src.gate = 2;
-    WaitFor([&] { return src.finished.load(); });
-    // The source has returned; the worker marks the load prepared just after (a moment's grace,
-    // so the first reading sees what the worker reached and not the instant before).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Wait for the worker's own mark (it follows the source's return), so the first reading sees
+    // what the worker reached and not the instant before.
+    WaitFor([&] { return op->workerPrepared(); });
+    ASSERT_TRUE(op->workerPrepared());
     // The worker is done, but the frame sees only the readings, and none before its end.
     EXPECT_EQ(op->progress(), 0.f);
     w.Frame(1.f / 60.f);
