@@ -1,5 +1,10 @@
 #include "engine/physics/geometry.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -180,25 +185,64 @@ Separation RoundBox(const WorldShape& x, const WorldShape& y) {
         s.point = 0.5f * (onBox + (onSeg - s.normal * x.radius));
         return s;
     }
-    // The segment reaches into the box: push out through the face that needs the least travel.
-    const Vec3 la = ToLocal(y, x.a), lb = ToLocal(y, x.b);
+    // The segment reaches into the box. Segment and box are convex polytopes, so the least travel
+    // that parts them lies along a separating-axis candidate: a face normal of the box or the
+    // segment crossed with a box edge. The radius adds to every candidate alike.
     float bestDepth = 1e30f;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = std::min(la[i], lb[i]), hi = std::max(la[i], lb[i]);
-        const float up = y.half[i] - lo + x.radius;    // travel along +axis
-        const float down = hi + y.half[i] + x.radius;  // travel along -axis
+    auto test = [&](Vec3 axis) {
+        const float l2 = glm::dot(axis, axis);
+        if (l2 < 1e-10f) return;
+        axis /= std::sqrt(l2);
+        float rb = 0.f;
+        for (int i = 0; i < 3; ++i) rb += y.half[i] * std::fabs(glm::dot(y.axis[i], axis));
+        const float c = glm::dot(y.center, axis);
+        const float pa = glm::dot(x.a, axis), pb = glm::dot(x.b, axis);
+        const float up = c + rb - std::min(pa, pb) + x.radius;      // travel along +axis
+        const float down = std::max(pa, pb) - (c - rb) + x.radius;  // travel along -axis
         if (up < bestDepth) {
             bestDepth = up;
-            s.normal = y.axis[i];
+            s.normal = axis;
         }
         if (down < bestDepth) {
             bestDepth = down;
-            s.normal = -y.axis[i];
+            s.normal = -axis;
         }
-    }
+    };
+    for (int i = 0; i < 3; ++i) test(y.axis[i]);
+    const Vec3 seg = x.b - x.a;
+    for (int i = 0; i < 3; ++i) test(glm::cross(seg, y.axis[i]));
     s.distance = -bestDepth;
     s.point = onSeg;
     return s;
+}
+
+btTransform BoxPose(const WorldShape& b) {
+    const Vec3* ax = b.axis;
+    return btTransform(
+        btMatrix3x3(ax[0].x, ax[1].x, ax[2].x, ax[0].y, ax[1].y, ax[2].y, ax[0].z, ax[1].z, ax[2].z),
+        btVector3(b.center.x, b.center.y, b.center.z));
+}
+
+// Two boxes the separating axes found apart: their distance, normal and closest points from
+// Bullet's GJK (the axes alone give only a lower bound of the distance when edges face corners).
+void BoxBoxApart(const WorldShape& x, const WorldShape& y, Separation& s) {
+    btBoxShape bx(btVector3(x.half.x, x.half.y, x.half.z)), by(btVector3(y.half.x, y.half.y, y.half.z));
+    bx.setMargin(0.f);
+    by.setMargin(0.f);
+    btVoronoiSimplexSolver simplex;
+    btGjkPairDetector gjk(&bx, &by, &simplex, nullptr);
+    btGjkPairDetector::ClosestPointInput in;
+    in.m_transformA = BoxPose(x);
+    in.m_transformB = BoxPose(y);
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    // GJK can give up on a touching pair; the axes' answer stands then.
+    if (!out.m_hasResult || !(out.m_distance >= s.distance)) return;
+    const btVector3& n = out.m_normalOnBInWorld;
+    const btVector3& p = out.m_pointInWorld;  // on y
+    s.distance = out.m_distance;
+    s.normal = SafeNormalize({n.x(), n.y(), n.z()}, s.normal);
+    s.point = Vec3(p.x(), p.y(), p.z()) + s.normal * (0.5f * s.distance);
 }
 
 Separation BoxBox(const WorldShape& x, const WorldShape& y) {
@@ -231,6 +275,7 @@ Separation BoxBox(const WorldShape& x, const WorldShape& y) {
     s.distance = best;
     s.normal = bestAxis;
     s.point = 0.5f * (ClosestPointOnBox(x, y.center) + ClosestPointOnBox(y, x.center));
+    if (best > 0.f) BoxBoxApart(x, y, s);
     return s;
 }
 

@@ -15,8 +15,9 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
 Vec3 ClosestPointOnBox(const WorldShape& box, const Vec3& p);
 Vec3 ClosestPointOnSegment(const Vec3& a, const Vec3& b, const Vec3& p);
 
-// Separation between two shapes: `distance` < 0 is penetration depth (approximate for a segment
-// inside a box and for box-box), `normal` points from `y` towards `x`, `point` lies between them.
+// Separation between two shapes: `distance` < 0 is the penetration depth (the least travel that
+// parts them), `normal` points from `y` towards `x`, `point` lies between them. Exact for every
+// pair; boxes apart are measured by Bullet's GJK.
 struct Separation {
     float distance = 0.f;
     Vec3 normal{0.f, 1.f, 0.f};
