@@ -238,6 +238,7 @@ std::vector<ThiefSnapshot> BotPlayer::Snapshot() {
         s.fallen = c->NotFallen;
         auto* agent = t->GetComponent<eng::NavMeshAgent>();
         s.speed = agent ? agent->speed : 1.f;
+        s.turnRate = agent ? agent->angularSpeed : 0.f;
         // Snapshots are taken a few times a second (or twice in a frame): how long it has stood
         // is the time since it was last seen moving, not a count of calls.
         if (Flat(s.position, lastPos_[i]) > 0.02f) {
@@ -421,7 +422,7 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
         nextDecision_ = now + 0.2;
         decidedFor_ = goal;
         if (bot->trace() && now >= nextTrace_) {
-            nextTrace_ = now + 1.0;
+            nextTrace_ = now + bot->traceEvery();
             std::fprintf(stderr,
                          "bot %.1f: at (%.2f, %.2f, %.2f) goal (%.2f, %.2f, %.2f): %s, exposure %.2f\n",
                          bot->levelTime(), me.x, me.y, me.z, goal.x, goal.y, goal.z,
@@ -432,11 +433,14 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
                 auto* a = t->GetComponent<eng::NavMeshAgent>();
                 auto* c = t->GetComponent<game::TheifController>();
                 const eng::Vec3 d = a ? a->destination() : eng::Vec3(0.f);
-                std::fprintf(stderr, "    %s at (%.2f, %.2f, %.2f)%s%s to (%.2f, %.2f, %.2f) left %.2f%s%s\n",
-                             t->name().c_str(), p.x, p.y, p.z, c && c->IsPlayer ? " chasing" : "",
-                             c && c->NotFallen ? " fallen" : "", d.x, d.y, d.z,
-                             a ? a->remainingDistance() : -1.f, a && a->pathPartial() ? " partial" : "",
-                             a && a->pathPending() ? " pending" : "");
+                const eng::Vec3 f = t->transform().forward();
+                std::fprintf(
+                    stderr,
+                    "    %s at (%.2f, %.2f, %.2f) facing %.0f%s%s to (%.2f, %.2f, %.2f) left %.2f%s%s\n",
+                    t->name().c_str(), p.x, p.y, p.z, std::atan2(f.x, f.z) * 57.2958f,
+                    c && c->IsPlayer ? " chasing" : "", c && c->NotFallen ? " fallen" : "", d.x, d.y, d.z,
+                    a ? a->remainingDistance() : -1.f, a && a->pathPartial() ? " partial" : "",
+                    a && a->pathPending() ? " pending" : "");
             }
         }
     }

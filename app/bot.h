@@ -34,8 +34,15 @@ class Bot : public eng::System {
 public:
     enum class Outcome { Playing, Won, Lost };
 
-    // PH_BOT_TRACE=1 in the environment: the bot's position and choice every second, on stderr.
-    explicit Bot(eng::World& world) : world_(world), trace_(std::getenv("PH_BOT_TRACE") != nullptr) {}
+    // PH_BOT_TRACE=S in the environment: the bot's position and choice every S seconds (every
+    // second when S is not a positive number, as PH_BOT_TRACE=1), on stderr.
+    explicit Bot(eng::World& world) : world_(world) {
+        if (const char* t = std::getenv("PH_BOT_TRACE")) {
+            trace_ = true;
+            const double s = std::atof(t);
+            traceEvery_ = s > 0.0 ? s : 1.0;
+        }
+    }
 
     void FrameBegin(eng::World& w) override;
     void ObjectDestroyed(eng::World&, eng::GameObject& o) override {
@@ -65,6 +72,7 @@ public:
     // For the plan.
     void Note(const std::string& what);
     bool trace() const { return trace_; }
+    double traceEvery() const { return traceEvery_; }
     void SetLured() { lured_ = true; }
     double levelTime() const;
 
@@ -80,6 +88,7 @@ private:
     std::string menuScene_;
     double menuSince_ = 0.0;
     bool trace_ = false;
+    double traceEvery_ = 1.0;
     std::string traceState_;  // what the trace last said of the thieves and banners
     int winSeconds_ = -1;
     int diamonds_ = -1;

@@ -51,6 +51,19 @@ eng::Vec3 FlatDir(const eng::Vec3& v, const eng::Vec3& fallback) {
     return l > 1e-4f ? f / l : fallback;
 }
 
+// `from` turned towards `to` (both flat, unit) the short way at `rate` degrees/s for `seconds`;
+// `to` itself once the turn is done (at once for a rate of 0 or less).
+eng::Vec3 TurnTowards(const eng::Vec3& from, const eng::Vec3& to, float rate, double seconds) {
+    if (rate <= 0.f) return to;
+    const double maxDegrees = rate * seconds;
+    const float a = std::atan2(from.x, from.z);
+    const float diff = std::remainder(std::atan2(to.x, to.z) - a, 2.f * glm::pi<float>());
+    const float step = glm::radians(static_cast<float>(maxDegrees));
+    if (std::fabs(diff) <= step) return to;
+    const float yaw = a + (diff > 0.f ? step : -step);
+    return {std::sin(yaw), 0.f, std::cos(yaw)};
+}
+
 }  // namespace
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) {
@@ -73,7 +86,7 @@ ThiefPose Predict(const ThiefSnapshot& t, double seconds, const eng::Vec3& playe
     if (t.path.size() >= 2) {
         eng::Vec3 dir = p.forward;
         p.position = AlongPath(t.path, static_cast<float>(t.speed * seconds), &dir);
-        p.forward = FlatDir(dir, p.forward);
+        p.forward = TurnTowards(p.forward, FlatDir(dir, p.forward), t.turnRate, seconds);
         return p;
     }
     // Standing at a waypoint: after its stop it walks off in a direction nobody knows.

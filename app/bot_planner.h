@@ -3,11 +3,12 @@
 // which way to walk so that none of them sees the player. Pure: it reads snapshots and asks a
 // path function, so a test can drive it without a world.
 //
-// A thief's future is its path to its destination at its speed, facing where it walks; after its
-// destination it stands facing the last stretch. A thief that has stood for most of its 10-s stop
-// at a waypoint may turn any way soon: near it every direction counts as seen. A chasing thief
-// walks at the player. Sight is game::InViewCone, the thieves' own test, with margins for what
-// the prediction gets wrong.
+// A thief's future is its path to its destination at its speed, facing where it walks (turning
+// to it the short way at its turn rate, so a thief that sets off behind itself sweeps its view
+// over the side it turns through); after its destination it stands facing the last stretch. A thief that has
+// stood for most of its 10-s stop at a waypoint may turn any way soon: near it every direction counts as
+// seen. A chasing thief walks at the player. Sight is game::InViewCone, the thieves' own test, with margins
+// for what the prediction gets wrong.
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct ThiefSnapshot {
     float range = 5.f;       // DistanceRestrictionInt
     float halfAngle = 40.f;  // AngleRestrictionInt, degrees
     float speed = 1.f;       // m/s along its path
+    float turnRate = 120.f;  // degrees/s it turns towards where it walks; <= 0 turns at once
     bool chasing = false;
     bool fallen = false;          // never sees again
     double standing = 0.0;        // seconds it has stood still so far (0 while walking)
