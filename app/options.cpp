@@ -37,6 +37,8 @@ const char* HelpText() {
            "                     at the full one; default auto: lowered while frames run slow\n"
            "  --record FILE      record the run (its start and every frame's input) to FILE\n"
            "  --replay FILE      play a recorded run back headless and check it ends as it did\n"
+           "  --script FILE      play a hand-written input script (steps like \"move 0 1\", \"wait 60\")\n"
+           "                     instead of the keyboard; the run ends with the script\n"
            "  --help             show this help\n"
            "\n"
            "Controls (keyboard and mouse / gamepad):\n"
@@ -150,10 +152,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 }
                 o.renderScale = static_cast<float>(s);
             }
-        } else if (a == "--record" || a == "--replay") {
+        } else if (a == "--record" || a == "--replay" || a == "--script") {
             const char* v = value("a file name");
             if (!v) return std::nullopt;
-            (a == "--record" ? o.record : o.replay) = v;
+            (a == "--record" ? o.record : a == "--replay" ? o.replay : o.script) = v;
         } else if (a == "--seeds") {
             const char* v = value("a range like 1-20");
             if (!v) return std::nullopt;
@@ -185,6 +187,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!o.replay.empty()) {
         // A replay starts as the recording did; nothing else may change how it runs.
         const char* other = !o.record.empty()    ? "--record"
+                            : !o.script.empty()  ? "--script"
                             : o.bot              ? "--bot"
                             : o.level > 0        ? "--level"
                             : o.seed.has_value() ? "--seed"
@@ -197,6 +200,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 std::string("--replay plays the run as it was recorded: it cannot be combined with ") + other;
             return std::nullopt;
         }
+    }
+    if (!o.script.empty() && (o.bot || !o.command.empty())) {
+        error = std::string("--script plays its own input: it cannot be combined with ") +
+                (o.bot ? "--bot" : o.command.c_str());
+        return std::nullopt;
     }
     if (!o.record.empty() && !o.command.empty()) {
         error = "--record records a game run, not " + o.command;

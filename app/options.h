@@ -24,6 +24,7 @@ struct Options {
     float renderScale = 0.f;           // --render-scale S (0.25..1; 0: auto, see app/window_loop.h)
     std::string record;                // --record FILE (the run's seed, start and input, app/replay.h)
     std::string replay;                // --replay FILE (plays a recording back headless)
+    std::string script;                // --script FILE (a hand-written input script, app/input_script.h)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

@@ -16,6 +16,7 @@
 
 #include "app/bot.h"
 #include "app/frame_log.h"
+#include "app/input_script.h"
 #include "app/replay.h"
 #include "app/verify_levels.h"
 #include "app/window_loop.h"
@@ -80,7 +81,8 @@ int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file)
 
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
 // be opened, else headless for --frames frames (600 by default). `replay`: plays that recording.
-int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer* replay) {
+int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer* replay,
+            InputScript* script) {
     // --frame-log FILE: a file that cannot be written stops the run before it starts.
     FrameLog frameLog;
     if (std::string err; !opts.frameLog.empty() && !frameLog.Open(opts.frameLog, err)) {
@@ -183,7 +185,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
         }
     }
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
-    const bool demoLoadsLevel = !windowed && opts.frames == 0 && !replay;
+    const bool demoLoadsLevel = !windowed && opts.frames == 0 && !replay && !script;
     // In a window the first scene is prepared on the loader's worker while the window and its GL
     // context open, and built just before the first frame (finishFirstLoad); headless at once.
     // A start scene that does not load ends the run with exit 1 either way (a window closes at
@@ -222,8 +224,11 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     if (startFailed) return 1;
     // Set after the first load began: it is built before the first frame in any case, so its
     // worker's timing is nothing a frame sees.
+    // A script gives each frame its input and hands it on to the recorder.
     eng::input::Input& input = *host.input();
+    if (script && recorder.open()) script->SetNext(&recorder);
     input.SetFrameSource(replay            ? static_cast<eng::input::FrameSource*>(replay)
+                         : script          ? static_cast<eng::input::FrameSource*>(script)
                          : recorder.open() ? &recorder
                                            : nullptr);
     world.scenes().SetLoadObserver(replay            ? static_cast<eng::LoadObserver*>(replay)
@@ -270,9 +275,26 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
                 std::printf("%s", watched->Report(game::Preferences::Instance().Level()).c_str());
         }
         if (startFailed) return 1;
+        if (ran && script && !script->failure().empty()) {
+            std::fprintf(stderr, "prankhouse: %s\n", script->failure().c_str());
+            return 1;
+        }
         if (ran) return rc;
         std::printf("No window could be opened; running the headless demo instead.\n");
         autoClose(true);
+    }
+
+    // --script: its frames, 1/60 s each (at most --frames of them); exit 1 when a wait of the
+    // script ran out of frames.
+    if (script) {
+        for (int i = 0; script->more() && (opts.frames == 0 || i < opts.frames); ++i)
+            LoggedFrame(world, 1.f / 60.f, frameLog.open() ? &frameLog : nullptr);
+        std::printf("script: %llu frames\n", static_cast<unsigned long long>(script->played()));
+        if (!script->failure().empty()) {
+            std::fprintf(stderr, "prankhouse: %s\n", script->failure().c_str());
+            return 1;
+        }
+        return 0;
     }
 
     // The headless demo: the bot plays level N (--level), else levels 1 to 3, and prints each
@@ -379,9 +401,18 @@ int Run(const Options& opts) {
         store = eng::OpenSaveStore(paths.data);
     }
     game::Preferences::SetStore(store.get());
-    if (!opts.headless && !windowed && !replay)
+    // --script: read and checked before anything runs.
+    std::unique_ptr<InputScript> script;
+    if (!opts.script.empty()) {
+        script = InputScript::Load(opts.script, error);
+        if (!script) {
+            std::fprintf(stderr, "prankhouse: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!opts.headless && !windowed && !replay && !script)
         std::printf("No display found; running the headless demo instead.\n");
-    const int rc = RunGame(opts, paths, windowed, replay.get());
+    const int rc = RunGame(opts, paths, windowed, replay.get(), script.get());
     game::Preferences::SetStore(nullptr);
     return rc;
 }

@@ -143,3 +143,65 @@ TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// A capture played by hand-written input (tests/app/scripts/level1_caught.script): the run ends
+// in the capture, its recording holds the script's input, and the replay ends in the same capture
+// with the same digest.
+TEST(ReplayEndToEnd, AScriptedCaptureRecordedPlaysBackToTheCaptureAndItsDigest) {
+    const std::string dir = TempDir("script");
+    const std::string file = dir + "/caught.replay";
+    const std::string script = std::string(PH_SOURCE_DIR) + "/tests/app/scripts/level1_caught.script";
+    const Outcome run = Prankhouse("--headless --level 1 --seed 2 --script '" + script + "' --data-dir '" +
+                                   dir + "/save' --record '" + file + "'");
+    // Exit 0: every wait of the script was met, the last one by the game-over panel.
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Printed(run.out, "outcome: "), "captured") << run.out;
+    const std::string digest = Printed(run.out, "digest: ");
+    ASSERT_EQ(digest.size(), 64u) << run.out;
+    const std::string recorded = ReadAll(file);
+    EXPECT_NE(recorded.find("\nm 3f800000 00000000\n"), std::string::npos)
+        << "the walk (move 1 0) is recorded";
+    EXPECT_NE(recorded.find("\nc Canvas/Mission/Box/CloseButton\n"), std::string::npos);
+    EXPECT_EQ(recorded.find("\nb "), std::string::npos) << "the script pressed no button";
+
+    const Outcome replay = Prankhouse("--replay '" + file + "'");
+    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_NE(replay.out.find("outcome: captured\n"), std::string::npos) << replay.out;
+    EXPECT_EQ(Printed(replay.out, "digest: "), digest) << replay.out;
+    EXPECT_NE(replay.out.find("the run ended as recorded"), std::string::npos) << replay.out;
+    std::filesystem::remove_all(dir);
+}
+
+// A script that cannot be read, or one whose wait runs out, says which line; the run made of a
+// script that ran out still records and replays.
+TEST(ReplayEndToEnd, AScriptThatCannotBePlayedOrRunsOutSaysWhichLine) {
+    const std::string dir = TempDir("badscript");
+    struct Case {
+        const char* what;
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown step", "wait 5\njump 3\n", 2, ": line 2: unknown step \"jump\""},
+        {"a wait that runs out", "wait 3 until Canvas/NoSuchPanel\n", 1,
+         ": line 1: Canvas/NoSuchPanel was not shown within 3 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = dir + "/case.script";
+        Write(script, c.script);
+        const Outcome run = Prankhouse("--headless --level 1 --script '" + script + "' --data-dir '" + dir +
+                                       "/save' --record '" + dir + "/case.replay'");
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    }
+    EXPECT_NE(Prankhouse("--headless --script '" + dir + "/case.script' --bot")
+                  .out.find("--script plays its own input: it cannot be combined with --bot"),
+              std::string::npos);
+    // The run that ran out was recorded whole: it plays back to its own end.
+    const Outcome replay = Prankhouse("--replay '" + dir + "/case.replay'");
+    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_NE(replay.out.find("replay: 4 frames"), std::string::npos) << replay.out;
+    std::filesystem::remove_all(dir);
+}
