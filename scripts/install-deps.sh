@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
+  libsdl2-dev libepoxy-dev libglm-dev
   libimgui-dev libstb-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   libbullet-dev librecast-dev libtweeny-dev
   libpugixml-dev nlohmann-json3-dev libtinygltf-dev libsqlite3-dev
