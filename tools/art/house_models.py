@@ -481,6 +481,56 @@ def skirting_unit(name):
     m.export(f"house/{name}.glb", ao=0.0)
 
 
+def garden_shed(name, w=2.2, d=1.4, h=1.8):
+    """A wooden garden shed open at the front (-Y): plank walls, a pitched felt roof, sacks and a
+    watering can inside."""
+    m = Model(name).against("floor")
+    wood = rgb(0.52, 0.37, 0.23)
+    t = 0.05
+    m.box((t, d, h), (-w / 2 + t / 2, 0, h / 2), wood, r=0.0)
+    m.box((t, d, h), (w / 2 - t / 2, 0, h / 2), wood, r=0.0)
+    m.box((w, t, h), (0, d / 2 - t / 2, h / 2), shade(wood, 0.9), r=0.0)
+    for sx in (-1, 1):  # the front posts and the planks' lines on the sides
+        m.box((0.08, 0.08, h + 0.05), (sx * (w / 2 - 0.04), -d / 2 + 0.04, (h + 0.05) / 2), shade(wood, 0.8), r=0.0)
+        for k in range(1, 6):
+            m.box((0.006, d - 0.1, 0.015), (sx * (w / 2 + 0.003), 0, h * k / 6), shade(wood, 0.75), r=0.0)
+    m.box((w, 0.08, 0.1), (0, -d / 2 + 0.04, h - 0.05), shade(wood, 0.8), r=0.0)  # the lintel
+    m.box((w - 0.1, d - 0.1, 0.03), (0, 0, 0.015), shade(wood, 0.7), r=0.0)  # the floor
+    # the roof: two slopes of dark felt meeting over the middle, overhanging
+    felt = rgb(0.25, 0.2, 0.18)
+    rise = 0.35
+    half = d / 2 + 0.15
+    slope = math.degrees(math.atan2(rise, half))
+    ln = math.hypot(rise, half)
+    for sy in (-1, 1):
+        m.box((w + 0.3, ln, 0.05), (0, sy * half / 2, h + rise / 2 + 0.025), felt, r=0.0, rot=(-sy * slope, 0, 0))
+    for sx in (-1, 1):  # the gables, seen from both sides
+        tri = [(sx * (w / 2 - 0.025), -d / 2, h), (sx * (w / 2 - 0.025), d / 2, h), (sx * (w / 2 - 0.025), 0, h + rise)]
+        m.quad(tri, wood)
+        m.quad(tri[::-1], wood)
+    # inside: sacks of compost at the back, a watering can
+    m.box((0.5, 0.3, 0.45), (-w / 2 + 0.4, d / 2 - 0.25, 0.255), rgb(0.35, 0.5, 0.3), r=0.04, seg=1)
+    m.box((0.45, 0.3, 0.4), (-w / 2 + 0.85, d / 2 - 0.22, 0.23), rgb(0.55, 0.45, 0.3), r=0.04, seg=1)
+    m.cyl(0.1, 0.25, (w / 2 - 0.3, d / 2 - 0.3, 0.125), rgb(0.6, 0.6, 0.62), n=12)  # a watering can
+    m.cyl(0.015, 0.2, (w / 2 - 0.42, d / 2 - 0.3, 0.25), rgb(0.6, 0.6, 0.62), n=5, rot=(0, -50, 0))
+    m.export(f"house/{name}.glb")
+
+
+def shelf_unit(name, w=0.9, d=0.45, h=0.8, steel=rgb(0.5, 0.52, 0.55)):
+    """An open shelf unit (steel in the garage, wood by the shed): four posts, three shelves, a
+    few tins and a box on the lower ones; the top is left free for what the level puts there."""
+    m = Model(name).against("floor")
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            m.box((0.035, 0.035, h), (sx * (w / 2 - 0.02), sy * (d / 2 - 0.02), h / 2), shade(steel, 0.8), r=0.0)
+    for z in (0.1, 0.5, h - 0.0125):
+        m.box((w, d, 0.025), (0, 0, z), steel, r=0.0)
+    m.cyl(0.08, 0.16, (-w / 2 + 0.15, 0.05, 0.19), rgb(0.75, 0.3, 0.2), n=10)
+    m.cyl(0.07, 0.12, (-w / 2 + 0.33, 0.05, 0.17), rgb(0.3, 0.45, 0.7), n=10)
+    m.box((0.2, 0.2, 0.15), (w / 2 - 0.15, 0.02, 0.585), rgb(0.75, 0.6, 0.4), r=0.0)  # a cardboard box
+    m.export(f"house/{name}.glb")
+
+
 def main():
     phart.reset()
     sofa("sofa", (0.3, 0.42, 0.55))
@@ -525,6 +575,9 @@ def main():
         (door_frame, ("door_frame_140", 1.4)),
         (window, ("window",)),
         (skirting_unit, ("skirting",)),
+        (garden_shed, ("garden_shed",)),
+        (shelf_unit, ("metal_shelf",)),
+        (shelf_unit, ("garden_shelf", 0.6, 0.4, 0.8, rgb(0.6, 0.45, 0.3))),
     ]:
         phart.reset()
         fn(*args)
