@@ -287,7 +287,8 @@ furniture = {
         chair("DeskChair", 8.0, 10.6, rot=0),
         shelf("Bookshelf", 10.6, 9.5, rot=-90),
         furnish("Safe", [5.0, 0.4, 11.5], [0.7, 0.8, 0.6], "safe", rot=180),
-        furnish("Painting", [7.5, 1.7, 7.12], [1.2, 0.8, 0.04], "painting", solid=False),
+        # west of the study door (x 7 to 8), in the wall the door opens in
+        furnish("Painting", [6.0, 1.7, 7.12], [1.2, 0.8, 0.04], "painting", solid=False),
     ],
     "Bathroom": [
         furnish("Tub", [2.0, 0.3, 11.3], [1.7, 0.6, 0.8], "tub"),

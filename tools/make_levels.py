@@ -41,26 +41,48 @@ def visual(name, p, s, color, mesh="Box", active=True, extra=None, rot=None):
     return o
 
 
-def floor_trap(name, p, size, color, reaction, children=None, mesh="Plane"):
+def prop(name, p, model, shadow=None, rot=None, scale=None, active=True, extra=None):
+    """An object seen as a model of assets/models (tools/art): `model` is its path under models/
+    without the extension; `shadow` the radius of its contact shadow."""
+    o = {"name": name, "position": p, "components": {"ModelRenderer": {"model": f"models/{model}.glb"}}}
+    if shadow:
+        o["components"]["ModelRenderer"]["shadowRadius"] = shadow
+    if rot:
+        o["rotation"] = rot
+    if scale:
+        o["scale"] = [scale] * 3 if isinstance(scale, (int, float)) else scale
+    if extra:
+        o["components"].update(extra)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def floor_trap(name, p, size, reaction, children=None, look=None):
     """A trap lying on the floor: hidden until the prank shows it; a thin collider a walking thief
-    touches; `reaction` is the component that plays the thief's reaction."""
+    touches; `reaction` is the component that plays the thief's reaction. `look` is a model lying
+    on the floor (`prop`'s arguments after the name and position: model, shadow, ...)."""
     o = {"name": name, "active": False, "position": p,
          "components": {"BoxCollider": {"size": [size[0], 0.08, size[1]], "center": [0, 0.04, 0],
                                         "navigationStatic": False}}}
     o["components"].update(reaction)
-    kids = [{"name": "Look", "position": [0, 0.012, 0], "scale": [size[0], 1, size[1]],
-             "components": {"MeshRenderer": {"mesh": mesh, "color": color, "transparent": color[3] < 1}}}]
+    kids = [prop("Look", [0, 0.002, 0], *look[0], **look[1])] if look else []
     o["children"] = kids + (children or [])
     return o
 
 
-def pickable(name, p, model_scale, color, mesh="Box"):
+def pickable(name, p, model, rest, shadow, rot=None, scale=1.25, at=(0, 0)):
+    """A pickable object: its trigger at `p` (as the player's reach wants it), its model standing
+    on the surface at height `rest`, moved (x, z) = `at` from the trigger's centre."""
     return {"name": name, "tag": "PickAble", "position": p,
             "components": {"BoxCollider": {"size": [1.4, 2.4, 1.4], "center": [0, -0.3, 0], "isTrigger": True,
                                            "navigationStatic": False},
                            "pickAbleObjectScript": {}},
-            "children": [{"name": "Model", "scale": model_scale,
-                          "components": {"MeshRenderer": {"mesh": mesh, "color": color}}}]}
+            "children": [prop("Model", [at[0], round(rest - p[1], 3), at[1]], model, shadow, rot, scale)]}
+
+
+def look(model, shadow=None, **kw):
+    return ((model, shadow), kw)
 
 
 def action_place(p, size=(1.2, 0.9)):
@@ -103,14 +125,17 @@ LEVELS = {
         "spawn": ([14.6, 0, 1.2], 0),
         "hide": [13.0, 0, 2.5],
         "cutscene": ([2.0, UP, 8.0], 180),
-        "object": pickable("Bucket", [13.6, 0.75, 10.9], [0.32, 0.34, 0.32], [0.2, 0.5, 0.9, 1], "Cylinder"),
+        # The bucket stands on the laundry floor between the dryer and the basket.
+        "object": pickable("Bucket", [13.6, 0.75, 10.9], "props/bucket", 0.0, 0.2, rot=[0, 20, 0], scale=1.1),
         "props": [
             visual("DryTiles", [2.6, UP + 0.004, 6.25], [1.0, 1, 0.7], [0.75, 0.85, 0.9, 1], "Plane"),
             splash("WaterSplash", [2.6, UP + 0.3, 5.7], timed=True),
-            floor_trap("WetFloor", [2.6, UP, 6.25], (1.0, 0.75), [0.35, 0.6, 0.95, 0.75],
+            floor_trap("WetFloor", [2.6, UP, 6.25], (1.0, 0.75),
                        {"CollisionTofallTheifScript": {"ISFallen": True, "canvasBtn": BANNERS,
                                                        "WaterParticle": "./SplashOnThief"}},
-                       [splash("SplashOnThief", [0, 0.4, 0])]),
+                       [splash("SplashOnThief", [0, 0.4, 0]),
+                        prop("EmptyBucket", [1.0, 0, -0.6], "props/bucket", 0.2, rot=[0, -30, 0], scale=1.1)],
+                       look=look("props/wet_floor")),
             {"name": "TrapSpot", "position": [2.6, UP, 6.25]},
         ],
         "place": [2.6, UP, 5.45],
@@ -131,28 +156,34 @@ LEVELS = {
         "spawn": ([2.6, 0, 1.0], 0),
         "hide": [13.2, 0, 2.0],
         "cutscene": ([7.5, UP, 9.0], 180),
-        "object": pickable("Fireworks", [9.3, UP + 0.9, 11.3], [0.1, 0.36, 0.1], [0.85, 0.2, 0.25, 1], "Cylinder"),
+        # The rocket stands on the study desk's east end.
+        "object": pickable("Fireworks", [9.3, UP + 0.9, 11.3], "props/fireworks", UP + 0.75, 0.09, scale=1.0,
+                           at=(-0.65, 0)),
         "props": [
-            visual("FireworksBox", [7.5, UP + 0.15, 7.55], [0.5, 0.3, 0.3], [0.2, 0.35, 0.85, 1]),
-            {"name": "Fuse", "active": False, "position": [7.5, UP, 7.55],
+            # An empty crate under the painting (west of the study door); the prank swaps it for the
+            # crate of rockets.
+            prop("FireworksBox", [6.0, UP, 7.5], "props/fireworks_crate", 0.3),
+            {"name": "Fuse", "active": False, "position": [6.0, UP, 7.5],
              "components": {"FinalDistanceCheckerToOnLevelCompleteAnimation": {
                  "PlayerTransforms": "Player", "theifParent": "Thieves",
                  "FinalLevelCompleteScen": "Levels/Level5/HorrorEnding", "CanvasBtn": "Canvas/Controls",
                  "CanvasPlBTN": "Canvas/GamePlay", "RawImage": "Canvas/PlayView",
                  "Instruction": "Canvas/InstructionCanvas"}},
-             "children": [visual("Rockets", [0, 0.25, 0], [0.45, 0.5, 0.25], [0.85, 0.2, 0.25, 1]),
-                          visual("Wick", [0.3, 0.05, 0.2], [0.5, 0.02, 0.02], [0.95, 0.85, 0.2, 1])]},
-            visual("Sparks", [7.8, UP + 0.1, 7.75], [0.08, 0.08, 0.08], [1, 0.8, 0.3, 1], "Sphere", active=False),
+             "children": [prop("Rockets", [0, 0, 0], "props/fireworks_rack", 0.3),
+                          # the lit fuse's end spits sparks
+                          {"name": "FuseSparks", "position": [-0.6, 0.03, 0.04],
+                           "components": {"ParticleSystem": {"preset": "Sparks", "playOnEnable": True}}}]},
+            {"name": "Sparks", "active": False, "position": [5.4, UP, 7.5]},
             {"name": "HorrorEnding", "active": False,
              "components": {"GameOverScenScript": {"TheifMale": "./ThiefMale", "TheifFemale": "./ThiefFemale",
                                                    "BlastParticle": "./Blast", "CanvasBtn": BANNERS,
                                                    "BlastTimer": 2.0}},
              "children": [
-                 {"template": "Character", "name": "ThiefMale", "position": [7.0, UP, 9.0], "rotation": [0, 180, 0],
+                 {"template": "Character", "name": "ThiefMale", "position": [5.5, UP, 9.0], "rotation": [0, 175, 0],
                   "components": {}},
-                 {"template": "Character", "name": "ThiefFemale", "position": [8.1, UP, 9.1], "rotation": [0, 190, 0],
+                 {"template": "Character", "name": "ThiefFemale", "position": [6.6, UP, 9.1], "rotation": [0, 195, 0],
                   "components": {"ModelRenderer": {"model": PAIRS[1][1][0]}}},
-                 {"name": "Blast", "active": False, "position": [7.5, UP + 0.8, 7.7],
+                 {"name": "Blast", "active": False, "position": [6.0, UP + 0.8, 7.6],
                   "components": {"ParticleSystem": {"preset": "Blast", "playOnEnable": True}}}]},
             {"name": "TrapSpot", "position": [7.5, UP, 7.55]},
         ],
@@ -176,11 +207,13 @@ LEVELS = {
         "spawn": ([9.6, 0, 10.2], 180),
         "hide": [3.4, UP, 10.0],
         "cutscene": ([2.6, 0, 3.0], 0),
-        "object": pickable("Marbles", [5.0, UP + 0.7, 1.0], [0.16, 0.16, 0.16], [0.3, 0.85, 0.4, 1], "Sphere"),
+        # The bag of marbles lies on the toy box's lid.
+        "object": pickable("Marbles", [5.0, UP + 0.7, 1.0], "props/marbles", UP + 0.6, 0.12, at=(-0.08, 0)),
         "props": [
             visual("CleanStep", [0.95, UP + 0.004, 5.25], [1.6, 1, 0.5], [0.66, 0.5, 0.34, 1], "Plane"),
-            floor_trap("MarbleSpill", [0.95, UP, 5.25], (1.6, 0.5), [0.3, 0.85, 0.4, 1],
-                       {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}}, mesh="Plane"),
+            floor_trap("MarbleSpill", [0.95, UP, 5.25], (1.6, 0.5),
+                       {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}},
+                       look=look("props/marble_spill")),
             visual("Glint", [0.9, UP + 0.06, 5.25], [0.07, 0.07, 0.07], [1, 1, 1, 1], "Sphere", active=False),
             {"name": "TrapSpot", "position": [0.95, UP, 5.25]},
         ],
@@ -205,15 +238,20 @@ LEVELS = {
         "spawn": ([1.0, UP, 7.4], 90),
         "hide": [3.4, UP, 11.0],
         "cutscene": ([7.5, 0, 2.4], 180),
-        "object": pickable("Glue", [9.0, UP + 0.9, 11.3], [0.12, 0.22, 0.12], [0.96, 0.96, 0.94, 1], "Cylinder"),
+        # The glue stands on the study desk.
+        "object": pickable("Glue", [9.0, UP + 0.9, 11.3], "props/glue", UP + 0.75, 0.06, scale=1.4, at=(-0.45, -0.1)),
         "props": [
-            visual("Sofa", [7.5, 0.505, 1.1], [1.7, 0.02, 0.7], [0.38, 0.5, 0.62, 1]),
-            floor_trap("GluedSofa", [7.5, 0, 1.95], (1.8, 0.7), [0.9, 0.92, 0.75, 0.55],
+            # The sofa as it is (the house's own model): the prank hides nothing one sees.
+            {"name": "Sofa", "position": [7.5, 0, 1.08]},
+            floor_trap("GluedSofa", [7.5, 0, 1.95], (1.8, 0.7),
                        {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "Stuck",
                                                       "ObjectInThiefToActive": "Levels/Level7/StuckGlue",
                                                       "CanvasBtn": BANNERS}},
-                       [visual("Cushion", [0, 0.507, -0.85], [1.7, 0.02, 0.7], [0.55, 0.62, 0.5, 1])]),
-            visual("GlueDrops", [7.0, 0.52, 1.1], [0.2, 0.02, 0.2], [0.96, 0.96, 0.94, 1], "Sphere", active=False),
+                       # the glue poured over the seat cushions' tops (0.48 m), the squeezed-out
+                       # bottle left on the floor by the sofa's arm
+                       [prop("Cushion", [0, 0.482, -0.87], "props/glue_spill"),
+                        prop("Bottle", [-1.2, 0.045, -0.2], "props/glue", 0.06, rot=[0, 30, 90], scale=1.4)]),
+            {"name": "GlueDrops", "active": False, "position": [7.0, 0, 1.1]},
             {"name": "StuckGlue", "active": False, "position": [7.5, 0.3, 2.0],
              "components": {"ParticleSystem": {"preset": "Splash", "playOnEnable": True}}},
             {"name": "TrapSpot", "position": [7.5, 0, 1.95]},
@@ -235,24 +273,26 @@ LEVELS = {
         "spawn": ([2.6, 0, 4.6], 180),
         "hide": [5.5, UP, 2.5],
         "cutscene": ([9.4, 0, 2.0], 270),
-        "object": pickable("Toy mouse", [5.4, 0.85, -3.0], [0.16, 0.1, 0.24], [0.62, 0.62, 0.66, 1]),
+        # The toy mouse sits on the shelf by the garden shed.
+        "object": pickable("Toy mouse", [5.4, 0.85, -3.0], "props/toy_mouse", 0.8, 0.12, rot=[0, 60, 0]),
         "props": [
-            visual("ShedWalls", [6.2, 0.9, -3.9], [2.2, 1.8, 1.4], [0.45, 0.32, 0.2, 1]),
-            visual("ShedRoof", [6.2, 1.9, -3.9], [2.5, 0.2, 1.7], [0.3, 0.2, 0.14, 1]),
-            visual("ShedShelf", [5.4, 0.4, -3.0], [0.6, 0.8, 0.4], [0.55, 0.4, 0.28, 1]),
+            # The garden shed, open towards the house, and a shelf by its door.
+            prop("Shed", [6.2, 0, -3.9], "house/garden_shed"),
+            prop("ShedShelf", [5.4, 0, -3.0], "house/garden_shelf", 0.35),
             visual("EmptyFloor", [10.0, 0.004, 1.2], [0.6, 1, 0.8], [0.7, 0.6, 0.42, 1], "Plane"),
-            floor_trap("ToyMouse", [10.0, 0, 1.2], (0.7, 1.0), [0.62, 0.62, 0.66, 1],
+            floor_trap("ToyMouse", [10.0, 0, 1.2], (0.7, 1.0),
                        {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "MouseFall",
                                                       "ObjectInThiefToActive": "Levels/Level8/ShelfTip",
                                                       "CanvasBtn": BANNERS}},
-                       [visual("Mouse", [0, 0.05, 0], [0.16, 0.1, 0.24], [0.62, 0.62, 0.66, 1])], mesh="Plane"),
+                       [prop("Mouse", [0, 0, 0], "props/toy_mouse", 0.12, rot=[0, 120, 0], scale=1.25)]),
             {"name": "ShelfTip", "active": False, "position": [10.6, 0, 1.2],
              "components": {"IkAnmDisableScript": {"ShelveObj": "./Books", "canvasBtn": BANNERS,
                                                    "LeftShoulderObj": "Thieves/Level8/Thief1/ReachL",
                                                    "RightShuolderObj": "Thieves/Level8/Thief1/ReachR",
                                                    "TheifAnimator": "Thieves/Level8/Thief1"}},
-             "children": [visual("Books", [-0.3, 1.0, 0], [0.3, 0.25, 0.8], [0.7, 0.2, 0.2, 1],
-                                 extra={"Animator": {}}, rot=[0, 0, 25])]},
+             "children": [{"name": "Books", "position": [-0.3, 0.9, 0], "rotation": [0, 0, 25],
+                           "components": {"Animator": {}},
+                           "children": [prop("Row", [0, 0, 0], "props/books", rot=[0, 90, 0])]}]},
             visual("Squeak", [10.0, 0.3, 1.2], [0.06, 0.06, 0.06], [1, 1, 0.6, 1], "Sphere", active=False),
             {"name": "TrapSpot", "position": [10.0, 0, 1.2]},
         ],
@@ -273,13 +313,14 @@ LEVELS = {
         "spawn": ([13.0, 0, 8.6], 180),
         "hide": [13.6, 0, 10.4],
         "cutscene": ([2.0, 0, 8.0], 180),
-        "object": pickable("Banana", [7.2, 1.0, 9.4], [0.25, 0.07, 0.09], [0.98, 0.85, 0.2, 1]),
+        # The banana lies on the kitchen island beside the fruit bowl.
+        "object": pickable("Banana", [7.2, 1.0, 9.4], "props/banana", 0.92, 0.12, rot=[0, 10, 0]),
         "props": [
-            visual("FruitBowl", [7.5, 0.94, 9.4], [0.4, 0.08, 0.4], [0.8, 0.7, 0.55, 1], "Cylinder"),
+            prop("FruitBowl", [7.65, 0.92, 9.4], "props/fruit_bowl", 0.2),
             visual("CleanFloor", [4.0, 0.004, 9.0], [0.6, 1, 1.1], [0.62, 0.48, 0.34, 1], "Plane"),
-            floor_trap("BananaPeel", [4.0, 0, 9.0], (0.6, 1.1), [0.98, 0.85, 0.2, 0.01],
+            floor_trap("BananaPeel", [4.0, 0, 9.0], (0.6, 1.1),
                        {"LevelCompleteAnmScriptSev": {"ISFallen": True, "CanvasBtn": BANNERS}},
-                       [visual("Peel", [0, 0.02, 0], [0.22, 0.03, 0.12], [0.98, 0.85, 0.2, 1])]),
+                       [prop("Peel", [0, 0, 0], "props/banana_peel", 0.14, rot=[0, 40, 0], scale=1.3)]),
             visual("Smudge", [4.1, 0.006, 9.2], [0.2, 1, 0.2], [0.8, 0.7, 0.2, 1], "Plane", active=False),
             {"name": "TrapSpot", "position": [4.0, 0, 9.0]},
         ],
@@ -301,16 +342,19 @@ LEVELS = {
         "spawn": ([2.0, 0, 9.0], 90),
         "hide": [13.4, 0, 2.0],
         "cutscene": ([5.6, UP, 10.2], 160),
-        "object": pickable("Battery", [16.2, 0.95, 1.0], [0.12, 0.22, 0.12], [0.15, 0.15, 0.17, 1], "Cylinder"),
+        # The battery stands on the steel shelf at the back of the garage.
+        "object": pickable("Battery", [16.2, 0.95, 1.0], "props/battery", 0.8, 0.08, rot=[0, -70, 0]),
         "props": [
-            visual("BatteryShelf", [16.2, 0.4, 1.0], [0.6, 0.8, 0.5], [0.45, 0.45, 0.48, 1]),
-            visual("PlainHandle", [7.0, UP + 1.0, 7.0], [0.12, 0.04, 0.3], [0.75, 0.75, 0.75, 1]),
-            floor_trap("WiredHandle", [7.5, UP, 7.0], (1.0, 0.7), [0.95, 0.8, 0.2, 0.01],
+            prop("BatteryShelf", [16.2, 0, 1.0], "house/metal_shelf", 0.35, rot=[0, -90, 0]),
+            # The handle on the study doorway's west jamb, its lever into the opening.
+            prop("PlainHandle", [7.03, UP + 1.0, 7.0], "props/door_handle", rot=[0, 90, 0]),
+            floor_trap("WiredHandle", [7.5, UP, 7.0], (1.0, 0.7),
                        {"LevelCompleteAnmScriptSev": {"ISFallen": False, "AnimattioTheifStrng": "ElectricTrue",
                                                       "ObjectInThiefToActive": "Levels/Level10/Spark",
                                                       "CanvasBtn": BANNERS}},
-                       [visual("Handle", [-0.5, 1.0, 0], [0.12, 0.04, 0.3], [0.95, 0.8, 0.2, 1]),
-                        visual("Wire", [-0.5, 0.5, 0.1], [0.02, 1.0, 0.02], [0.9, 0.15, 0.1, 1])]),
+                       # the same handle with the battery below it wired to it (the model's floor
+                       # is 1 m under the handle)
+                       [prop("Handle", [-0.47, 1.0, 0], "props/wired_handle", rot=[0, 90, 0])]),
             {"name": "Spark", "active": False, "position": [7.5, UP + 1.0, 7.0],
              "components": timed_effect({"ParticleSystem": {"preset": "Blast", "playOnEnable": True}})},
             {"name": "TrapSpot", "position": [7.5, UP, 7.0]},
