@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "engine/core/log.h"
@@ -8,7 +9,9 @@
 namespace eng {
 
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioDevice> device)
-    : world_(world), device_(device ? std::move(device) : MakeNullAudioDevice()) {
+    : world_(world),
+      device_(device ? std::move(device) : MakeNullAudioDevice()),
+      trace_(std::getenv("PH_SOUND_TRACE") != nullptr) {
     world_.services().Set<AudioSystem>(this);
 }
 
@@ -34,6 +37,9 @@ uint32_t AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
     const bool music = clip.name.rfind("music", 0) == 0;
     const uint32_t voice = device_->Play(samples, volume * Gain(clip.name), loop);
     if (voice) voices_[voice] = Voice{volume, music};
+    if (trace_)
+        log::Info("sound: '{}' at {:.2f} s, volume {:.2f}{}", clip.name, world_.time().unscaledTime, volume,
+                  loop ? ", looped" : "");
     return voice;
 }
 

@@ -5,6 +5,9 @@
 // The player's volumes (SetGains) scale every voice: its own volume times the master gain times
 // the music gain (clips whose name starts with "music") or the effects gain (every other clip).
 // A change reaches the voices already playing at once, so a looping tune follows the settings.
+//
+// With PH_SOUND_TRACE set in the environment every started clip is logged with its name and the
+// world's unscaled time (tools/audio/record_run.sh lines a recording up with these).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +52,7 @@ private:
     World& world_;
     std::unique_ptr<AudioDevice> device_;
     bool paused_ = false;
+    bool trace_ = false;
     float master_ = 1.f, music_ = 1.f, effects_ = 1.f;
     // Voices started here that may still play (the finished ones are dropped at Update).
     std::unordered_map<uint32_t, Voice> voices_;

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Sound level of each second of a raw recording from SDL's disk audio driver (signed 16-bit,
 stereo, 44.1 kHz). Prints one line a second (RMS and peak in dBFS, and a bar) and the share of
-seconds above the silence threshold (-50 dBFS)."""
+seconds above the silence threshold (-50 dBFS).
+
+With the game's log of the same run (`--log FILE`, the game run with PH_SOUND_TRACE=1) it also
+lists every sound the game started, placed in the recording: the log's clock from the line where
+the sound device opened is the recording's clock (the disk driver writes in real time). For each
+cue it prints the level of the 0.25 s from its start against the 2 s before it, so a cue the mix
+lost shows as no rise."""
 import array
 import math
+import re
 import sys
 
 RATE, CHANNELS, SILENCE = 44100, 2, -50.0
@@ -13,22 +20,61 @@ def db(x):
     return 20 * math.log10(max(x, 1e-9))
 
 
-def main(path):
+def rms(a, start, end):
+    """RMS of the interleaved samples of the frames [start, end), 0..1."""
+    start, end = max(0, start) * CHANNELS, min(len(a) // CHANNELS, end) * CHANNELS
+    if end <= start:
+        return 0.0
+    chunk = a[start:end]
+    return math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768
+
+
+def clock(line):
+    m = re.match(r"\[(\d+):(\d+):(\d+)\.(\d+)\]", line)
+    if not m:
+        return None
+    h, mi, s, ms = (int(g) for g in m.groups())
+    return h * 3600 + mi * 60 + s + ms / 1000.0
+
+
+def cues(log_path):
+    """(seconds into the recording, clip, the log's own words) of every traced sound."""
+    opened, out = None, []
+    for line in open(log_path, errors="replace"):
+        t = clock(line)
+        if t is None:
+            continue
+        if opened is None and "] audio: " in line:
+            opened = t
+        m = re.search(r"sound: '([^']+)' at", line)
+        if m and opened is not None:
+            out.append((t - opened, m.group(1), line.split("sound: ", 1)[1].strip()))
+    return out
+
+
+def main(argv):
+    path = argv[0]
+    log = argv[argv.index("--log") + 1] if "--log" in argv else None
     a = array.array("h")
     with open(path, "rb") as f:
         a.frombytes(f.read())
-    per = RATE * CHANNELS
     loud = 0
-    seconds = len(a) // per
+    seconds = len(a) // (RATE * CHANNELS)
     for s in range(seconds):
-        chunk = a[s * per:(s + 1) * per]
-        rms = math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768
+        level = rms(a, s * RATE, (s + 1) * RATE)
+        chunk = a[s * RATE * CHANNELS:(s + 1) * RATE * CHANNELS]
         peak = max(abs(v) for v in chunk) / 32768
-        loud += db(rms) > SILENCE
-        bar = "#" * max(0, int((db(rms) + 60) / 2))
-        print(f"{s:4d} s  rms {db(rms):6.1f} dBFS  peak {db(peak):6.1f}  {bar}")
+        loud += db(level) > SILENCE
+        bar = "#" * max(0, int((db(level) + 60) / 2))
+        print(f"{s:4d} s  rms {db(level):6.1f} dBFS  peak {db(peak):6.1f}  {bar}")
     print(f"{loud} of {seconds} seconds above {SILENCE:.0f} dBFS")
+    if log:
+        print("cues (recording time, clip; level of its first 0.25 s against the 2 s before):")
+        for t, clip, words in cues(log):
+            f = int(t * RATE)
+            on, before = rms(a, f, f + RATE // 4), rms(a, f - 2 * RATE, f)
+            print(f"{t:8.2f} s  {clip:10s} {db(on):6.1f} dBFS  ({db(on) - db(before):+5.1f} dB)  {words}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])
