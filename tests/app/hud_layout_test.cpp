@@ -153,6 +153,15 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
         ASSERT_EQ(g.ads.visibleBanners().size(), 1u);
         ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene in its first seconds";
         CheckEverySize(g, fonts, "as it opens");
+        // A full-screen ad (the splash card over the main menu) hides the whole scene from the
+        // check above: the scene again once it has closed itself, as the player then sees it.
+        if (g.ads.overlay()) {
+            for (int i = 0; i < 1200 && g.ads.overlay(); ++i) g.Frames(1);
+            ASSERT_FALSE(g.ads.overlay()) << "the full-screen ad did not close";
+            g.Frames(30);
+            ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene after the ad";
+            CheckEverySize(g, fonts, "after the full-screen ad");
+        }
         if (std::string(scene) == "Level") {
             // In play: the controls card read, the cutscene skipped and the mission briefing closed.
             if (eng::GameObject* card = At(g.world, "Canvas/ControlsCard/Box/CloseButton");
