@@ -23,6 +23,12 @@ constexpr float kFarAim = 12.f;        // metres past the anchor an empty view a
 constexpr float kRegainSpeed = 4.f;    // m/s the drawn camera moves back out once clear
 constexpr float kBlendSeconds = 0.6f;  // a change of shot eases in over this long
 constexpr float kBlendSharpness = 9.f;
+// A wall across the view behind the player, with the camera seeing the player through a hole in it
+// (OpeningLimit): looked for this many degrees to either side of the line from the head to the
+// camera, at least this far behind the head, facing the view at least this squarely.
+constexpr float kOpeningAngle = 45.f;
+constexpr float kOpeningMinDepth = 1.f;
+constexpr float kAcrossView = 0.7f;
 
 eng::Quat ViewRotation(float yawDeg, float pitchDeg) {
     return eng::EulerDegrees({-pitchDeg, yawDeg, 0.f});
@@ -98,10 +104,35 @@ eng::Vec3 PlayCamera::Anchor() const {
     return target->transform().position() + eng::kUp * pivotHeight;
 }
 
+bool PlayCamera::SolidHit(const eng::Vec3& from, const eng::Vec3& dir, float length, float& distance,
+                          eng::Vec3* point, eng::Vec3* normal) const {
+    auto* physics = world().services().Get<eng::PhysicsWorld>();
+    if (!physics || !(length > 0.f)) return false;
+    // Characters (the player, thieves) are seen through: go on past them.
+    eng::Vec3 origin = from;
+    float travelled = 0.f;
+    for (int hop = 0; hop < 4 && travelled < length; ++hop) {
+        eng::RaycastHit hit;
+        if (!physics->Raycast(origin, dir, length - travelled, hit, eng::kAllLayers,
+                              eng::QueryTriggers::Ignore))
+            return false;
+        const eng::GameObject* g = hit.gameObject;
+        if (g && (IsUnder(g, target) || g->CompareTag("Theif") || g->CompareTag("Player"))) {
+            travelled += hit.distance + 0.02f;
+            origin = from + dir * travelled;
+            continue;
+        }
+        distance = travelled + hit.distance;
+        if (point) *point = hit.point;
+        if (normal) *normal = hit.normal;
+        return true;
+    }
+    return false;
+}
+
 float PlayCamera::Clearance(const eng::Vec3& from, const eng::Vec3& dir, float length, const eng::Vec3& side,
                             const eng::Vec3& up) const {
-    auto* physics = world().services().Get<eng::PhysicsWorld>();
-    if (!physics || !(length > 0.f)) return std::max(length, 0.f);
+    if (!(length > 0.f)) return 0.f;
     const float r = std::max(collisionRadius, 0.f);
     // A fan of rays from the anchor: to the camera's place and to points collisionRadius around
     // it, so the near plane's corners stay clear too. Each ray starts at the anchor (inside the
@@ -114,26 +145,37 @@ float PlayCamera::Clearance(const eng::Vec3& from, const eng::Vec3& dir, float l
         const float len = glm::length(d);
         if (len < 1e-4f) continue;
         d /= len;
-        // Characters (the player, thieves) are seen through: go on past them.
-        eng::Vec3 origin = from;
-        float travelled = 0.f;
-        for (int hop = 0; hop < 4 && travelled < len; ++hop) {
-            eng::RaycastHit hit;
-            if (!physics->Raycast(origin, d, len - travelled, hit, eng::kAllLayers,
-                                  eng::QueryTriggers::Ignore))
-                break;
-            const eng::GameObject* g = hit.gameObject;
-            if (g && (IsUnder(g, target) || g->CompareTag("Theif") || g->CompareTag("Player"))) {
-                travelled += hit.distance + 0.02f;
-                origin = from + d * travelled;
-                continue;
-            }
-            t = std::min(t, (travelled + hit.distance) / len);
-            break;
-        }
+        float hit = 0.f;
+        if (SolidHit(from, d, len, hit)) t = std::min(t, hit / len);
     }
     const float room = t * length - (t < 1.f ? r : 0.f);
     return std::clamp(room, 0.f, length);
+}
+
+float PlayCamera::OpeningLimit(const eng::Vec3& anchor, const eng::Vec3& dir, float room) const {
+    // The rays above only ask for a clear line to the head, which a doorway or a window gives:
+    // once the player has gone through one, the camera would stand in the room behind, the
+    // player's room seen through the hole and the wall around it filling the screen. Looked at
+    // from the head, that wall stands across the view on both sides of the line, between the
+    // player and the camera: the camera then comes in to the player's side of it. Not while the
+    // wall is close behind the head (the player in the opening): the view through it from behind
+    // is the better one there. Side walls (a corridor's) run along the view and are left alone.
+    if (room < kOpeningMinDepth) return room;
+    const eng::Vec3 flatDir = glm::normalize(eng::Vec3(dir.x, 0.f, dir.z) + eng::Vec3(0.f, 0.f, 1e-6f));
+    const float reach = room / std::cos(glm::radians(kOpeningAngle)) + 0.5f;
+    float wall = room;
+    for (float s : {1.f, -1.f}) {
+        const eng::Vec3 d = glm::angleAxis(glm::radians(s * kOpeningAngle), eng::kUp) * dir;
+        float dist = 0.f;
+        eng::Vec3 point{0.f}, normal{0.f};
+        if (!SolidHit(anchor, d, reach, dist, &point, &normal)) return room;  // open on that side
+        const eng::Vec3 flatNormal(normal.x, 0.f, normal.z);
+        if (std::fabs(glm::dot(flatNormal, flatDir)) < kAcrossView) return room;  // along the view
+        const float depth = glm::dot(point - anchor, dir);
+        if (depth < kOpeningMinDepth || depth >= room) return room;
+        wall = std::min(wall, depth);
+    }
+    return std::clamp(wall - std::max(collisionRadius, 0.f), 0.f, room);
 }
 
 void PlayCamera::PoseAbout(const eng::Vec3& anchor, float yawDeg, float pitchDeg, eng::Vec3& position,
@@ -151,7 +193,7 @@ void PlayCamera::PoseAbout(const eng::Vec3& anchor, float yawDeg, float pitchDeg
                                     : right * shoulderOffset + up * framingLift - fwd * ClampedDistance();
     const float len = glm::length(offset);
     const eng::Vec3 dir = offset / std::max(len, 1e-4f);
-    const float room = Clearance(anchor, dir, len, right, up);
+    const float room = OpeningLimit(anchor, dir, Clearance(anchor, dir, len, right, up));
     if (clear) *clear = room;
     position = anchor + dir * room;
 }

@@ -30,6 +30,9 @@
 //   pitchMin, pitchMax  degrees, default -60 (looking down) and 35 (looking up)
 //   startPitch       degrees the view starts with, default -12
 //   collisionRadius  metres kept between the camera and what it would pass through, default 0.2
+// A camera that would see the player only through a doorway or window (the player has gone
+// through it, the wall around it would fill the screen) comes in to the player's side of that
+// wall, once the wall is a metre or more behind the head.
 //   followSharpness  1/s, how fast the camera catches up with the player, default 18
 //   releaseWhileShown  objects (panels) while any of which is shown the cursor is released
 // The cursor is captured (Input::SetLookCapture) while the camera is active, the target is
@@ -131,6 +134,13 @@ private:
     // solid, keeping collisionRadius clear. Characters and triggers are seen through.
     float Clearance(const eng::Vec3& from, const eng::Vec3& dir, float length, const eng::Vec3& side,
                     const eng::Vec3& up) const;
+    // Whether a ray from `from` along unit `dir` meets something solid within `length`, seeing
+    // through characters and triggers; `distance` (and `point`, `normal`) of the first such hit.
+    bool SolidHit(const eng::Vec3& from, const eng::Vec3& dir, float length, float& distance,
+                  eng::Vec3* point = nullptr, eng::Vec3* normal = nullptr) const;
+    // `room` (metres from `anchor` along unit `dir`) cut to the player's side of a wall that the
+    // camera would see the player through a doorway or window of.
+    float OpeningLimit(const eng::Vec3& anchor, const eng::Vec3& dir, float room) const;
     float ClampedDistance() const;
     void ReadStoredSettings();
 

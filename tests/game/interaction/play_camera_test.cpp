@@ -111,6 +111,48 @@ TEST(PlayCamera, StaysBeforeAWallBehindThePlayerAndBacksOutWhenClear) {
     EXPECT_GT(s.camObject.transform().position().z, 2.f);
 }
 
+// A wall across the view behind the player with a doorway (1.2 m wide, full height) that the
+// camera's line to the head passes through: once the player is well past the wall the camera
+// comes in to the player's side instead of looking through the hole from the room behind. In the
+// doorway itself, with a wall on one side only, or between a corridor's side walls, it stays out.
+TEST(PlayCamera, ComesInThroughADoorwayThePlayerHasGoneThrough) {
+    struct Case {
+        const char* what;
+        float wallZ;       // the wall's middle (0.2 m thick); the player stands at z 0 facing +z
+        bool left, right;  // which sides of the doorway have wall
+        bool corridor;     // side walls along the view instead, 2 m apart
+        bool beforeWall;   // the camera is expected on the player's side of the wall
+    };
+    const Case cases[] = {
+        {"a metre and a half past the doorway", -1.5f, true, true, false, true},
+        {"two metres past it", -2.f, true, true, false, true},
+        {"in the doorway itself: the view through it from behind", -0.6f, true, true, false, false},
+        {"a wall on one side only", -1.5f, true, false, false, false},
+        {"on the other side only", -1.5f, false, true, false, false},
+        {"between a corridor's side walls", 0.f, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CameraScene s;
+        const float free = s.camObject.transform().position().z;
+        ASSERT_LT(free, -2.5f);
+        if (c.left) s.Box("WallLeft", {5.6f, 2.f, c.wallZ}, {10.f, 4.f, 0.2f});
+        if (c.right) s.Box("WallRight", {-5.6f, 2.f, c.wallZ}, {10.f, 4.f, 0.2f});
+        if (c.corridor) {
+            s.Box("SideA", {1.1f, 2.f, 0.f}, {0.2f, 4.f, 20.f});
+            s.Box("SideB", {-1.1f, 2.f, 0.f}, {0.2f, 4.f, 20.f});
+        }
+        s.Run(0.2);
+        const float z = s.camObject.transform().position().z;
+        if (c.beforeWall) {
+            EXPECT_GT(z, c.wallZ + 0.1f + 0.05f);  // in front of the wall's face
+            EXPECT_LT(z, -0.5f);                   // and still behind the player
+        } else {
+            EXPECT_NEAR(z, free, 0.05f);  // where it stands with nothing about
+        }
+    }
+}
+
 TEST(PlayCamera, ViewTogglesFirstPersonAtTheEyeAndKeepsTheChoice) {
     CameraScene s;
     s.input.Press(eng::input::kView);
