@@ -22,6 +22,18 @@ std::string Pad(const Bindings& b, const char* action) {
     return std::string("<b>") + (*n ? n : "(none)") + "</b>";
 }
 
+// The thief camera on a pad, where its buttons are bound (by default they are keys only; the
+// camera's on-screen buttons are then reached with the D-pad).
+std::string PadCamera(const Bindings& b) {
+    namespace in = eng::input;
+    const char* cam = in::PadButtonName(b.PrimaryPad(in::kCamera));
+    if (!*cam) return "";
+    std::string s = std::string("Thief camera <b>") + cam + "</b>";
+    const char* next = in::PadButtonName(b.PrimaryPad(in::kCameraNext));
+    if (*next) s += std::string(", next thief <b>") + next + "</b>";
+    return s + "    ";
+}
+
 }  // namespace
 
 std::string ControlsCard::Describe(const Bindings& b, eng::input::Device device) {
@@ -36,8 +48,8 @@ std::string ControlsCard::Describe(const Bindings& b, eng::input::Device device)
                    "\n"
                    "Hint " +
                    Pad(b, in::kHint) + "    Guide " + Pad(b, in::kGuide) + "    Briefing " +
-                   Pad(b, in::kBriefing) + "    Pause " + Pad(b, in::kPause) +
-                   "\nMenus: <b>D-pad</b> to choose, " + Pad(b, in::kSubmit) + " to press";
+                   Pad(b, in::kBriefing) + "    Pause " + Pad(b, in::kPause) + "\n" + PadCamera(b) +
+                   "Menus: <b>D-pad</b> to choose, " + Pad(b, in::kSubmit) + " to press";
         case in::Device::Touch:
             return "Move: hold the <b>left</b> side and slide\nLook: drag on the <b>right</b> side\n"
                    "Every action is a button on the screen";
@@ -54,7 +66,10 @@ std::string ControlsCard::Describe(const Bindings& b, eng::input::Device device)
                    "Hint " +
                    Key(b, in::kHint) + "    Guide " + Key(b, in::kGuide) + "    Briefing " +
                    Key(b, in::kBriefing) + "    Pause " + Key(b, in::kPause) +
-                   "\nHold <b>Alt</b> to free the mouse pointer";
+                   "\n"
+                   "Thief camera " +
+                   Key(b, in::kCamera) + ", next thief " + Key(b, in::kCameraNext) +
+                   "    Hold <b>Alt</b> to free the mouse pointer";
     }
 }
 
