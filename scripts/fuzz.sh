@@ -3,7 +3,9 @@
 # into build-fuzz/ and runs each for SECONDS (default 30) on its corpus, seeded from fuzz/seeds/
 # and the tree's own files (pictures, scenes, the feed). Prints one line per target (runs, and
 # what was found) and fails when a target found a crash, a leak, undefined behaviour or a broken
-# check; the input is left in build-fuzz/crashes/<target>/ (add it to the tests' regression inputs).
+# check; the input is left in build-fuzz/crashes/<target>/. Put it into one of the target's input
+# folders listed in tests/fuzz/CMakeLists.txt (next to the tests of the code it broke): from then on
+# the normal suite replays it (test_fuzz_<target>).
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]   targets: image feed save http scene options
 # PH_JOBS sets the build parallelism (default: the number of processors).
 set -euo pipefail
@@ -54,6 +56,7 @@ for t in "${targets[@]}"; do
     echo "fuzz: $t: $runs runs in ${seconds} s, corpus $(find "$corpus" -type f | wc -l) files, nothing found"
   else
     echo "fuzz: $t: FOUND a problem after $runs runs (exit $rc); input in $crashes/, log $log" >&2
+    echo "fuzz: $t: once fixed, keep the input in a folder of test_fuzz_$t (tests/fuzz/CMakeLists.txt)" >&2
     grep -E -A30 "ERROR|runtime error|deadly signal" "$log" | head -n 60 >&2 || tail -n 40 "$log" >&2
     bad=1
   fi

@@ -11,6 +11,7 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libtinygltf-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libspdlog-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xdotool python3
   desktop-file-utils appstream
 )

@@ -113,6 +113,8 @@ public:
     // Number of scene changes carried out; lets components notice a change.
     uint64_t loadCount() const { return loadCount_; }
     const std::string& lastError() const { return lastError_; }
+    // Whether a background load is running or holds a prepared scene not yet activated.
+    bool loading() const { return !async_.empty(); }
     // Background loads started after this are read through `o` (nullptr: none); not owned.
     void SetLoadObserver(LoadObserver* o) { observer_ = o; }
     // Called after each scene has been built (name).

@@ -131,6 +131,10 @@ Downloader::Downloader(std::unique_ptr<Transport> transport)
 Downloader::~Downloader() {
     // Stop the transport (joins its worker) before anything a worker could still touch goes away.
     transport_.reset();
+    // Transfers finished since the last delivery are never delivered now. The inbox holds them
+    // and each holds the inbox: let go of them, or neither would ever be freed.
+    std::lock_guard lock(inbox_->m);
+    inbox_->finished.clear();
 }
 
 Download Downloader::Get(std::string url, const Limits& limits, Callback done, Processor process) {

@@ -7,12 +7,14 @@
 //   monkey [--events N] [--seed S] [--assets DIR] [SCENE...]
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -90,7 +92,12 @@ bool Monkey(const std::string& scenesDir, const std::string& name, long events, 
                 }
                 ++counts.events;
                 const int frames = 1 + static_cast<int>(rng() % 3);
-                for (int f = 0; f < frames; ++f) world.Frame(1.f / 60.f);
+                for (int f = 0; f < frames; ++f) {
+                    world.Frame(1.f / 60.f);
+                    // Frames here take far less than the 1/60 s they stand for: a background
+                    // load (the loading screen's) gets real time to prepare on its worker.
+                    if (world.scenes().loading()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 counts.frames += frames;
             }
             counts.loads += static_cast<long>(world.scenes().loadCount() - loads0);

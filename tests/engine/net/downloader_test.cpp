@@ -183,6 +183,23 @@ TEST_F(DownloaderTest, ProcessorTurnsTheBodyIntoAPayloadOrAFailure) {
     EXPECT_TRUE(bad.response().body.empty());
 }
 
+// Downloads that finished after the last delivery (the world ended first: the game's exit, a test
+// world) are freed with the downloader, their handles dropped before it or after.
+TEST_F(DownloaderTest, FinishedButUndeliveredDownloadsAreFreedWithTheDownloader) {
+    fake->Serve("http://host/a", "hello");
+    // Each transfer keeps its processor, and so the token, for as long as it lives.
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = token;
+    {
+        Download dropped = dl->Get("http://host/a", dl->defaults(), {}, [token](Response&) {});
+    }
+    Download kept = dl->Get("http://host/a", dl->defaults(), {}, [token](Response&) {});
+    token.reset();
+    dl.reset();
+    kept = Download();
+    EXPECT_TRUE(held.expired()) << "a finished download outlived its downloader and its handle";
+}
+
 TEST_F(DownloaderTest, NullTransportFailsEveryRequest) {
     Downloader none(std::make_unique<eng::net::NullTransport>());
     Download d = none.Get("https://host/a");
