@@ -34,7 +34,8 @@ const char* HelpText() {
            "  --ads MODE         local ad network: fill, nofill, fail:N, nodisplay (default fill)\n"
            "  --frame-log FILE   write each frame's time (milliseconds) to FILE, one line per frame\n"
            "  --render-scale S   draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
-           "                     at the full one; default auto: lowered while frames run slow\n"
+           "                     at the full one; auto: lowered while frames run slow; default: the\n"
+           "                     settings' Resolution scale (Auto unless changed)\n"
            "  --record FILE      record the run (its start and every frame's input) to FILE\n"
            "  --replay FILE      play a recorded run back headless and check it ends as it did\n"
            "  --script FILE      play a hand-written input script (steps like \"move 0 1\", \"wait 60\")\n"
@@ -141,6 +142,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--render-scale") {
             const char* v = value("a scale from 0.25 to 1, or auto");
             if (!v) return std::nullopt;
+            o.renderScaleGiven = true;
             if (std::string_view(v) == "auto") {
                 o.renderScale = 0.f;
             } else {

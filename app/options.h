@@ -22,6 +22,7 @@ struct Options {
     std::string ads;                   // --ads MODE (local ad network fill mode)
     std::string frameLog;              // --frame-log FILE (one line per frame, see app/frame_log.h)
     float renderScale = 0.f;           // --render-scale S (0.25..1; 0: auto, see app/window_loop.h)
+    bool renderScaleGiven = false;     // --render-scale given (the stored setting waits then)
     std::string record;                // --record FILE (the run's seed, start and input, app/replay.h)
     std::string replay;                // --replay FILE (plays a recording back headless)
     std::string script;                // --script FILE (a hand-written input script, app/input_script.h)

@@ -35,6 +35,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
+#include "game/frontend/key_bindings.h"
 #include "game/frontend/settings_panel.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
@@ -146,6 +147,8 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     } joinClipMaker{clipMaker};
     // The player's stored volumes (the settings panel changes them as they are set).
     game::SettingsPanel::ApplyAll(world);
+    // The player's keys (a stored set that is not sound is logged and the defaults are used).
+    game::keys::ApplyStored(world);
     eng::ads::LocalAdNetwork& ads = *host.ads();
     auto autoClose = [&](bool on) {
         auto s = ads.settings();

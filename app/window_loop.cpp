@@ -115,6 +115,12 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
 
 }  // namespace
 
+RenderScaleMode ChooseRenderScale(const Options& opts, float stored, bool fixedStep) {
+    const float wanted = opts.renderScaleGiven ? opts.renderScale : stored;
+    if (wanted > 0.f) return {false, wanted};
+    return {!fixedStep, 1.f};
+}
+
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog,
                eng::DeferredAudioDevice* sound, const std::function<void()>& beforeFirstFrame) {
     const auto t0 = Clock::now();
@@ -197,11 +203,11 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     FocusPause focusPause;
     std::string pendingShot;
     FrameTimes times;
-    // The 3D scale: fixed by --render-scale; else held to the frame budget in real-time play, and
-    // 1 in fixed-step runs (screenshots compare exactly).
+    // The 3D scale: --render-scale, else the stored setting, which the loop follows while it runs.
     eng::ResolutionScaler scaler;
-    const bool autoScale = opts.renderScale <= 0.f && !fixedStep;
-    renderer->SetResolutionScale(opts.renderScale > 0.f ? opts.renderScale : 1.f);
+    float storedScale = game::SettingsPanel::RenderScale();
+    RenderScaleMode scaleMode = ChooseRenderScale(opts, storedScale, fixedStep);
+    renderer->SetResolutionScale(scaleMode.fixed);
     int frame = 0;
     auto last = Clock::now();
     exitCode = 0;
@@ -262,6 +268,16 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
             fullscreenSetting = want;
             if (SDL_SetWindowFullscreen(window->sdl(), want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 eng::log::Warn("full screen {}: {}", want ? "on" : "off", SDL_GetError());
+        }
+        if (const float want = game::SettingsPanel::RenderScale();
+            !opts.renderScaleGiven && want != storedScale) {
+            storedScale = want;
+            scaleMode = ChooseRenderScale(opts, storedScale, fixedStep);
+            // Auto starts again from full resolution and its own measurements.
+            scaler = eng::ResolutionScaler();
+            renderer->SetResolutionScale(scaleMode.fixed);
+            eng::log::Info("resolution scale: {}",
+                           scaleMode.autoScale ? std::string("auto") : std::to_string(scaleMode.fixed));
         }
         // World-space labels face the camera that drew this frame.
         if (ui) {
@@ -329,7 +345,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         }
         times.Add(std::chrono::duration<float, std::milli>(Clock::now() - renderStart).count() +
                   std::chrono::duration<float, std::milli>(renderStart - frameStart).count());
-        if (autoScale) renderer->SetResolutionScale(scaler.Add(Millis(frameStart, swapEnd)));
+        if (scaleMode.autoScale) renderer->SetResolutionScale(scaler.Add(Millis(frameStart, swapEnd)));
         if (done || world.quitRequested()) break;
         if (!fixedStep) {
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(

@@ -22,6 +22,17 @@ namespace app {
 
 class FrameLog;
 
+// How the 3D scene's resolution scale is chosen: `--render-scale` when given, else the stored
+// setting (`stored`: 0 for Auto, else the scale). A fixed scale draws at it; Auto holds the
+// frame budget (engine/render/resolution_scaler.h) in real-time runs and draws at 1 in
+// fixed-step ones (--frames N: their pictures compare exactly).
+struct RenderScaleMode {
+    bool autoScale = true;
+    float fixed = 1.f;  // the scale when not autoScale
+    bool operator==(const RenderScaleMode&) const = default;
+};
+RenderScaleMode ChooseRenderScale(const Options& opts, float stored, bool fixedStep);
+
 // Opens the window and runs until it is closed (or --frames are done). Returns false, with the
 // reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
 // `frameLog`: each drawn frame's times are written there (--frame-log). `sound`: opened once

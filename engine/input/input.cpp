@@ -92,6 +92,7 @@ void Input::Gather(FrameInput& in) const {
     in.pointerEvents = pendingEvents_;
     in.lastDevice = lastDevice_;
     in.screenPresses = pendingScreenPresses_;
+    in.keys = pendingKeys_;
 }
 
 void Input::Apply(const FrameInput& in) {
@@ -107,6 +108,7 @@ void Input::Apply(const FrameInput& in) {
     pendingEvents_ = in.pointerEvents;
     lastDevice_ = in.lastDevice;
     pendingScreenPresses_ = in.screenPresses;
+    pendingKeys_ = in.keys;
 }
 
 void Input::FrameBegin(World& w) {
@@ -147,6 +149,8 @@ void Input::FrameBegin(World& w) {
     pendingEvents_.clear();
     screenPresses_.swap(pendingScreenPresses_);
     pendingScreenPresses_.clear();
+    keys_.swap(pendingKeys_);
+    pendingKeys_.clear();
     for (const PointerEvent& e : events_) pointerHeld_ = e.type == PointerEvent::Type::Down;
 }
 

@@ -35,6 +35,10 @@
 //
 // Pointer capture: the game asks for relative mouse look while it is played (SetLookCapture);
 // the window's devices capture the cursor then and release it when asked no more.
+//
+// Key capture: while a menu waits for a key to bind (SetKeyCapture), the devices press no action
+// with the keyboard; each key that goes down is reported with PressKey instead and read in the
+// next frame as keysPressed.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -103,6 +107,7 @@ struct FrameInput {
     std::vector<PointerEvent> pointerEvents;
     Device lastDevice = Device::KeyboardMouse;
     std::vector<std::string> screenPresses;  // PressOnScreen, in order
+    std::vector<Key> keys;                   // PressKey, in order
 };
 
 // Sees (and may replace) each frame's input before it is latched; see the top of this file.
@@ -165,6 +170,12 @@ public:
     void SetLookCapture(bool on) { lookCapture_ = on; }
     bool lookCapture() const { return lookCapture_; }
 
+    // ---- key capture (see the top of this file) --------------------------------------------------
+    void SetKeyCapture(bool on) { keyCapture_ = on; }
+    bool keyCapture() const { return keyCapture_; }
+    // The keys reported with PressKey for this frame, in order.
+    const std::vector<Key>& keysPressed() const { return keys_; }
+
     // ---- write side (backends, tests, the bot) ----------------------------------------------------
     // A tap: the button reads pressed in the next frame (and held for that one frame).
     void Press(std::string_view button);
@@ -188,6 +199,8 @@ public:
     // carried out by the UI system in the next frame if the button is shown and interactable then.
     // The bot presses buttons so: like every other input it goes through the frame's latch.
     void PressOnScreen(std::string path) { pendingScreenPresses_.push_back(std::move(path)); }
+    // A key that went down while key capture was on: read in the next frame (keysPressed).
+    void PressKey(Key k) { pendingKeys_.push_back(k); }
 
     // Backends call it on every input of a device the player used (a key, a click, a pad button
     // or a tilted stick, a finger); tests set it to see the hints of another device.
@@ -235,6 +248,8 @@ private:
     Bindings bindings_ = Bindings::Defaults();
     std::vector<PointerEvent> events_, pendingEvents_;
     std::vector<std::string> screenPresses_, pendingScreenPresses_;
+    std::vector<Key> keys_, pendingKeys_;
+    bool keyCapture_ = false;
     FrameSource* source_ = nullptr;
     std::function<bool(Vec2)> uiHit_;
     std::vector<const void*> moveOwners_;

@@ -97,6 +97,11 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
                 UpdateRelativeMode();
                 return false;
             }
+            // A menu waiting for a key to bind takes it; it presses nothing else.
+            if (input_.keyCapture()) {
+                input_.PressKey(Key(e.key.keysym.scancode));
+                return true;
+            }
             // Every action the key is bound to (Escape is both Pause and Cancel). Movement keys
             // are read as held in Poll for walking; their press is kept as well, so a tap shorter
             // than a frame still steps a menu row.
@@ -203,6 +208,8 @@ void SdlInput::Poll(Input& in, float dt) {
         return false;
     };
     Vec2 m(0.f);
+    // While a key is being chosen for an action, held keys drive nothing either.
+    if (in.keyCapture()) n = 0;
     if (anyDown(kMoveForward)) m.y += 1.f;
     if (anyDown(kMoveBack)) m.y -= 1.f;
     if (anyDown(kMoveRight)) m.x += 1.f;

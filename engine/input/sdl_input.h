@@ -13,7 +13,8 @@
 // degrees per second at full tilt), A Use + Submit, X Action, B Cancel + Sprint (held), a click of
 // the left stick Sprint until the stick comes back to the middle, a click of the right stick View,
 // Start Pause, D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches
-// are ignored).
+// are ignored). While the action layer captures keys (Input::SetKeyCapture) a key press goes to
+// Input::PressKey only and held keys drive nothing.
 #include <memory>
 #include <vector>
 

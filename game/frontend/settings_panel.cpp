@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/key_bindings.h"
 #include "game/interaction/play_camera.h"
 #include "game/save/preferences.h"
 #include "game/thieves/theif_controller.h"
@@ -27,7 +31,12 @@ namespace {
 using Show = SettingsPanel::Setting::Show;
 namespace in = eng::input;
 
-constexpr float kRowHeight = 62.f;
+constexpr float kRowHeight = 54.f;
+// The controls page: two columns of actions, "Reset to defaults" under them.
+constexpr int kKeyRowsPerColumn = 9;
+// How long the outcome of a key choice stays on the help line (seconds).
+constexpr float kMessageSeconds = 5.f;
+const eng::Vec4 kButtonColour{0.96f, 0.62f, 0.16f, 1.f};
 // A held key or stick steps again after the first delay, then every period (seconds).
 constexpr float kRepeatDelay = 0.4f, kRepeatPeriod = 0.12f;
 const eng::Vec4 kRowIdle{1.f, 1.f, 1.f, 0.f};
@@ -47,7 +56,7 @@ eng::ui::Text& Label(eng::World& w, eng::GameObject& parent, const char* name, e
     Place(o, anchor, pos, size);
     auto& t = o.AddComponent<eng::ui::Text>();
     t.text = text;
-    t.fontSize = 34;
+    t.fontSize = 32;
     t.raycastTarget = false;
     t.alignment = align;
     t.color = {1.f, 1.f, 1.f, 1.f};
@@ -85,6 +94,7 @@ const std::vector<SettingsPanel::Setting>& SettingsPanel::Settings() {
         {PlayCamera::kDistanceKey, "Camera distance", 150, 600, 25, 320, Show::Metres},
         {ThiefSight::kOptionKey, "Show thieves' sight", 0, 1, 1, 1, Show::OnOff},
         {kFullscreenKey, "Full screen", 0, 1, 1, 0, Show::OnOff},
+        {kRenderScaleKey, "Resolution scale", 60, 100, 0, 0, Show::Scale},
     };
     return all;
 }
@@ -100,14 +110,19 @@ int SettingsPanel::Get(const std::string& key) {
     if (!s) return 0;
     const eng::KeyValueStore* store = Preferences::Store();
     const int v = store ? store->GetInt(key, s->defaultValue) : s->defaultValue;
+    if (s->show == Show::Scale && v <= 0) return 0;
     return std::clamp(v, s->min, s->max);
+}
+
+float SettingsPanel::RenderScale() {
+    return static_cast<float>(Get(kRenderScaleKey)) / 100.f;
 }
 
 void SettingsPanel::Set(eng::World& world, const std::string& key, int value) {
     const Setting* s = Find(key);
     eng::KeyValueStore* store = Preferences::Store();
     if (!s || !store) return;
-    store->SetInt(key, std::clamp(value, s->min, s->max));
+    store->SetInt(key, s->show == Show::Scale && value <= 0 ? 0 : std::clamp(value, s->min, s->max));
     store->Flush();
     ApplyAll(world);
 }
@@ -147,21 +162,32 @@ std::string SettingsPanel::Format(const Setting& s, int value) {
             break;
         case Show::OnOff:
             return value ? "On" : "Off";
+        case Show::Scale:
+            if (value <= 0) return "Auto";
+            std::snprintf(buf, sizeof buf, "%d%%", value);
+            break;
     }
     return buf;
 }
 
 void SettingsPanel::Awake() {
     eng::World& w = world();
-    if (closeButton)
+    if (closeButton) {
         if (auto* b = closeButton->GetComponent<eng::ui::Button>())
-            b->AddListener([this] { btnCloseSettings(); });
+            b->AddListener([this] {
+                if (page_ == Page::Keys)
+                    ShowPage(Page::Settings);
+                else
+                    btnCloseSettings();
+            });
+        if (eng::GameObject* l = closeButton->FindChild("Label"))
+            closeLabel_ = l->GetComponent<eng::ui::Text>();
+    }
     if (!rows) return;
     const auto& all = Settings();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Setting& s = all[i];
+    auto makeRow = [&](size_t i, const std::string& key, const char* label) -> eng::GameObject& {
         const float y = -kRowHeight * (static_cast<float>(i) + 0.5f);
-        eng::GameObject& row = w.CreateObject(std::string("Row_") + s.key, rows);
+        eng::GameObject& row = w.CreateObject("Row_" + key, rows);
         auto& rt = row.AddComponent<eng::ui::RectTransform>();
         rt.anchorMin = {0.f, 1.f};
         rt.anchorMax = {1.f, 1.f};
@@ -170,30 +196,110 @@ void SettingsPanel::Awake() {
         auto& back = row.AddComponent<eng::ui::Image>();
         back.color = kRowIdle;
         back.raycastTarget = false;
-        Label(w, row, "Label", {0.f, 0.5f}, {270.f, 0.f}, {500.f, 54.f}, s.label,
+        Label(w, row, "Label", {0.f, 0.5f}, {270.f, 0.f}, {500.f, 48.f}, label,
               eng::ui::TextAnchor::MiddleLeft);
+        return row;
+    };
+    auto button = [&](eng::GameObject& row, const char* name, float x, float width, const char* text,
+                      std::function<void()> onClick) {
+        eng::GameObject& b = w.CreateObject(name, &row);
+        Place(b, {1.f, 0.5f}, {x, 0.f}, {width, 48.f});
+        b.AddComponent<eng::ui::Image>().color = kButtonColour;
+        b.AddComponent<eng::ui::Button>().AddListener(std::move(onClick));
+        Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {width, 48.f}, text, eng::ui::TextAnchor::MiddleCenter)
+            .bold = true;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Setting& s = all[i];
+        eng::GameObject& row = makeRow(i, s.key, s.label);
         const std::string key = s.key;
         const int index = static_cast<int>(i);
-        auto button = [&](const char* name, float x, const char* text, int dir) {
-            eng::GameObject& b = w.CreateObject(name, &row);
-            Place(b, {1.f, 0.5f}, {x, 0.f}, {80.f, 54.f});
-            b.AddComponent<eng::ui::Image>().color = {0.96f, 0.62f, 0.16f, 1.f};
-            auto& btn = b.AddComponent<eng::ui::Button>();
-            btn.AddListener([this, key, dir, index] {
-                SetCurrent(index);
-                Step(key, dir);
-            });
-            Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 54.f}, text,
-                  eng::ui::TextAnchor::MiddleCenter)
-                .bold = true;
-        };
-        button("Less", -330.f, "-", -1);
-        auto& value = Label(w, row, "Value", {1.f, 0.5f}, {-195.f, 0.f}, {180.f, 54.f}, "",
+        for (const int dir : {-1, +1})
+            button(row, dir < 0 ? "Less" : "More", dir < 0 ? -330.f : -60.f, 80.f, dir < 0 ? "-" : "+",
+                   [this, key, dir, index] {
+                       SetCurrent(index);
+                       Step(key, dir);
+                   });
+        auto& value = Label(w, row, "Value", {1.f, 0.5f}, {-195.f, 0.f}, {180.f, 48.f}, "",
                             eng::ui::TextAnchor::MiddleCenter);
-        button("More", -60.f, "+", +1);
-        rows_.push_back(Row{key, &back, &value});
+        rows_.push_back(Row{key, row.GetComponent<eng::ui::Image>(), &value});
     }
+    {
+        const int index = static_cast<int>(all.size());
+        eng::GameObject& row = makeRow(all.size(), kControlsRow, "Controls");
+        button(row, "Open", -195.f, 350.f, "Change keys", [this, index] {
+            SetCurrent(index);
+            ShowPage(Page::Keys);
+        });
+        rows_.push_back(Row{kControlsRow, row.GetComponent<eng::ui::Image>(), nullptr});
+    }
+    BuildKeysPage();
     Refresh();
+}
+
+void SettingsPanel::BuildKeysPage() {
+    eng::World& w = world();
+    auto* rowsRt = rows->GetComponent<eng::ui::RectTransform>();
+    keysPage_ = &w.CreateObject("Keys", rows->parent());
+    auto& page = keysPage_->AddComponent<eng::ui::RectTransform>();
+    if (rowsRt) {
+        page.anchorMin = rowsRt->anchorMin;
+        page.anchorMax = rowsRt->anchorMax;
+        page.pivot = rowsRt->pivot;
+        page.anchoredPosition = rowsRt->anchoredPosition;
+        page.sizeDelta = rowsRt->sizeDelta;
+    }
+    const auto& actions = keys::RebindableActions();
+    auto cellRect = [&](eng::GameObject& o, int column, int row) {
+        auto& rt = o.AddComponent<eng::ui::RectTransform>();
+        rt.anchorMin = {0.5f * static_cast<float>(column), 1.f};
+        rt.anchorMax = {0.5f * static_cast<float>(column) + 0.5f, 1.f};
+        rt.anchoredPosition = {0.f, -kRowHeight * (static_cast<float>(row) + 0.5f)};
+        rt.sizeDelta = {-12.f, kRowHeight - 4.f};
+    };
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const int cell = static_cast<int>(i);
+        eng::GameObject& o = w.CreateObject(std::string("Key_") + actions[i].action, keysPage_);
+        cellRect(o, cell / kKeyRowsPerColumn, cell % kKeyRowsPerColumn);
+        auto& back = o.AddComponent<eng::ui::Image>();
+        back.color = kRowIdle;
+        back.raycastTarget = false;
+        Label(w, o, "Label", {0.f, 0.5f}, {150.f, 0.f}, {280.f, 48.f}, actions[i].label,
+              eng::ui::TextAnchor::MiddleLeft)
+            .fontSize = 30;
+        eng::GameObject& b = w.CreateObject("Key", &o);
+        Place(b, {1.f, 0.5f}, {-100.f, 0.f}, {190.f, 48.f});
+        b.AddComponent<eng::ui::Image>().color = kButtonColour;
+        b.AddComponent<eng::ui::Button>().AddListener([this, cell] {
+            SetCurrentKey(cell);
+            ChooseKey(cell);
+        });
+        auto& key = Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 48.f}, "",
+                          eng::ui::TextAnchor::MiddleCenter);
+        key.fontSize = 28;
+        key.bold = true;
+        keyCells_.push_back(KeyCell{actions[i].action, &back, &key});
+    }
+    eng::GameObject& reset = w.CreateObject("Reset", keysPage_);
+    auto& rt = reset.AddComponent<eng::ui::RectTransform>();
+    rt.anchorMin = {0.f, 1.f};
+    rt.anchorMax = {1.f, 1.f};
+    rt.anchoredPosition = {0.f, -kRowHeight * (static_cast<float>(kKeyRowsPerColumn) + 0.5f)};
+    rt.sizeDelta = {0.f, kRowHeight - 4.f};
+    resetBack_ = &reset.AddComponent<eng::ui::Image>();
+    resetBack_->color = kRowIdle;
+    resetBack_->raycastTarget = false;
+    eng::GameObject& b = w.CreateObject("Button", &reset);
+    Place(b, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 48.f});
+    b.AddComponent<eng::ui::Image>().color = kButtonColour;
+    b.AddComponent<eng::ui::Button>().AddListener([this] {
+        SetCurrentKey(static_cast<int>(keyCells_.size()));
+        ResetKeys();
+    });
+    Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 48.f}, "Reset to defaults",
+          eng::ui::TextAnchor::MiddleCenter)
+        .bold = true;
+    keysPage_->SetActive(false);
 }
 
 void SettingsPanel::OnEnable() {
@@ -206,6 +312,21 @@ void SettingsPanel::OnEnable() {
         heldX_ = Sign(input->move().x);
         repeatX_ = repeatY_ = 1e9f;
     }
+    ShowPage(Page::Settings);
+}
+
+void SettingsPanel::OnDisable() {
+    StopWaiting();
+}
+
+void SettingsPanel::ShowPage(Page p) {
+    StopWaiting();
+    page_ = p;
+    message_.clear();
+    if (rows) rows->SetActive(p == Page::Settings);
+    if (keysPage_) keysPage_->SetActive(p == Page::Keys);
+    if (title) title->text = p == Page::Keys ? "Controls" : "Settings";
+    if (closeLabel_) closeLabel_->text = p == Page::Keys ? "Back" : "Close";
     Refresh();
 }
 
@@ -215,66 +336,198 @@ void SettingsPanel::SetCurrent(int row) {
     Refresh();
 }
 
+void SettingsPanel::SetCurrentKey(int cell) {
+    currentKey_ = std::clamp(cell, 0, static_cast<int>(keyCells_.size()));
+    Refresh();
+}
+
+void SettingsPanel::ChooseKey(int cell) {
+    if (cell >= static_cast<int>(keyCells_.size())) {
+        ResetKeys();
+        return;
+    }
+    auto* input = world().services().Get<in::Input>();
+    if (!input || cell < 0) return;
+    waiting_ = cell;
+    message_.clear();
+    input->SetKeyCapture(true);
+    Refresh();
+}
+
+void SettingsPanel::StopWaiting() {
+    if (waiting_ < 0) return;
+    waiting_ = -1;
+    if (auto* input = world().services().Get<in::Input>()) input->SetKeyCapture(false);
+    Refresh();
+}
+
+void SettingsPanel::ResetKeys() {
+    StopWaiting();
+    auto* input = world().services().Get<in::Input>();
+    if (!input) return;
+    input->bindings() = keys::Compose({});
+    if (eng::KeyValueStore* store = Preferences::Store()) keys::Store(*store, input->bindings());
+    Tell("The default keys are back");
+    Refresh();
+}
+
+void SettingsPanel::Tell(std::string message) {
+    message_ = std::move(message);
+    messageUntil_ = world().time().unscaledTime + kMessageSeconds;
+}
+
 void SettingsPanel::Update() {
     auto* input = world().services().Get<in::Input>();
     if (!input || rows_.empty()) return;
+    if (!message_.empty() && world().time().unscaledTime > messageUntil_) message_.clear();
     // The press that opened the panel (Return on a selected button, a pad A) is not for a row.
     if (static_cast<int>(world().time().frameCount) == openedFrame_) return;
     const float dt = world().time().unscaledDeltaTime;
     auto pressed = [&](const char* a, const char* b) { return input->Pressed(a) || input->Pressed(b); };
     // A key or D-pad press steps once at once; a held key or a tilted stick repeats.
-    const int pressY = int(pressed(in::kMoveForward, in::kNavUp)) - int(pressed(in::kMoveBack, in::kNavDown));
-    const int pressX =
-        int(pressed(in::kMoveRight, in::kNavRight)) - int(pressed(in::kMoveLeft, in::kNavLeft));
-    auto stepRow = [&](int dy) { SetCurrent(current_ - dy); };
-    auto stepValue = [&](int dx) { Step(rows_[static_cast<size_t>(current_)].key, dx); };
+    int pressY = int(pressed(in::kMoveForward, in::kNavUp)) - int(pressed(in::kMoveBack, in::kNavDown));
+    int pressX = int(pressed(in::kMoveRight, in::kNavRight)) - int(pressed(in::kMoveLeft, in::kNavLeft));
+    int stepY = 0, stepX = 0;
     if (pressY) {
-        stepRow(pressY);
-        heldY_ = pressY;
+        stepY = heldY_ = pressY;
         repeatY_ = kRepeatDelay;
     } else if (Repeats(Sign(input->move().y), heldY_, repeatY_, dt)) {
-        stepRow(heldY_);
+        stepY = heldY_;
     }
     if (pressX) {
-        stepValue(pressX);
-        heldX_ = pressX;
+        stepX = heldX_ = pressX;
         repeatX_ = kRepeatDelay;
     } else if (Repeats(Sign(input->move().x), heldX_, repeatX_, dt)) {
-        stepValue(heldX_);
+        stepX = heldX_;
     }
+    if (page_ == Page::Keys) {
+        UpdateKeys(*input, stepX, stepY);
+        return;
+    }
+    if (stepY) SetCurrent(current_ - stepY);
+    if (stepX) Step(rows_[static_cast<size_t>(current_)].key, stepX);
     if (input->Pressed(in::kSubmit)) {
-        const Setting* s = Find(rows_[static_cast<size_t>(current_)].key);
-        if (s && s->show == Show::OnOff) Step(s->key, 1);
+        const std::string& key = rows_[static_cast<size_t>(current_)].key;
+        const Setting* s = Find(key);
+        if (key == kControlsRow)
+            ShowPage(Page::Keys);
+        else if (s && s->show == Show::OnOff)
+            Step(s->key, 1);
     }
     if (input->Pressed(in::kCancel) || input->Pressed(in::kPause)) closing_ = true;
+}
+
+void SettingsPanel::UpdateKeys(in::Input& input, int stepX, int stepY) {
+    const int cells = static_cast<int>(keyCells_.size());
+    if (waiting_ >= 0) {
+        // The keyboard reaches only keysPressed while a key is awaited; the pad's B or Start end
+        // the wait.
+        for (const in::Key k : input.keysPressed()) {
+            if (k == in::key::Escape) {
+                StopWaiting();
+                return;
+            }
+            const std::string action = keyCells_[static_cast<size_t>(waiting_)].action;
+            const keys::Outcome o = keys::Rebind(input.bindings(), action, k);
+            if (!o.taken) {
+                Tell(o.message + ". Press another key");
+                Refresh();
+                continue;
+            }
+            if (eng::KeyValueStore* store = Preferences::Store()) keys::Store(*store, input.bindings());
+            Tell(o.message);
+            StopWaiting();
+            return;
+        }
+        if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) StopWaiting();
+        return;
+    }
+    // Column-wise cells; the reset cell under both columns.
+    if (stepY) {
+        if (currentKey_ >= cells) {
+            if (stepY > 0) SetCurrentKey(kKeyRowsPerColumn - 1);
+        } else {
+            const int column = currentKey_ / kKeyRowsPerColumn;
+            const int row = currentKey_ % kKeyRowsPerColumn - stepY;
+            const int cell = column * kKeyRowsPerColumn + row;
+            if (row < 0)
+                SetCurrentKey(currentKey_);
+            else if (row >= kKeyRowsPerColumn || cell >= cells)
+                SetCurrentKey(cells);
+            else
+                SetCurrentKey(cell);
+        }
+    }
+    if (stepX && currentKey_ < cells) {
+        const int row = currentKey_ % kKeyRowsPerColumn;
+        const int column =
+            std::clamp(currentKey_ / kKeyRowsPerColumn + stepX, 0, (cells - 1) / kKeyRowsPerColumn);
+        SetCurrentKey(std::min(column * kKeyRowsPerColumn + row, cells - 1));
+    }
+    if (input.Pressed(in::kSubmit)) {
+        ChooseKey(currentKey_);
+        return;
+    }
+    if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) ShowPage(Page::Settings);
+}
+
+std::string SettingsPanel::HelpText() const {
+    const auto* input = world().services().Get<in::Input>();
+    const in::Device device = input ? input->lastDevice() : in::Device::KeyboardMouse;
+    const in::Bindings& b = input ? input->bindings() : in::Bindings::Defaults();
+    auto key = [&](const char* action) { return in::KeyName(b.PrimaryKey(action)); };
+    if (page_ == Page::Keys) {
+        if (waiting_ >= 0) {
+            if (!message_.empty()) return message_;
+            const std::string& action = keyCells_[static_cast<size_t>(waiting_)].action;
+            std::string label = action;
+            for (const keys::Rebindable& r : keys::RebindableActions())
+                if (action == r.action) label = r.label;
+            return "Press a key for " + label + "    " +
+                   (device == in::Device::Gamepad ? std::string("B") : std::string("Esc")) + ": cancel";
+        }
+        if (!message_.empty()) return message_;
+        if (device == in::Device::Gamepad) return "D-pad: choose    A: change, then press a key    B: back";
+        if (device == in::Device::Touch) return "Tap a key to change it";
+        return key(in::kMoveForward) + " " + key(in::kMoveBack) + " " + key(in::kMoveLeft) + " " +
+               key(in::kMoveRight) + ": choose    " + key(in::kSubmit) + ": change    " + key(in::kCancel) +
+               ": back";
+    }
+    if (device == in::Device::Gamepad) return "D-pad: choose and change    A: switch    B: close";
+    if (device == in::Device::Touch) return "Tap - and + to change";
+    return key(in::kMoveForward) + " " + key(in::kMoveBack) + ": choose    " + key(in::kMoveLeft) + " " +
+           key(in::kMoveRight) + ": change    " + key(in::kSubmit) + ": switch    " + key(in::kCancel) +
+           ": close";
 }
 
 void SettingsPanel::LateUpdate() {
     // The UI's own pad navigation would select the buttons under the panel; the rows stand in.
     if (auto* ui = world().services().Get<eng::ui::UiSystem>(); ui && ui->selected()) ui->Select(nullptr);
     if (help) {
-        const auto* input = world().services().Get<in::Input>();
-        const in::Device device = input ? input->lastDevice() : in::Device::KeyboardMouse;
-        if (device == in::Device::Gamepad) {
-            help->text = "D-pad: choose and change    A: switch    B: close";
-        } else if (device == in::Device::Touch) {
-            help->text = "Tap - and + to change";
-        } else {
-            const in::Bindings& b = input->bindings();
-            auto key = [&](const char* action) { return in::KeyName(b.PrimaryKey(action)); };
-            help->text = key(in::kMoveForward) + " " + key(in::kMoveBack) + ": choose    " +
-                         key(in::kMoveLeft) + " " + key(in::kMoveRight) + ": change    " + key(in::kSubmit) +
-                         ": switch    " + key(in::kCancel) + ": close";
-        }
+        const std::string text = HelpText();
+        if (help->text != text) help->text = text;
     }
     if (closing_) btnCloseSettings();
 }
 
 void SettingsPanel::Step(const std::string& key, int direction) {
+    if (key == kControlsRow) {
+        if (direction > 0) ShowPage(Page::Keys);
+        return;
+    }
     const Setting* s = Find(key);
     if (!s) return;
     const int v = Get(key);
-    const int next = s->show == Show::OnOff ? (v ? 0 : 1) : v + direction * s->step;
+    int next = s->show == Show::OnOff ? (v ? 0 : 1) : v + direction * s->step;
+    if (s->show == Show::Scale) {
+        // From the choice nearest the stored value (Auto counts as above 100 %) to its neighbour.
+        const int n = static_cast<int>(std::size(kRenderScaleChoices));
+        auto distance = [](int a, int b) { return std::abs((a <= 0 ? 101 : a) - (b <= 0 ? 101 : b)); };
+        int at = 0;
+        for (int i = 1; i < n; ++i)
+            if (distance(kRenderScaleChoices[i], v) < distance(kRenderScaleChoices[at], v)) at = i;
+        next = kRenderScaleChoices[std::clamp(at + direction, 0, n - 1)];
+    }
     Set(world(), key, next);
     Refresh();
 }
@@ -285,6 +538,17 @@ void SettingsPanel::Refresh() {
         if (const Setting* s = Find(r.key); s && r.value) r.value->text = Format(*s, Get(r.key));
         if (r.back) r.back->color = static_cast<int>(i) == current_ ? kRowCurrent : kRowIdle;
     }
+    const auto* input = world().services().Get<in::Input>();
+    const in::Bindings& b = input ? input->bindings() : in::Bindings::Defaults();
+    for (size_t i = 0; i < keyCells_.size(); ++i) {
+        const KeyCell& c = keyCells_[i];
+        const in::Key k = b.PrimaryKey(c.action);
+        if (c.key)
+            c.key->text = static_cast<int>(i) == waiting_ ? "Press a key" : (k ? in::KeyName(k) : "(none)");
+        if (c.back) c.back->color = static_cast<int>(i) == currentKey_ ? kRowCurrent : kRowIdle;
+    }
+    if (resetBack_)
+        resetBack_->color = currentKey_ >= static_cast<int>(keyCells_.size()) ? kRowCurrent : kRowIdle;
 }
 
 void SettingsPanel::btnOpenSettings() {

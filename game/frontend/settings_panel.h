@@ -9,6 +9,8 @@
 //   camDistance         150..600 (cm), default 320: PlayCamera::distance
 //   showThiefSight      0/1, default 1: every ThiefSight
 //   fullscreen          0/1: the window (the window loop follows the key while it runs)
+//   renderScale         0 (Auto) or 60..100 (%): the 3D scene's resolution scale (the window
+//                       loop follows the key while it runs; --render-scale wins for its run)
 //
 // The rows are built at Awake under `rows`, top to bottom: the label, a "-" button, the value and
 // a "+" button (a switch's buttons both flip it). One row is the current one (highlighted):
@@ -21,10 +23,20 @@
 // told through its `waitFor` list). The panel closes in LateUpdate, after every Update of the
 // frame has seen it open.
 //
+// The last row, Controls, opens the controls page in the same box (the rows make way for it): the
+// rebindable actions (game/frontend/key_bindings.h) in two columns, each with its key, and "Reset
+// to defaults". Choosing an action (Return, pad A, or a click on its key) waits for a key: the
+// next key pressed is the action's (a clash is resolved and told on the help line; a key kept for
+// the game is refused there and the wait goes on); Escape, pad B or Start end the wait. The new
+// key is stored at once and shows on every badge. On this page Escape, B, Start and the close
+// button (then labelled "Back") go back to the settings' rows.
+//
 // Designer fields:
-//   rows         the object the rows are built under (a rect stretched across the box)
-//   closeButton  the button that closes the panel
+//   rows         the object the rows are built under (a rect stretched across the box); the
+//                controls page is built beside it with the same rect
+//   closeButton  the button that closes the panel (its child "Label" reads Close or Back)
 //   help         the line that names the keys of the device in use
+//   title        the box's title (Settings or Controls); may be unset
 #include <string>
 #include <vector>
 
@@ -34,17 +46,25 @@
 namespace eng::ui {
 class Image;
 }  // namespace eng::ui
+namespace eng::input {
+class Input;
+}  // namespace eng::input
 
 namespace game {
 
 class SettingsPanel : public eng::Component {
 public:
     static constexpr const char* kFullscreenKey = "fullscreen";
+    static constexpr const char* kRenderScaleKey = "renderScale";
+    // The resolution scale's choices in the order its row steps through them (0: Auto).
+    static constexpr int kRenderScaleChoices[] = {0, 100, 85, 70, 60};
     struct Setting {
         const char* key;
         const char* label;
         int min, max, step, defaultValue;
-        enum class Show { Percent, Times, Metres, OnOff } show;
+        // Scale: 0 (Auto) or a percentage (min .. max when not 0); the row steps through
+        // kRenderScaleChoices, from the one nearest the stored value.
+        enum class Show { Percent, Times, Metres, OnOff, Scale } show;
     };
     // Every setting, in the order of the rows.
     static const std::vector<Setting>& Settings();
@@ -58,12 +78,32 @@ public:
     // Pushes the stored settings to what they drive in `world` (cameras and the thieves' sight
     // for the keys the store holds, the sound's gains always).
     static void ApplyAll(eng::World& world);
-    // "80%", "1.5x", "3.20 m", "On".
+    // The stored resolution scale: 0 for Auto, else the scale (0.6 .. 1).
+    static float RenderScale();
+    // "80%", "1.5x", "3.20 m", "On", "Auto".
     static std::string Format(const Setting& s, int value);
+
+    // The name of the last row, the one that opens the controls page.
+    static constexpr const char* kControlsRow = "controls";
 
     eng::GameObject* rows = nullptr;
     eng::GameObject* closeButton = nullptr;
     eng::ui::Text* help = nullptr;
+    eng::ui::Text* title = nullptr;
+
+    enum class Page { Settings, Keys };
+    Page page() const { return page_; }
+    void ShowPage(Page p);
+    // The controls page's highlighted cell: an index into keys::RebindableActions(), or its size
+    // for "Reset to defaults".
+    int currentKey() const { return currentKey_; }
+    void SetCurrentKey(int cell);
+    // Waits for a key for the cell's action (the reset cell resets instead).
+    void ChooseKey(int cell);
+    bool waitingForKey() const { return waiting_ >= 0; }
+    void ResetKeys();
+    // What the last choice of a key led to ("" when it has been shown long enough).
+    const std::string& message() const { return message_; }
 
     void btnOpenSettings();
     void btnCloseSettings();
@@ -77,17 +117,24 @@ public:
     void OnEnable() override;
     void Update() override;
     void LateUpdate() override;
+    void OnDisable() override;
 
     static void Reflect(eng::TypeBuilder<SettingsPanel>& t) {
         t.Field("rows", &SettingsPanel::rows)
             .Field("closeButton", &SettingsPanel::closeButton)
             .Field("help", &SettingsPanel::help)
+            .Field("title", &SettingsPanel::title)
             .Op("btnOpenSettings", &SettingsPanel::btnOpenSettings)
             .Op("btnCloseSettings", &SettingsPanel::btnCloseSettings);
     }
 
 private:
     void Refresh();
+    void BuildKeysPage();
+    void UpdateKeys(eng::input::Input& input, int pressX, int pressY);
+    void StopWaiting();
+    void Tell(std::string message);
+    std::string HelpText() const;
     struct Row {
         std::string key;
         eng::ui::Image* back = nullptr;
@@ -100,6 +147,21 @@ private:
     float repeatY_ = 0.f, repeatX_ = 0.f;
     int openedFrame_ = -1;
     bool closing_ = false;
+
+    struct KeyCell {
+        std::string action;
+        eng::ui::Image* back = nullptr;
+        eng::ui::Text* key = nullptr;
+    };
+    Page page_ = Page::Settings;
+    eng::GameObject* keysPage_ = nullptr;
+    std::vector<KeyCell> keyCells_;
+    eng::ui::Image* resetBack_ = nullptr;
+    eng::ui::Text* closeLabel_ = nullptr;
+    int currentKey_ = 0;
+    int waiting_ = -1;  // the cell waiting for a key
+    std::string message_;
+    double messageUntil_ = 0.0;  // unscaled time
 };
 
 }  // namespace game

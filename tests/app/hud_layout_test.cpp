@@ -25,6 +25,7 @@
 #include "engine/ui/layout_check.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/settings_panel.h"
 #include "game/save/preferences.h"
 
 namespace {
@@ -123,6 +124,27 @@ void CheckEverySize(Game& g, const Fonts& fonts, const std::string& state) {
     g.ui.SetScreenSize({1920.f, 1080.f});
 }
 
+// The settings' controls page (built by the panel beside its rows, so no panel of the scene's
+// own), while it waits for a key, at every size.
+void CheckControlsPage(Game& g, const Fonts& fonts) {
+    eng::GameObject* o = At(g.world, "Canvas/Settings");
+    auto* panel = o ? o->GetComponent<game::SettingsPanel>() : nullptr;
+    if (!panel) return;
+    o->SetActive(true);
+    panel->ShowPage(game::SettingsPanel::Page::Keys);
+    panel->ChooseKey(5);
+    for (const ScreenSize& s : kSizes) {
+        g.ui.SetScreenSize({float(s.w), float(s.h)});
+        g.Frames(1);
+        for (const std::string& p : Check(g, fonts))
+            ADD_FAILURE() << s.w << "x" << s.h << ", the controls page: " << p;
+    }
+    panel->ShowPage(game::SettingsPanel::Page::Settings);
+    o->SetActive(false);
+    g.ui.SetScreenSize({1920.f, 1080.f});
+    g.Frames(1);
+}
+
 TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
     Fonts fonts;
     for (const char* scene :
@@ -162,6 +184,7 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
             ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene after the ad";
             CheckEverySize(g, fonts, "after the full-screen ad");
         }
+        CheckControlsPage(g, fonts);
         if (std::string(scene) == "Level") {
             // In play: the controls card read, the cutscene skipped and the mission briefing closed.
             if (eng::GameObject* card = At(g.world, "Canvas/ControlsCard/Box/CloseButton");

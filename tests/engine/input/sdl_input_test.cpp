@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 
 namespace {
@@ -60,6 +63,41 @@ TEST(SdlInput, KeysButtonsAndControllerButtonsBecomeActions) {
         world.StepFrames(1);
         EXPECT_TRUE(input.Pressed(in::kUse));
         world.RemoveSystem(input);
+    }
+    SDL_Quit();
+}
+
+// While a key is being chosen, a key press is only reported as the key: neither Escape (which
+// would close the menu) nor E presses an action, and a held key does not walk. Alt stays the
+// cursor's release.
+TEST(SdlInput, KeyCaptureTakesKeysAwayFromTheActions) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        eng::World world;
+        in::Input input(world);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        in::SdlInput sdl(input);
+        auto key = [&](SDL_Scancode s) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = s;
+            return sdl.HandleEvent(e);
+        };
+        input.SetKeyCapture(true);
+        EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+        EXPECT_TRUE(key(SDL_SCANCODE_E));
+        EXPECT_FALSE(key(SDL_SCANCODE_LALT));
+        world.StepFrames(1);
+        EXPECT_EQ(input.keysPressed(), (std::vector<in::Key>{in::key::Escape, in::key::E}));
+        for (const char* action : {in::kCancel, in::kPause, in::kUse})
+            EXPECT_FALSE(input.Pressed(action)) << action;
+        world.StepFrames(1);
+        EXPECT_TRUE(input.keysPressed().empty()) << "read for one frame";
+        input.SetKeyCapture(false);
+        EXPECT_TRUE(key(SDL_SCANCODE_E));
+        world.StepFrames(1);
+        EXPECT_TRUE(input.Pressed(in::kUse));
+        EXPECT_TRUE(input.keysPressed().empty());
     }
     SDL_Quit();
 }

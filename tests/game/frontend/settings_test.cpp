@@ -20,6 +20,7 @@
 #include "engine/ui/input_hint.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/key_bindings.h"
 #include "game/interaction/play_camera.h"
 #include "game/save/preferences.h"
 #include "tests/game/frontend/frontend_world.h"
@@ -51,6 +52,10 @@ TEST(Settings, StoredClampedFormattedAndAppliedAtOnce) {
         {PlayCamera::kInvertYKey, 1, 1, "On"},
         {"showThiefSight", 0, 0, "Off"},
         {SettingsPanel::kFullscreenKey, 7, 1, "On"},
+        {SettingsPanel::kRenderScaleKey, 85, 85, "85%"},
+        {SettingsPanel::kRenderScaleKey, 30, 60, "60%"},
+        {SettingsPanel::kRenderScaleKey, 250, 100, "100%"},
+        {SettingsPanel::kRenderScaleKey, -3, 0, "Auto"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.set));
@@ -87,6 +92,7 @@ TEST(Settings, AnEmptyStoreLeavesTheDesignersCameraAlone) {
     EXPECT_FLOAT_EQ(audio.Gain("music"), 1.f);
     EXPECT_EQ(SettingsPanel::Get("showThiefSight"), 1);
     EXPECT_EQ(SettingsPanel::Get(SettingsPanel::kFullscreenKey), 0);
+    EXPECT_EQ(SettingsPanel::RenderScale(), 0.f) << "Auto";
     Preferences::SetStore(nullptr);
 }
 
@@ -173,6 +179,33 @@ TEST(Settings, DrivenByKeysPadAndPointerFromTheMainMenu) {
     EXPECT_FALSE(m.panel()->gameObject().activeSelf());
 }
 
+// The resolution scale's row steps through Auto and the fixed scales, from the choice nearest a
+// value written by something else, and stops at either end.
+TEST(Settings, TheResolutionScaleRowStepsThroughItsChoices) {
+    Menu m;
+    ASSERT_TRUE(m.fw.Load("MainMenu")) << m.fw.error();
+    m.Frames(2);
+    m.input.Press(in::kSettings);
+    m.Frames(2);
+    SettingsPanel& panel = *m.panel();
+    ASSERT_TRUE(panel.gameObject().activeSelf());
+    const std::string key = SettingsPanel::kRenderScaleKey;
+    struct Case {
+        int from, direction, to;
+    };
+    const Case cases[] = {
+        {0, +1, 100}, {100, +1, 85}, {85, +1, 70}, {70, +1, 60}, {60, +1, 60},
+        {60, -1, 70}, {100, -1, 0},  {0, -1, 0},   {90, +1, 70}, {93, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " stepped " + std::to_string(c.direction));
+        Preferences::Store()->SetInt(key, c.from);
+        panel.Step(key, c.direction);
+        EXPECT_EQ(SettingsPanel::Get(key), c.to);
+        EXPECT_EQ(m.Value(key), SettingsPanel::Format(*SettingsPanel::Find(key), c.to));
+    }
+}
+
 TEST(Settings, EscapeOverThePausePanelClosesOnlyTheSettings) {
     leveltest::LevelWorld lw({.level = 1});
     eng::ui::UiSystem ui(lw.world);
@@ -207,7 +240,7 @@ TEST(Settings, EscapeOverThePausePanelClosesOnlyTheSettings) {
     lw.world.RemoveSystem(ui);
 }
 
-// Settings set by a process that then ends abruptly are there for the next one, which applies
+// Settings and keys set by a process that then ends abruptly are there for the next one, which applies
 // them as it starts.
 TEST(Settings, SurviveARestartOfTheProcess) {
     const auto dir =
@@ -225,6 +258,10 @@ TEST(Settings, SurviveARestartOfTheProcess) {
         SettingsPanel::Set(world, PlayCamera::kInvertYKey, 1);
         SettingsPanel::Set(world, PlayCamera::kDistanceKey, 500);
         SettingsPanel::Set(world, SettingsPanel::kFullscreenKey, 1);
+        SettingsPanel::Set(world, SettingsPanel::kRenderScaleKey, 70);
+        in::Bindings keys = in::Bindings::Defaults();
+        keys::Rebind(keys, in::kHint, in::KeyFromName("J"));
+        keys::Store(*store, keys);
         ::_exit(0);  // no destructors, no closing of the database
     }
     int status = 0;
@@ -236,11 +273,15 @@ TEST(Settings, SurviveARestartOfTheProcess) {
     EXPECT_EQ(SettingsPanel::Get("volMaster"), 30);
     EXPECT_EQ(SettingsPanel::Get(PlayCamera::kInvertYKey), 1);
     EXPECT_EQ(SettingsPanel::Get(SettingsPanel::kFullscreenKey), 1);
+    EXPECT_FLOAT_EQ(SettingsPanel::RenderScale(), 0.7f);
     {
         eng::World world;
         eng::AudioSystem audio(world);
+        in::Input input(world);
         auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
         SettingsPanel::ApplyAll(world);
+        keys::ApplyStored(world);
+        EXPECT_EQ(in::KeyName(input.bindings().PrimaryKey(in::kHint)), "J");
         EXPECT_FLOAT_EQ(audio.Gain("music"), 0.3f * 0.6f);
         EXPECT_FLOAT_EQ(cam.distance, 5.f);
         EXPECT_TRUE(cam.invertY);
