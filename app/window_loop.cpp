@@ -276,8 +276,10 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
             // Auto starts again from full resolution and its own measurements.
             scaler = eng::ResolutionScaler();
             renderer->SetResolutionScale(scaleMode.fixed);
-            eng::log::Info("resolution scale: {}",
-                           scaleMode.autoScale ? std::string("auto") : std::to_string(scaleMode.fixed));
+            if (scaleMode.autoScale)
+                eng::log::Info("resolution scale: auto (the settings)");
+            else
+                eng::log::Info("resolution scale: {:.0f} % (the settings)", scaleMode.fixed * 100.f);
         }
         // World-space labels face the camera that drew this frame.
         if (ui) {
