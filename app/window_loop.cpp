@@ -106,7 +106,7 @@ void DrawOverlay(eng::World& world, const eng::RenderStats& st, const FrameTimes
                     world.scenes().activeSceneName().c_str());
         ImGui::Text("draws %d   triangles %d   static batches %d", st.drawCalls, st.triangles,
                     st.staticBatches);
-        ImGui::Text("cameras %d   particles %d", st.cameras, st.particles);
+        ImGui::Text("cameras %d   particles %d   rooms seen %d", st.cameras, st.particles, st.roomsSeen);
         ImGui::Text("time %.1f s   scale %.2f   vsync %s   3D at %.0f%%", world.time().time,
                     world.time().timeScale, vsync ? "on" : "off", resolutionScale * 100.f);
     }

@@ -8,7 +8,8 @@
 // compared on the same scenes, or one build on two versions of the assets.
 // The second argument, the 3D resolution scale in percent, draws the scene smaller and stretches
 // it over the window as the game does at that scale (--benchmark_filter='level:1/scale:50').
-// Counters: median_ms, p99_ms, draws, triangles, particles of the last frame.
+// Counters: median_ms, p99_ms, draws, triangles, particles of the last frame; triangles_mean over
+// the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -97,18 +98,21 @@ void BM_LevelSceneFrame(benchmark::State& state) {
             }
             while (world.time().time < 8.0) world.Frame(kDt);
             std::vector<double> ms;
+            double triangles = 0.0;
             for (auto _ : state) {
                 const auto t0 = Clock::now();
                 world.Frame(kDt);
                 renderer->Render(world, W, H);
                 glFinish();
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                triangles += renderer->stats().triangles;
             }
             state.counters["median_ms"] = Percentile(ms, 0.5);
             state.counters["p99_ms"] = Percentile(ms, 0.99);
             state.counters["draws"] = renderer->stats().drawCalls;
             state.counters["triangles"] = renderer->stats().triangles;
             state.counters["particles"] = renderer->stats().particles;
+            state.counters["triangles_mean"] = ms.empty() ? 0.0 : triangles / static_cast<double>(ms.size());
         }
         world.RemoveSystem(bot);
     }

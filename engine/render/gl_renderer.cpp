@@ -20,6 +20,8 @@
 #include "engine/render/model_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/room.h"
+#include "engine/render/room_visibility.h"
 #include "engine/render/screen_fade.h"
 
 namespace eng {
@@ -136,6 +138,17 @@ struct MeshVertex {
     Vec4 color;
 };
 
+// The world box of the local box lo..hi under `m`.
+void WorldBox(const Mat4& m, const Vec3& lo, const Vec3& hi, Vec3& outLo, Vec3& outHi) {
+    const Vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    const Vec3 wc = Vec3(m * Vec4(c, 1.f));
+    Vec3 we{0.f};
+    for (int k = 0; k < 3; ++k)
+        we[k] = std::abs(m[0][k]) * e.x + std::abs(m[1][k]) * e.y + std::abs(m[2][k]) * e.z;
+    outLo = wc - we;
+    outHi = wc + we;
+}
+
 struct SpriteVertex {
     Vec3 pos;
     Vec2 uv;
@@ -237,7 +250,9 @@ struct GlRenderer::Impl {
         // the software renderer pays most for); things larger than a cell (walls, floors, the
         // lawn) share the uncelled batch, always drawn, last.
         bool celled = false;
-        Vec3 lo{0.f}, hi{0.f};  // world bounds of a celled batch
+        // The room that holds all of the batch (RoomVisibility::NodeOf); hidden with it.
+        int node = RoomVisibility::kShared;
+        Vec3 lo{0.f}, hi{0.f};  // world bounds
         GpuMesh mesh;
         std::vector<MeshVertex> verts;
         std::vector<uint32_t> idx;
@@ -259,6 +274,16 @@ struct GlRenderer::Impl {
     // GPU copies of model primitives, by primitive id (models live for the run).
     std::unordered_map<uint64_t, GpuMesh> modelMeshes;
     std::vector<Mat4> jointScratch;
+    // the primitives' own bounds
+    std::array<std::pair<Vec3, Vec3>, 6> primitiveBounds{};
+
+    // The house's rooms, and what the camera being drawn sees of them.
+    RoomVisibility rooms;
+    uint64_t roomsVersion = 0;
+    std::vector<Mat4> roomPoses;
+    bool warnedRooms = false;
+    // per camera: whether each of rs.models.items may show
+    std::vector<char> modelShown;
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint dynVao = 0, dynVbo = 0, dynEbo = 0;
@@ -357,6 +382,13 @@ struct GlRenderer::Impl {
             const MeshData& md = PrimitiveMesh(static_cast<PrimitiveType>(i));
             primitives[static_cast<size_t>(i)] =
                 UploadMesh(md.vertices.data(), md.vertices.size() * sizeof(Vertex), md.indices);
+            Vec3 lo(0.f), hi(0.f);
+            if (!md.vertices.empty()) lo = hi = md.vertices.front().position;
+            for (const Vertex& v : md.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            primitiveBounds[static_cast<size_t>(i)] = {lo, hi};
             SetupMeshAttribs(false);
         }
         glGenVertexArrays(1, &dynVao);
@@ -474,10 +506,12 @@ struct GlRenderer::Impl {
 
     // Draws the moving models (and the transparent parts of static ones when `transparentPass`).
     void DrawModels(RenderScene& rs, const Camera& cam, bool transparentPass) {
-        for (ModelRenderer* r : rs.models.items) {
+        for (size_t mi = 0; mi < rs.models.items.size(); ++mi) {
+            ModelRenderer* r = rs.models.items[mi];
             const Model* model = r->loaded();
             if (!model || !(r->gameObject().layer() & cam.cullingMask)) continue;
             if (r->isStatic && !transparentPass) continue;
+            if (!modelShown[mi]) continue;
             const Mat4& world = r->transform().localToWorld();
             const auto& mats = r->NodeMatrices();
             for (size_t ni = 0; ni < model->nodes.size(); ++ni) {
@@ -518,6 +552,99 @@ struct GlRenderer::Impl {
 
     static bool Batchable(MeshRenderer* r) { return r->isStatic && !r->material()->transparent(); }
 
+    // How far a posed character may reach past its rest pose's bounds (arms out, a fall).
+    static constexpr float kPoseReach = 0.4f;
+
+    // Whether a world box may show in the camera being drawn: in its view and not in a hidden room.
+    bool MayShow(const Vec3& lo, const Vec3& hi) const {
+        if (!BoxInView(lo, hi, 0.f)) return false;
+        return rooms.empty() || rooms.Visible(rooms.NodeOf(lo, hi), lo, hi);
+    }
+
+    bool RendererMayShow(MeshRenderer& r) const {
+        const auto& [lo, hi] = primitiveBounds[static_cast<size_t>(r.primitive())];
+        Vec3 wlo, whi;
+        WorldBox(r.transform().localToWorld(), lo, hi, wlo, whi);
+        return MayShow(wlo, whi);
+    }
+
+    // Decides for this camera which models may show (their posed bounds: the rest pose's, widened).
+    void CullModels(RenderScene& rs) {
+        modelShown.assign(rs.models.items.size(), 1);
+        for (size_t i = 0; i < rs.models.items.size(); ++i) {
+            ModelRenderer* r = rs.models.items[i];
+            const Model* model = r->loaded();
+            if (!model || !(model->boundsMin.x <= model->boundsMax.x)) continue;
+            Vec3 lo, hi;
+            WorldBox(r->transform().localToWorld(), model->boundsMin, model->boundsMax, lo, hi);
+            if (!r->isStatic) {
+                lo -= kPoseReach;
+                hi += kPoseReach;
+            }
+            modelShown[i] = MayShow(lo, hi) ? 1 : 0;
+        }
+    }
+
+    // Walls faded to see through (ObstructionFader makes what hides the player transparent) join
+    // the rooms on their two sides for this frame.
+    void CollectWindows(RenderScene& rs) {
+        std::vector<std::pair<Vec3, Vec3>> windows;
+        for (MeshRenderer* r : rs.renderers.items) {
+            if (!r->material()->transparent()) continue;
+            const auto& [lo, hi] = primitiveBounds[static_cast<size_t>(r->primitive())];
+            Vec3 wlo, whi;
+            WorldBox(r->transform().localToWorld(), lo, hi, wlo, whi);
+            if (rooms.NodeOf(wlo, whi) == RoomVisibility::kShared) windows.emplace_back(wlo, whi);
+        }
+        rooms.SetWindows(std::move(windows));
+    }
+
+    // True when the rooms joined, left or moved since the room graph was made.
+    bool RoomsDirty(RenderScene& rs) const {
+        if (roomsVersion != rs.roomVersion || roomPoses.size() != rs.rooms.items.size()) return true;
+        for (size_t i = 0; i < roomPoses.size(); ++i)
+            if (rs.rooms.items[i]->transform().localToWorld() != roomPoses[i]) return true;
+        return false;
+    }
+
+    void BuildRooms(RenderScene& rs) {
+        roomsVersion = rs.roomVersion;
+        roomPoses.clear();
+        std::vector<RoomShape> shapes;
+        float margin = 0.f;
+        bool aligned = true;
+        for (Room* room : rs.rooms.items) {
+            const Mat4& m = room->transform().localToWorld();
+            roomPoses.push_back(m);
+            // Rooms are boxes on the world axes: turned or mirrored ones cannot be used.
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k)
+                    if ((c == k && !(m[c][k] > 1e-4f)) || (c != k && std::abs(m[c][k]) > 1e-4f))
+                        aligned = false;
+            if (!(room->size.x > 0.f && room->size.y > 0.f && room->size.z > 0.f)) continue;
+            const Vec3 half{room->size.x * 0.5f, 0.f, room->size.z * 0.5f};
+            RoomShape sh;
+            sh.lo = Vec3(m * Vec4(-half, 1.f));
+            sh.hi = Vec3(m * Vec4(half.x, room->size.y, half.z, 1.f));
+            sh.floor = room->floor;
+            for (int k = 0; k < 4; ++k) sh.walls[static_cast<size_t>(k)] = room->walls[k] > 0.5f;
+            for (const Vec3& d : room->doorways) {
+                const float scale = d.x < 1.5f ? m[0][0] : m[2][2];  // north/south run along X
+                sh.doorways.push_back({d.x, d.y * scale, d.z * scale});
+            }
+            margin = std::max(margin, room->wallThickness * std::max(m[0][0], m[2][2]));
+            shapes.push_back(std::move(sh));
+        }
+        if (!aligned) {
+            if (!warnedRooms)
+                log::Warn(
+                    "a room is turned off the world axes: nothing is left out for being in a hidden room");
+            warnedRooms = true;
+            shapes.clear();
+        }
+        rooms.Build(std::move(shapes), margin);
+    }
+
     // True when the set of static renderers, their poses or their looks changed since the last build.
     bool StaticDirty(RenderScene& rs) {
         if (builtVersion != rs.staticVersion) return true;
@@ -539,15 +666,15 @@ struct GlRenderer::Impl {
         staticModelCache.clear();
         constexpr float kCullCell = 4.f;
         constexpr int kUncelled = std::numeric_limits<int>::min();
-        std::map<std::tuple<const Material*, bool, int, int>, size_t> index;
-        // `centre` and `extent` (world, metres) place the item in its cell.
-        auto batchOf = [&](const std::shared_ptr<Material>& mat, const Vec3& centre,
-                           const Vec3& extent) -> Batch& {
+        std::map<std::tuple<const Material*, bool, int, int, int>, size_t> index;
+        // `centre` and `extent` (world, metres) place the item in its cell, `node` in its room.
+        auto batchOf = [&](const std::shared_ptr<Material>& mat, const Vec3& centre, const Vec3& extent,
+                           int node) -> Batch& {
             const bool textured = mat->mainTexture() != nullptr;
             const bool celled = std::max(extent.x, extent.z) <= kCullCell;
             const int cx = celled ? static_cast<int>(std::floor(centre.x / kCullCell)) : kUncelled;
             const int cz = celled ? static_cast<int>(std::floor(centre.z / kCullCell)) : kUncelled;
-            const auto key = std::make_tuple(textured ? mat.get() : nullptr, mat->unlit(), cx, cz);
+            const auto key = std::make_tuple(textured ? mat.get() : nullptr, mat->unlit(), node, cx, cz);
             auto it = index.find(key);
             if (it == index.end()) {
                 it = index.emplace(key, batches.size()).first;
@@ -555,6 +682,7 @@ struct GlRenderer::Impl {
                 batches.back().material = textured ? mat : nullptr;
                 batches.back().unlit = mat->unlit();
                 batches.back().celled = celled;
+                batches.back().node = node;
             }
             return batches[it->second];
         };
@@ -582,7 +710,11 @@ struct GlRenderer::Impl {
             if (MeshRenderer* r = item.mesh) {
                 const auto& mat = r->material();
                 const bool textured = mat->mainTexture() != nullptr;
-                Batch& b = batchOf(mat, r->transform().position(), glm::abs(r->transform().lossyScale()));
+                const auto& [plo, phi] = primitiveBounds[static_cast<size_t>(r->primitive())];
+                Vec3 lo, hi;
+                WorldBox(r->transform().localToWorld(), plo, phi, lo, hi);
+                Batch& b = batchOf(mat, r->transform().position(), glm::abs(r->transform().lossyScale()),
+                                   rooms.NodeOf(lo, hi));
                 AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
                 staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
                 continue;
@@ -593,6 +725,20 @@ struct GlRenderer::Impl {
             const auto& mats = r.NodeMatrices();
             const Vec3 centre = Vec3(world * Vec4((model.boundsMin + model.boundsMax) * 0.5f, 1.f));
             const Vec3 extent = glm::abs(r.transform().lossyScale() * (model.boundsMax - model.boundsMin));
+            // the room of the whole model, from its vertices as placed
+            Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            for (size_t ni = 0; ni < model.nodes.size(); ++ni) {
+                const int mi = model.nodes[ni].mesh;
+                if (mi < 0) continue;
+                const Mat4 m = world * mats[ni];
+                for (const ModelPrimitive& p : model.meshes[static_cast<size_t>(mi)].primitives)
+                    for (const ModelVertex& v : p.vertices) {
+                        const Vec3 w = Vec3(m * Vec4(v.position, 1.f));
+                        lo = glm::min(lo, w);
+                        hi = glm::max(hi, w);
+                    }
+            }
+            const int node = lo.x <= hi.x ? rooms.NodeOf(lo, hi) : RoomVisibility::kShared;
             for (size_t ni = 0; ni < model.nodes.size(); ++ni) {
                 const int mi = model.nodes[ni].mesh;
                 if (mi < 0) continue;
@@ -601,17 +747,18 @@ struct GlRenderer::Impl {
                     const auto& mat = MaterialOf(model, p);
                     if (mat->transparent()) continue;  // drawn with the moving models
                     const bool textured = mat->mainTexture() != nullptr;
-                    Batch& b = batchOf(mat, centre, extent);
+                    Batch& b = batchOf(mat, centre, extent, node);
                     AppendModelWorld(b.verts, b.idx, p, m, textured ? r.color : r.color * mat->color());
                 }
             }
             staticModelCache.push_back({&r, world, r.revision()});
         }
-        // textured batches (floors) before the colour batches; the uncelled one, which ends with the
-        // ground, last
+        // textured batches (floors) before the colour batches; the uncelled ones after the celled,
+        // and the shared uncelled one, which ends with the ground, last
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
             if ((a.material != nullptr) != (b.material != nullptr)) return a.material != nullptr;
-            return a.celled > b.celled;
+            if (a.celled != b.celled) return a.celled;
+            return (a.node != RoomVisibility::kShared) > (b.node != RoomVisibility::kShared);
         });
         for (auto& b : batches) {
             if (!b.verts.empty()) {
@@ -774,6 +921,15 @@ struct GlRenderer::Impl {
         camPos = cam.transform().position();
         camRight = cam.transform().right();
         camUp = cam.transform().up();
+        if (!rooms.empty()) {
+            // from the camera to its near plane's corners
+            const float n = std::max(cam.nearClip, 1e-4f);
+            const float halfH = n * std::tan(glm::radians(glm::clamp(cam.fieldOfView, 1.f, 179.f)) * 0.5f);
+            const float halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
+            rooms.See(viewProj, camPos, std::sqrt(n * n + halfH * halfH + halfW * halfW));
+            stats.roomsSeen += rooms.roomsSeen();
+        }
+        CullModels(rs);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -788,10 +944,12 @@ struct GlRenderer::Impl {
         for (MeshRenderer* r : rs.renderers.items) {
             if (!(r->gameObject().layer() & cam.cullingMask)) continue;
             if (r->material()->transparent()) {
+                if (!RendererMayShow(*r)) continue;
                 transparent.push_back({glm::length(r->transform().position() - camPos), r});
                 continue;
             }
             if (Batchable(r)) continue;
+            if (!RendererMayShow(*r)) continue;
             const Material& mat = *r->material();
             if (mat.mainTexture()) {
                 DrawRenderer(r);
@@ -824,9 +982,10 @@ struct GlRenderer::Impl {
             dynIdx[k].clear();
         }
 
-        // static batches, the cells out of view left out
+        // static batches, those out of view, beyond the reach (cells) or in hidden rooms left out
         for (const Batch& b : batches) {
-            if (b.celled && !BoxInView(b.lo, b.hi, cam.staticReach)) continue;
+            if (!BoxInView(b.lo, b.hi, b.celled ? cam.staticReach : 0.f)) continue;
+            if (b.node != RoomVisibility::kShared && !rooms.Visible(b.node, b.lo, b.hi)) continue;
             Material plain;
             plain.SetUnlit(b.unlit);
             MeshProgram& p =
@@ -851,8 +1010,11 @@ struct GlRenderer::Impl {
                 break;
             }
         if (blobs) {
-            for (ModelRenderer* mr : rs.models.items) {
-                if (mr->shadowRadius <= 0.f || !(mr->gameObject().layer() & cam.cullingMask)) continue;
+            for (size_t mi = 0; mi < rs.models.items.size(); ++mi) {
+                ModelRenderer* mr = rs.models.items[mi];
+                if (mr->shadowRadius <= 0.f || !(mr->gameObject().layer() & cam.cullingMask) ||
+                    !modelShown[mi])
+                    continue;
                 const float rad = mr->shadowRadius;
                 Vec3 p = mr->transform().position();
                 p.y += 0.012f;
@@ -1031,7 +1193,10 @@ void GlRenderer::Render(World& world, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    if (im.StaticDirty(*rs)) im.BuildBatches(*rs);
+    const bool roomsChanged = im.RoomsDirty(*rs);
+    if (roomsChanged) im.BuildRooms(*rs);  // the batches' rooms change with them
+    if (roomsChanged || im.StaticDirty(*rs)) im.BuildBatches(*rs);
+    if (!im.rooms.empty()) im.CollectWindows(*rs);
     im.stats.staticBatches = static_cast<int>(im.batches.size());
 
     std::vector<Camera*> cams;

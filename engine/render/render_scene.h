@@ -1,6 +1,6 @@
 #pragma once
 // The registry of what can be drawn in one world: renderers, cameras, lights, particle systems,
-// fades and characters register here while active-and-enabled. It is a world service
+// fades, characters and rooms register here while active-and-enabled. It is a world service
 // (world.services().Set<RenderScene>(&scene)); set it before building a scene. Without it the
 // render components keep their state (poses, particles, fades) but nothing registers.
 #include <cstddef>
@@ -16,6 +16,7 @@ class Light;
 class ParticleSystem;
 class ScreenFade;
 class ModelRenderer;
+class Room;
 
 class RenderScene {
 public:
@@ -32,10 +33,13 @@ public:
     List<ParticleSystem> particles;
     List<ScreenFade> fades;
     List<ModelRenderer> models;
+    List<Room> rooms;
 
     // Grows whenever a static renderer (MeshRenderer or ModelRenderer) joins or leaves: static batches are
     // rebuilt then.
     uint64_t staticVersion = 1;
+    // Grows whenever a room joins or leaves: the renderer's room graph is rebuilt then.
+    uint64_t roomVersion = 1;
 
     static RenderScene* Of(World& w);
 };

@@ -16,6 +16,7 @@ struct RenderStats {
     int cameras = 0;
     int staticBatches = 0;
     int particles = 0;
+    int roomsSeen = 0;  // rooms of a house the cameras see (summed over cameras)
 };
 
 class Renderer {

@@ -216,6 +216,21 @@ bool ExpandHouse(const OJson& house, OJson& children, std::string& err) {
             }
             wall(cursor, len);
         }
+        // The renderer's view of the room: its open space, which sides build walls, and the gaps.
+        auto sideIndex = [](const std::string& side) {
+            return side == "north" ? 0 : side == "south" ? 1 : side == "east" ? 2 : 3;
+        };
+        OJson walls = OJson::array({0, 0, 0, 0});
+        for (const std::string& side : sides) walls[static_cast<size_t>(sideIndex(side))] = 1;
+        OJson doorways = OJson::array();
+        for (const auto& [side, g] : gaps)
+            doorways.push_back({sideIndex(side), g.at - g.width / 2, g.at + g.width / 2});
+        roomObj["components"] = {{"Room",
+                                  {{"size", {w, height, d}},
+                                   {"wallThickness", thick},
+                                   {"floor", !roomFloor.empty()},
+                                   {"walls", std::move(walls)},
+                                   {"doorways", std::move(doorways)}}}};
         children.push_back(std::move(roomObj));
     }
     return true;

@@ -519,6 +519,11 @@ private:
                         for (auto it = same->begin(); it != same->end(); ++it) {
                             if (it.key() == "children" && it->is_array()) {
                                 for (const auto& k : *it) merged["children"].push_back(k);
+                            } else if (it.key() == "components" && it->is_object() &&
+                                       merged.contains("components")) {
+                                // the room's own components stay beside the written ones
+                                for (auto k = it->begin(); k != it->end(); ++k)
+                                    merged["components"][k.key()] = *k;
                             } else {
                                 merged[it.key()] = *it;
                             }

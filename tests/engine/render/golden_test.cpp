@@ -14,6 +14,7 @@
 #include "engine/render/models.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/room.h"
 #include "engine/render/screen_fade.h"
 #include "gl_fixture.h"
 
@@ -116,6 +117,64 @@ TEST_F(GlFixture, StaticReachLeavesOutFarCellsButNotWalls) {
     cam.staticReach = 10.f;
     renderer->Render(world, 64, 64);
     EXPECT_EQ(renderer->stats().triangles, 2 * 12);  // the far box goes, the wall stays
+}
+
+// Rooms leave out what stands in a room the camera cannot see: from room A, a box in room C
+// behind A's solid north wall is not drawn (static or moving), a box in room B seen through the
+// doorway in A's east wall is, and so is the wall itself; without rooms everything in view is.
+TEST_F(GlFixture, ARoomBehindAWallIsLeftOutAndOneSeenThroughADoorwayIsNot) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& house = world.CreateObject("House");
+    auto room = [&](const char* name, Vec3 centre, Vec4 walls, std::vector<Vec3> doorways) {
+        GameObject& o = world.CreateObject(name, &house);
+        o.transform().SetLocalPosition(centre);
+        Room& r = o.AddComponent<Room>();
+        r.size = {4.f, 3.f, 4.f};
+        r.walls = walls;
+        r.doorways = std::move(doorways);
+        return &o;
+    };
+    GameObject* a = room("A", {2.f, 0.f, 2.f}, {1.f, 1.f, 1.f, 1.f}, {{2.f, 1.5f, 2.5f}});
+    GameObject* b = room("B", {6.f, 0.f, 2.f}, {1.f, 1.f, 1.f, 0.f}, {});
+    GameObject* c = room("C", {2.f, 0.f, 6.f}, {1.f, 0.f, 1.f, 1.f}, {});
+    const Vec4 red{0.9f, 0.1f, 0.1f, 1.f}, blue{0.1f, 0.1f, 0.9f, 1.f};
+    models::Part(world, *a, "Wall", "Box", {0.f, 1.5f, 2.f}, {4.f, 3.f, 0.2f}, {0.8f, 0.8f, 0.7f, 1.f});
+    models::Part(world, *b, "InB", "Box", {0.f, 0.5f, 1.f}, Vec3(0.6f), red);
+    models::Part(world, *c, "InC", "Box", {0.5f, 0.5f, 0.f}, Vec3(0.6f), blue);
+    GameObject& moving = world.CreateObject("MovingInC", c);
+    moving.transform().SetLocalPosition({-0.5f, 1.5f, 0.f});
+    moving.AddComponent<MeshRenderer>().color = blue;
+    GameObject& cam = world.CreateObject("Camera");
+    cam.transform().SetPosition({0.5f, 1.5f, 0.5f});
+    cam.transform().LookAt({4.f, 1.f, 4.f});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.clearColor = {0.f, 0.f, 0.f, 1.f};
+    camera.SetTargetTexture(RenderTarget::Make(128, 72));
+    world.EndBuild();
+    world.StepFrames(1);
+    // pixels strong in one channel (0 red, 2 blue) and weak in the other two
+    auto count = [&](size_t channel) {
+        const auto px = renderer->ReadTarget(*camera.targetTexture());
+        size_t n = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            n += px[i + channel] > 120 && px[i + (channel + 1) % 3] < 80 && px[i + (channel + 2) % 3] < 80;
+        return n;
+    };
+    renderer->Render(world, 64, 64);
+    EXPECT_EQ(renderer->stats().roomsSeen, 2);       // A and B
+    EXPECT_EQ(renderer->stats().triangles, 2 * 12);  // the wall and the box in B
+    EXPECT_GT(count(0), 20u);                        // B's red box through the doorway
+    // Without rooms the blue boxes are sent too (and the wall hides them).
+    for (GameObject* r : {a, b, c}) r->GetComponent<Room>()->SetEnabled(false);
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    EXPECT_EQ(renderer->stats().roomsSeen, 0);
+    EXPECT_EQ(renderer->stats().triangles, 4 * 12);
+    EXPECT_GT(count(0), 20u);
+    EXPECT_EQ(count(2), 0u);
 }
 
 // Under a resolution scale the screen cameras draw a smaller picture that covers the whole screen

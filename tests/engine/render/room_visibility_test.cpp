@@ -1,0 +1,157 @@
+#include "engine/render/room_visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+namespace {
+
+// Rooms 4 m square and 3 m high. A (west) and B (east) share the wall x = 4 with a doorway at
+// z 1.5..2.5; C lies north of A behind a solid wall; A has a front door to the outside at x 1..2
+// in its south wall. Upstairs, D (with a floor) covers A and B, and U (without one) lies over C.
+enum { A, B, C, U, D };
+std::vector<RoomShape> House() {
+    RoomShape a{{0.f, 0.f, 0.f}, {4.f, 3.f, 4.f}};
+    a.doorways = {{2.f, 1.5f, 2.5f}, {1.f, 1.f, 2.f}};  // east to B, south to the garden
+    RoomShape b{{4.f, 0.f, 0.f}, {8.f, 3.f, 4.f}};
+    b.walls = {true, true, true, false};  // its west side is A's wall
+    RoomShape c{{0.f, 0.f, 4.f}, {4.f, 3.f, 8.f}};
+    c.walls = {true, false, true, true};  // its south side is A's solid north wall
+    RoomShape u{{0.f, 3.f, 4.f}, {4.f, 6.f, 8.f}};
+    u.floor = false;
+    RoomShape d{{0.f, 3.f, 0.f}, {8.f, 6.f, 4.f}};
+    return {a, b, c, u, d};
+}
+
+Mat4 ViewProj(const Vec3& eye, const Vec3& at) {
+    return glm::perspectiveRH_NO(glm::radians(60.f), 16.f / 9.f, 0.1f, 100.f) *
+           glm::lookAtRH(eye, at, Vec3(0.f, 1.f, 0.f));
+}
+
+constexpr float kNear = 0.15f;
+
+std::string Seen(const RoomVisibility& v) {
+    std::string s;
+    const char* names[] = {"A", "B", "C", "U", "D"};
+    for (int i = 0; i <= v.outside(); ++i)
+        if (!v.SeenThrough(i).empty())
+            s += std::string(s.empty() ? "" : " ") + (i == v.outside() ? "outside" : names[i]);
+    return s;
+}
+
+// Which rooms a camera sees: through a doorway yes, through a wall no, whatever the near plane may
+// reach into counts, and from outside only what the outer doorway and the open tops show.
+TEST(RoomVisibility, RoomsAreSeenThroughDoorwaysNotWalls) {
+    RoomVisibility v;
+    v.Build(House(), 0.2f);
+    const struct {
+        const char* what;
+        Vec3 eye, at;
+        const char* seen;
+    } cases[] = {
+        {"in A looking east through the doorway", {1.f, 1.5f, 2.f}, {6.f, 1.f, 2.f}, "A B"},
+        {"in A looking north at the solid wall", {2.f, 1.5f, 1.f}, {2.f, 1.f, 8.f}, "A"},
+        {"in A looking west, the doorway behind", {3.f, 1.5f, 3.f}, {-4.f, 1.f, 3.f}, "A"},
+        {"in A looking south through the front door", {1.5f, 1.5f, 3.5f}, {1.5f, 1.f, -5.f}, "A outside"},
+        {"in B looking back at A's doorway", {7.f, 1.5f, 2.f}, {0.f, 1.f, 2.f}, "A B"},
+        {"in C looking up into the floorless room", {2.f, 1.f, 6.f}, {2.f, 6.f, 7.5f}, "C U outside"},
+        {"in A, pressed to the north wall", {2.f, 1.5f, 3.9f}, {-5.f, 1.5f, 3.9f}, "A C"},
+        {"in the doorway between A and B", {4.f, 1.5f, 2.f}, {4.f, 1.5f, 5.f}, "A B"},
+        {"in the garden facing the front door", {1.5f, 1.5f, -3.f}, {1.5f, 1.f, 3.f}, "A outside"},
+        {"in the garden facing the wall of B", {6.f, 1.5f, -3.f}, {6.f, 1.f, 3.f}, "outside"},
+        {"high above, looking down", {6.f, 12.f, 2.f}, {6.f, 0.f, 4.f}, "C U D outside"},
+    };
+    for (const auto& c : cases) {
+        v.See(ViewProj(c.eye, c.at), c.eye, kNear);
+        EXPECT_EQ(Seen(v), c.seen) << c.what;
+    }
+}
+
+// Through a doorway only the part of the room the doorway frames shows: a box in B straight
+// through it is kept, one in B's corner beside it is not; from inside B both are.
+TEST(RoomVisibility, ARoomSeenThroughADoorwayShowsOnlyWhatTheDoorwayFrames) {
+    RoomVisibility v;
+    v.Build(House(), 0.2f);
+    const Vec3 inLine[2] = {{6.f, 0.f, 1.8f}, {6.5f, 1.f, 2.2f}};
+    const Vec3 corner[2] = {{7.2f, 0.f, 3.2f}, {7.8f, 1.f, 3.8f}};
+    ASSERT_EQ(v.NodeOf(inLine[0], inLine[1]), B);
+    ASSERT_EQ(v.NodeOf(corner[0], corner[1]), B);
+    const Vec3 eye{0.5f, 1.5f, 2.f};
+    v.See(ViewProj(eye, {8.f, 1.f, 2.f}), eye, kNear);
+    EXPECT_TRUE(v.Visible(B, inLine[0], inLine[1]));
+    EXPECT_FALSE(v.Visible(B, corner[0], corner[1]));
+    const Vec3 inB{5.f, 1.5f, 1.f};
+    v.See(ViewProj(inB, {8.f, 1.f, 4.f}), inB, kNear);
+    EXPECT_TRUE(v.Visible(B, corner[0], corner[1]));
+    // a box behind the camera never shows
+    EXPECT_FALSE(v.Visible(B, {4.2f, 0.f, 0.2f}, {4.4f, 0.5f, 0.4f}));
+}
+
+// Where things belong: wholly in one room, across a wall or floor (shared: never hidden by
+// rooms), or beyond every room's band of walls (outside).
+TEST(RoomVisibility, ThingsBelongToTheRoomThatHoldsThemWhole) {
+    RoomVisibility v;
+    v.Build(House(), 0.2f);
+    const struct {
+        const char* what;
+        Vec3 lo, hi;
+        int node;
+    } cases[] = {
+        {"a chair in A", {1.f, 0.f, 1.f}, {1.5f, 0.9f, 1.5f}, A},
+        {"a rug a centimetre into A's wall", {0.f, -0.01f, 0.f}, {3.99f, 0.01f, 4.01f}, A},
+        {"the wall between A and B", {3.9f, 0.f, 0.f}, {4.1f, 3.f, 4.f}, RoomVisibility::kShared},
+        {"a door frame in the doorway", {3.85f, 0.f, 1.4f}, {4.15f, 2.2f, 2.6f}, RoomVisibility::kShared},
+        {"A's outer wall", {-0.1f, 0.f, 0.f}, {0.1f, 3.f, 8.f}, RoomVisibility::kShared},
+        {"A's floor slab", {0.f, -0.1f, 0.f}, {4.f, 0.f, 4.f}, RoomVisibility::kShared},
+        {"a cupboard in U", {1.f, 3.f, 5.f}, {2.f, 5.f, 6.f}, U},
+        {"the upstairs floor's slab", {0.f, 2.9f, 0.f}, {8.f, 3.f, 4.f}, RoomVisibility::kShared},
+        {"the slab of a floor over A alone", {0.f, 2.9f, 0.f}, {4.f, 3.f, 4.f}, RoomVisibility::kShared},
+        {"a bed on D's floor", {1.f, 3.f, 1.f}, {2.f, 3.6f, 3.f}, D},
+        {"a car in the garden", {10.f, 0.f, 1.f}, {12.f, 1.5f, 5.f}, v.outside()},
+        {"the lawn under everything", {-10.f, -0.2f, -10.f}, {20.f, -0.1f, 20.f}, RoomVisibility::kShared},
+    };
+    for (const auto& c : cases) EXPECT_EQ(v.NodeOf(c.lo, c.hi), c.node) << c.what;
+}
+
+// A wall faded to show the player behind it is a window for that frame: the room behind shows
+// through it, and again hides once the wall is solid.
+TEST(RoomVisibility, AFadedWallShowsTheRoomBehindIt) {
+    RoomVisibility v;
+    v.Build(House(), 0.2f);
+    const Vec3 eye{2.f, 1.5f, 1.f};
+    const Mat4 vp = ViewProj(eye, {2.f, 1.f, 8.f});  // at A's solid north wall
+    v.SetWindows({{{1.f, 0.f, 3.9f}, {3.f, 3.f, 4.1f}}});
+    v.See(vp, eye, kNear);
+    EXPECT_EQ(Seen(v), "A C U outside");  // and through C's open top into U
+    v.SetWindows({});
+    v.See(vp, eye, kNear);
+    EXPECT_EQ(Seen(v), "A");
+}
+
+// Sides a room leaves open lead to its neighbour only where the neighbour's wall has a gap; two
+// open sides make the whole shared face a portal; no rooms hide nothing.
+TEST(RoomVisibility, OpenSidesJoinRoomsWhereNoWallStands) {
+    RoomVisibility v;
+    v.Build(House(), 0.2f);
+    // in B close to the shared wall, looking at it beside the doorway
+    const Vec3 eye{4.8f, 1.5f, 3.6f};
+    v.See(ViewProj(eye, {0.f, 1.5f, 3.6f}), eye, kNear);
+    EXPECT_EQ(Seen(v), "B");
+
+    RoomShape a{{0.f, 0.f, 0.f}, {4.f, 3.f, 4.f}}, b{{4.f, 0.f, 0.f}, {8.f, 3.f, 4.f}};
+    a.walls = {true, true, false, true};
+    b.walls = {true, true, true, false};
+    v.Build({a, b}, 0.2f);
+    v.See(ViewProj(eye, {0.f, 1.5f, 3.6f}), eye, kNear);
+    EXPECT_EQ(Seen(v), "A B outside");  // their open tops show the sky
+
+    v.Build({}, 0.2f);
+    EXPECT_EQ(v.NodeOf({0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}), RoomVisibility::kShared);
+    v.See(ViewProj(eye, {0.f, 1.5f, 3.6f}), eye, kNear);
+    EXPECT_TRUE(v.Visible(RoomVisibility::kShared, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}));
+}
+
+}  // namespace
+}  // namespace eng
