@@ -119,7 +119,7 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     eng::HostDevices devices;
     eng::DeferredAudioDevice* deferredSound = nullptr;
     if (windowed) {
-        auto sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDevice);
+        auto sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDeviceOnWorker);
         deferredSound = sound.get();
         devices.sound = std::move(sound);
         if (!recorded) devices.http = std::make_unique<eng::net::CurlTransport>();

@@ -94,4 +94,10 @@ std::unique_ptr<AudioDevice> MakeMixerAudioDevice() {
     return dev;
 }
 
+std::unique_ptr<AudioDevice> MakeMixerAudioDeviceOnWorker() {
+    std::unique_ptr<AudioDevice> dev = MakeMixerAudioDevice();
+    SDL_TLSCleanup();
+    return dev;
+}
+
 }  // namespace eng

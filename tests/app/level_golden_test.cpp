@@ -115,10 +115,10 @@ TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
     const std::string cmd =
-        // The picture is judged here; leaks at exit are the sanitizer run's bot runs' to find (a
-        // sanitizer build's windowed sound device leaves a small allocation at exit).
+        // In a sanitizer build a leak at exit fails the run as well (a window run opens what a
+        // headless one never does: the sound device on its worker, the GL driver).
         std::string(
-            "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:exitcode=86 "
+            "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=1:exitcode=86 "
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
         PH_PRANKHOUSE + "' --level " + std::to_string(level) +
         " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + (dir / "data").string() +
