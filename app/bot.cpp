@@ -119,9 +119,12 @@ private:
     eng::Vec3 Me() const;
     // The trap as the prank sets it, when a thief has to walk into it (not a blast ending).
     eng::GameObject* Trap() const;
-    // A thief to lure now, or nullptr; `at` gets where to show oneself.
-    eng::GameObject* LureChance(eng::Vec3& at, eng::Vec3& away);
+    // A thief to lure now, or nullptr; `at` gets where to show oneself, `away` where to run
+    // after, `wait` where to wait unseen before stepping in.
+    eng::GameObject* LureChance(eng::Vec3& at, eng::Vec3& away, eng::Vec3* wait = nullptr);
     bool TrapSprung() const;
+    // Whether a thief's way (to its waypoint) runs over the trap: it will walk into it unled.
+    bool ThiefOnTheWayOverTrap();
     float Speed() const;
 
     int level_ = 0;
@@ -541,17 +544,37 @@ eng::GameObject* BotPlayer::Trap() const {
     return trap;
 }
 
+bool BotPlayer::ThiefOnTheWayOverTrap() {
+    eng::GameObject* trap = Trap();
+    if (!trap || !trap->activeInHierarchy()) return false;
+    const eng::Vec3 T = trap->transform().position();
+    for (const ThiefSnapshot& s : Snapshot()) {
+        if (s.fallen || s.chasing) continue;
+        for (size_t k = 1; k < s.path.size(); ++k) {
+            const eng::Vec3 a = s.path[k - 1], b = s.path[k];
+            if (std::fabs(a.y - T.y) > 1.0f && std::fabs(b.y - T.y) > 1.0f) continue;
+            for (float u = 0.f; u <= 1.f; u += 0.05f)
+                if (Flat(a + (b - a) * u, T) < 0.6f) return true;
+        }
+    }
+    return false;
+}
+
 bool BotPlayer::TrapSprung() const {
     return Active(world(), "Canvas/Banners/PrankComplete") ||
            Active(world(), "Canvas/Banners/LevelCompleteAnm");
 }
 
-eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away) {
+eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away, eng::Vec3* wait) {
     eng::GameObject* trap = Trap();
     if (!trap || !trap->activeInHierarchy()) return nullptr;
     const eng::Vec3 T = trap->transform().position();
     auto* nav = world().services().Get<eng::NavSystem>();
     if (!nav || !nav->hasMesh()) return nullptr;
+    // A trap on the floor (a puddle, a peel) is walked over; a solid one (a chair) is not.
+    bool crossable = true;
+    if (auto* box = trap->GetComponent<eng::BoxCollider>(); box && !box->isTrigger)
+        crossable = box->size.y * trap->transform().lossyScale().y <= 0.3f;
     const std::vector<ThiefSnapshot> all = Snapshot();
     const std::vector<eng::GameObject*> thieves = world().FindAllWithTag("Theif");
     size_t k = 0;
@@ -560,30 +583,58 @@ eng::GameObject* BotPlayer::LureChance(eng::Vec3& at, eng::Vec3& away) {
         auto* c = t->GetComponent<game::TheifController>();
         if (!c || !c->enabled()) continue;
         const ThiefSnapshot& s = all[k++];
-        if (s.fallen || s.chasing || !s.path.empty() || s.standing > 6.0) continue;
+        // A thief standing at a waypoint (not at the end of its stop), near the trap on its floor,
+        // with the trap ahead of it (at most a quarter turn off where it faces).
+        if (s.fallen || s.chasing || !s.path.empty() || s.standing > 7.5) continue;
         if (std::fabs(s.position.y - T.y) > 1.0f) continue;
         const float dT = Flat(s.position, T);
-        if (dT < 0.8f || dT > s.range - 1.4f) continue;
+        // A trap the player cannot step over is never crossed: the player keeps beyond it.
+        if (dT < 0.8f || dT > (crossable ? s.range + 4.f : s.range - 0.9f)) continue;
         eng::Vec3 dir{T.x - s.position.x, 0.f, T.z - s.position.z};
         dir /= dT;
-        const eng::Vec3 f{s.forward.x, 0.f, s.forward.z};
-        if (eng::Angle(dir, f) > s.halfAngle - 6.f) continue;
-        // Where to be seen: on the thief's line through the trap, at the edge of its range.
-        eng::Vec3 p, q;
-        if (!nav->navMesh().SamplePosition(s.position + dir * (s.range - 0.6f), 0.25f, p)) continue;
-        if (!nav->navMesh().SamplePosition(s.position + dir * (s.range + 2.5f), 0.4f, q)) continue;
-        // The thief's way to that spot must run straight over the trap.
-        const std::vector<eng::Vec3> way = PathTo(s.position, p);
-        if (way.size() != 2) continue;
-        // Nobody else may see the spot.
+        const eng::Vec3 f = glm::normalize(eng::Vec3(s.forward.x, 0.f, s.forward.z));
+        const float off = eng::Angle(dir, f);
+        if (off > 95.f) continue;
+        // Its way to a place beyond the trap must run straight over it.
+        eng::Vec3 b, q;
+        if (!nav->navMesh().SamplePosition(T + dir * 1.5f, 0.4f, b)) continue;
+        if (!nav->navMesh().SamplePosition(T + dir * 5.f, 0.6f, q)) continue;
+        if (PathTo(s.position, b).size() != 2) continue;
+        // Where to be seen: on that line at the edge of its range when it faces the trap (before
+        // the trap, when the trap is far: the lead then crosses it), else at the edge of its view
+        // on the trap's side (it turns to a player it chases, and the lead swings it round).
+        eng::Vec3 show;
+        if (off <= s.halfAngle - 4.f) {
+            if (!nav->navMesh().SamplePosition(s.position + dir * (s.range - 0.6f), 0.4f, show)) continue;
+        } else {
+            const float turn = glm::radians(s.halfAngle - 8.f);
+            const float side = f.x * dir.z - f.z * dir.x > 0.f ? -1.f : 1.f;
+            const float yaw = std::atan2(f.x, f.z) + side * turn;
+            const eng::Vec3 d{std::sin(yaw), 0.f, std::cos(yaw)};
+            if (!nav->navMesh().SamplePosition(s.position + d * (s.range - 0.8f), 0.25f, show)) continue;
+            if (PathTo(s.position, show).size() != 2) continue;
+            if (!game::InViewCone(s.position, s.forward, show, s.range, s.halfAngle)) continue;
+        }
+        // Nobody else may see where it is seen.
         bool watched = false;
         for (size_t j = 0; j < all.size(); ++j)
             if (&all[j] != &s && !all[j].fallen &&
-                game::InViewCone(all[j].position, all[j].forward, p, all[j].range + 1.f,
+                game::InViewCone(all[j].position, all[j].forward, show, all[j].range + 1.f,
                                  all[j].halfAngle + 10.f))
                 watched = true;
         if (watched) continue;
-        at = p;
+        // Where to wait unseen before stepping in: just out of its range behind the place to be
+        // seen, in the house; the bot must be there well before the thief's 10-s stop is over
+        // (its stop began a little before it stood still).
+        eng::Vec3 from;
+        const eng::Vec3 back = glm::normalize(eng::Vec3(show.x - s.position.x, 0.f, show.z - s.position.z));
+        if (!nav->navMesh().SamplePosition(s.position + back * (s.range + 1.2f), 0.5f, from)) continue;
+        if (PathTo(from, show).size() != 2) continue;
+        const std::vector<eng::Vec3> there = PathTo(Me(), from);
+        if (there.empty() || s.standing + Trajectory{there, Speed()}.Length() / Speed() + 3.5 > 10.0)
+            continue;
+        if (wait) *wait = from;
+        at = show;
         away = q;
         return t;
     }
@@ -594,16 +645,18 @@ eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
     auto* c = thief->GetComponent<game::TheifController>();
     eng::GameObject* trap = Trap();
     if (!c || !trap) co_return;
-    eng::Vec3 at, away;
-    if (LureChance(at, away) != thief) co_return;
-    bot->Note("no thief came by the trap: luring one");
-    bot->SetLured();
+    eng::Vec3 at, away, outside;
+    if (LureChance(at, away, &outside) != thief) co_return;
+    bot->Note("no thief on its way over the trap: luring one");
     const eng::Vec3 T = trap->transform().position();
     const eng::Vec3 q0 = thief->transform().position();
+    const float range = c->DistanceRestrictionInt;
     eng::Vec3 dir{at.x - q0.x, 0.f, at.z - q0.z};
     dir = glm::normalize(dir);
-    // 1. To the far side of the trap, just out of the thief's range (seen by nobody on the way).
-    const eng::Vec3 outside = q0 + dir * (c->DistanceRestrictionInt + 1.2f);
+    eng::Vec3 toTrap{T.x - q0.x, 0.f, T.z - q0.z};
+    toTrap = glm::normalize(toTrap);
+    // 1. Just out of the thief's range, behind where it is to see the player (seen by nobody on
+    // the way).
     const double t1 = world().time().time + 12.0;
     while (Flat(Me(), outside) > 0.35f) {
         if (world().time().time > t1 || c->IsPlayer) break;
@@ -614,7 +667,7 @@ eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
         if (!IsSequenceRunning("OpenDoor")) Drive(outside, 0.3f, 0.3f);
         co_await eng::NextFrame();
     }
-    // 2. Step into its view at the edge of the cone, until it comes.
+    // 2. Step into its view at the edge of its range, until it comes.
     const double t2 = world().time().time + 3.0;
     while (!c->IsPlayer && world().time().time < t2) {
         Steer({Me(), at});
@@ -626,16 +679,20 @@ eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
         co_return;
     }
     bot->Note("seen: leading the thief over the trap");
-    // 3. Back off along its line, keeping it coming, until it is past the trap.
-    const double t3 = world().time().time + 8.0;
+    bot->SetLured();
+    // 3. Keep on its line through the trap, beyond the trap and short of its range, so that the
+    // chase (which heads for the player) runs over the trap; until it is past the trap.
+    const double t3 = world().time().time + 10.0;
     while (world().time().time < t3 && !TrapSprung()) {
         const eng::Vec3 q = thief->transform().position();
-        if (glm::dot(q - T, dir) > 0.4f) break;
-        const float d = Flat(Me(), q);
-        if (d < c->DistanceRestrictionInt - 1.2f)
-            Steer({Me(), away});
+        if (glm::dot(q - T, toTrap) > 0.4f) break;
+        eng::Vec3 line{T.x - q.x, 0.f, T.z - q.z};
+        line = glm::length(line) > 0.3f ? glm::normalize(line) : toTrap;
+        const eng::Vec3 want = q + line * (range - 1.1f);
+        if (Flat(Me(), q) < 1.8f || Flat(Me(), want) < 0.2f)
+            Steer({Me(), Flat(Me(), q) < 1.8f ? away : want});
         else
-            Stop();
+            Steer({Me(), eng::Vec3(want.x, Me().y, want.z)});
         co_await eng::NextFrame();
     }
     bot->Note("breaking away");
@@ -683,13 +740,16 @@ eng::Sequence BotPlayer::Play() {
         bot->Note("action button pressed: trap set");
         trapSetAt_ = w.time().time;
     }
-    // Hide; when no thief has come by the trap for a while, lure one.
+    // Hide; lure a thief whenever that is the better move: nobody is on the way over the trap,
+    // and a thief stands facing it with the trap between them and a place to be seen from.
     for (;;) {
         StartSequence("Walk", Walk([this] { return hide_; }, {}, 0.5f));
-        const double since = w.time().time;
-        co_await eng::WaitUntil([this, since, &w] {
+        double nextLook = 0.0;
+        co_await eng::WaitUntil([this, &w, &nextLook] {
+            if (w.time().time < nextLook || TrapSprung()) return false;
+            nextLook = w.time().time + 0.5;
             eng::Vec3 at, away;
-            return w.time().time - since > 20.0 && !TrapSprung() && LureChance(at, away) != nullptr;
+            return !ThiefOnTheWayOverTrap() && LureChance(at, away) != nullptr;
         });
         StopSequence("Walk");
         eng::Vec3 at, away;
