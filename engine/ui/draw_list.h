@@ -46,6 +46,7 @@ struct DrawItem {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
     float lineSpacing = 1.f;
+    Vec4 backing{0.f};  // a plate behind the laid-out lines when its alpha is above 0
     // Outline
     float thickness = 0.f;
 };

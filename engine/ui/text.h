@@ -10,6 +10,9 @@
 //   richText    default true
 //   wrap        default true: lines break at spaces to fit the rect's width; '\n' always breaks
 //   lineSpacing multiple of the font's line height, default 1
+//   backing     RGBA of a plate drawn behind the text's lines (padded a little, rounded), so it
+//               reads over a bright scene; default transparent (none). Nothing is drawn while the
+//               text is empty.
 #include <string>
 
 #include "engine/ui/graphic.h"
@@ -48,6 +51,7 @@ public:
     bool richText = true;
     bool wrap = true;
     float lineSpacing = 1.f;
+    Vec4 backing{0.f};
 
     static void Reflect(TypeBuilder<Text>& t) {
         t.Base<Graphic>()
@@ -57,7 +61,8 @@ public:
             .Field("bold", &Text::bold)
             .Field("richText", &Text::richText)
             .Field("wrap", &Text::wrap)
-            .Field("lineSpacing", &Text::lineSpacing);
+            .Field("lineSpacing", &Text::lineSpacing)
+            .Field("backing", &Text::backing);
     }
 };
 

@@ -252,6 +252,8 @@ DrawList UiSystem::BuildDrawList() const {
                 d.alignment = txt->alignment;
                 d.wrap = txt->wrap;
                 d.lineSpacing = txt->lineSpacing;
+                d.backing = txt->backing;
+                d.backing.a *= n.group.alpha;
                 if (!d.runs.empty()) list.items.push_back(std::move(d));
             }
         }

@@ -242,6 +242,14 @@ void DrawUi(const DrawList& list, ImDrawList* dl, const UiFonts& fonts, const Ui
                 break;
             }
             case DrawKind::Text:
+                if (d.backing.a > 0.f) {
+                    const Rect r = MeasureText(d, fonts);
+                    if (r.width() > 0.f) {
+                        const Vec2 pad(d.fontPixels * 0.4f, d.fontPixels * 0.15f);
+                        dl->AddRectFilled(V(r.min - pad), V(r.max + pad), Col(d.backing),
+                                          d.fontPixels * 0.25f);
+                    }
+                }
                 for (const TextPiece& p : LayoutText(d, fonts))
                     dl->AddText(p.font, p.pixels, V(p.position), Col(p.color), p.text.data(),
                                 p.text.data() + p.text.size());

@@ -227,3 +227,70 @@ TEST_F(ImGuiUi, HiddenGroupsDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's backing: a plate behind its lines (not its whole rect), in the backing's colour faded
+// with its group; none without a backing colour or without text.
+TEST_F(ImGuiUi, ABackingIsAPlateBehindTheLinesOnly) {
+    auto& canvas = Canvas();
+    auto& obj = Element("Tutorial", canvas, {0, 0}, {1400, 70});
+    auto& group = obj.AddComponent<eng::ui::CanvasGroup>();
+    auto& label = obj.AddComponent<eng::ui::Text>();
+    label.text = "Hide";
+    label.fontSize = 36.f;
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    auto draw = [&] {
+        dl._ResetForNewFrame();
+        dl.PushClipRectFullScreen();
+        dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        eng::ui::DrawUi(ui.BuildDrawList(), &dl, fonts, {});
+    };
+    const ImU32 dark = IM_COL32(0, 0, 0, 153);
+    struct Case {
+        const char* what;
+        const char* text;
+        eng::Vec4 backing;
+        float alpha;
+        bool plate;
+        ImU32 color;
+    } cases[] = {
+        {"no backing", "Hide", eng::Vec4(0.f), 1.f, false, 0},
+        {"a backing", "Hide", {0.f, 0.f, 0.f, 0.6f}, 1.f, true, dark},
+        {"faded with its group", "Hide", {0.f, 0.f, 0.f, 0.6f}, 0.5f, true, IM_COL32(0, 0, 0, 77)},
+        {"no text, no plate", "", {0.f, 0.f, 0.f, 0.6f}, 1.f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label.text = c.text;
+        label.backing = c.backing;
+        group.alpha = c.alpha;
+        draw();
+        // Glyph quads are white; a plate is the only vertex of another colour (its smoothed edge
+        // adds clear vertices, left out).
+        Box plate, glyphs;
+        bool any = false;
+        for (const ImDrawVert& v : dl.VtxBuffer) {
+            if ((v.col >> IM_COL32_A_SHIFT) == 0) continue;
+            Box& b = (v.col & IM_COL32(255, 255, 255, 0)) == IM_COL32(255, 255, 255, 0) ? glyphs : plate;
+            if (&b == &plate) {
+                any = true;
+                EXPECT_NEAR(double(v.col >> IM_COL32_A_SHIFT), double(c.color >> IM_COL32_A_SHIFT), 1.0);
+            }
+            b.x0 = std::min(b.x0, v.pos.x);
+            b.y0 = std::min(b.y0, v.pos.y);
+            b.x1 = std::max(b.x1, v.pos.x);
+            b.y1 = std::max(b.y1, v.pos.y);
+        }
+        EXPECT_EQ(any, c.plate);
+        if (!c.plate) continue;
+        // Around the glyphs, with a margin, and far narrower than the 1400-wide rect.
+        EXPECT_LT(plate.x0, glyphs.x0);
+        EXPECT_GT(plate.x1, glyphs.x1);
+        EXPECT_LT(plate.y0, glyphs.y0);
+        EXPECT_GT(plate.y1, glyphs.y1);
+        EXPECT_LT(plate.x1 - plate.x0, 400.f);
+    }
+}
+
+}  // namespace
