@@ -6,13 +6,17 @@
 # Usage: install_test.sh <build dir>
 set -euo pipefail
 build="$1"
-work="$(mktemp -d)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/prankhouse-install.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# Any step that fails says which, with the logs made so far (they go with the folder).
+trap 'rc=$?; echo "FAIL: line $LINENO: $BASH_COMMAND (exit $rc)"; for f in "$work"/*.log; do
+  [ -e "$f" ] && { echo "--- $f"; tail -30 "$f"; }; done; df -h "$work" | tail -1' ERR
 export HOME="$work/home" XDG_DATA_HOME="" XDG_STATE_HOME="" XDG_CACHE_HOME=""
 unset PH_ASSETS DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME" "$work/elsewhere"
 
-cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
+# Stripped, as a package would ship it (and a few MiB instead of the debug build's hundreds).
+cmake --install "$build" --prefix "$work/prefix" --strip > "$work/install.log" 2>&1
 app=io.prankhouse.Prankhouse
 for f in bin/prankhouse share/prankhouse/assets/scenes/Level.json share/applications/$app.desktop \
          share/metainfo/$app.metainfo.xml share/icons/hicolor/256x256/apps/$app.png \
