@@ -103,7 +103,10 @@ public:
     template <class T>
     void Set(T* s) {
         map_[std::type_index(typeid(T))] = s;
+        ++version_;
     }
+    // Changes with every Set: a caller may keep what Get gave while it stays the same.
+    uint64_t version() const { return version_; }
     template <class T>
     T* Get() const {
         auto it = map_.find(std::type_index(typeid(T)));
@@ -120,6 +123,7 @@ public:
 private:
     [[noreturn]] static void MissingService(const char* name);
     std::unordered_map<std::type_index, void*> map_;
+    uint64_t version_ = 1;
 };
 
 struct InvokeState {

@@ -92,6 +92,11 @@ private:
     bool syncDeferred_ = false;  // an in-between pose's move report was deferred (large crowds)
     Vec3 from_{0.f},
         to_{0.f};  // shown position is interpolated between these when the crowd steps slower than frames
+    // The mesh point nearest to the destination last asked for, on the mesh of `nearestEpoch_`:
+    // a target asked for again (a chase of someone standing still) needs no new search.
+    Vec3 nearestFor_{0.f}, nearest_{0.f};
+    uint64_t nearestRef_ = 0;
+    uint64_t nearestEpoch_ = 0;  // 0: none
 };
 
 }  // namespace eng

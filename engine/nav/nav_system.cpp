@@ -154,9 +154,12 @@ void NavSystem::WarnAboutAgentColliders() {
 void NavSystem::EnsureMesh() {
     if (!settings_.autoBuild) return;
     // The physics world's static geometry changed (triggers and walkers coming and going do not).
-    if (const auto* physics = world_.services().Get<PhysicsWorld>();
-        physics && physics->staticGeometryEpoch() != physicsEpoch_) {
-        physicsEpoch_ = physics->staticGeometryEpoch();
+    if (world_.services().version() != servicesVersion_) {
+        servicesVersion_ = world_.services().version();
+        physics_ = world_.services().Get<PhysicsWorld>();
+    }
+    if (physics_ && physics_->staticGeometryEpoch() != physicsEpoch_) {
+        physicsEpoch_ = physics_->staticGeometryEpoch();
         geometryDirty_ = true;
     }
     if (geometryDirty_) BuildFromScene();
@@ -203,6 +206,7 @@ dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& a) const {
 }
 
 void NavSystem::RebuildCrowd() {
+    ++meshEpoch_;
     for (NavMeshAgent* a : agents_) a->slot_ = a->group_ = -1;
     if (!crowds_.empty()) sinceStep_ = crowds_[0]->sinceStep;
     crowds_.clear();
@@ -349,7 +353,16 @@ bool NavSystem::RequestDestination(NavMeshAgent& a) {
     }
     dtPolyRef ref = 0;
     Vec3 nearest;
-    if (!FindNearest(mesh_, a.destination_, ref, nearest)) return false;
+    if (a.nearestEpoch_ == meshEpoch_ && a.nearestFor_ == a.destination_) {
+        ref = static_cast<dtPolyRef>(a.nearestRef_);
+        nearest = a.nearest_;
+    } else {
+        if (!FindNearest(mesh_, a.destination_, ref, nearest)) return false;
+        a.nearestFor_ = a.destination_;
+        a.nearest_ = nearest;
+        a.nearestRef_ = ref;
+        a.nearestEpoch_ = meshEpoch_;
+    }
     a.requestDirty_ = false;
     a.arrived_ = false;
     dtCrowdAgent* ag = CrowdAgent(a);

@@ -29,6 +29,7 @@ namespace eng {
 
 class NavMeshAgent;
 class NavGeometrySource;
+class PhysicsWorld;
 
 // Crowd tuning. The defaults are the cheap ones that keep a frame of 1,000 agents small; see
 // docs/navigation.md for what each one costs.
@@ -144,6 +145,10 @@ private:
     std::vector<unsigned char> stepping_;
     std::vector<float> fracs_;
     uint64_t physicsEpoch_ = 0;  // the physics world's staticGeometryEpoch when last checked
+    uint64_t meshEpoch_ = 1;     // counts the mesh's (and the crowd's) rebuilds
+    // The physics service as of the services' `servicesVersion_` (looked up again when they change).
+    PhysicsWorld* physics_ = nullptr;
+    uint64_t servicesVersion_ = 0;
 };
 
 }  // namespace eng

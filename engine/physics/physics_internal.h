@@ -173,14 +173,17 @@ struct Impl {
     static constexpr size_t kScanMovers = 48;
     uint64_t staticEpoch = 1;
     std::vector<Body*> gathered;
-    int insertsSinceRebuild = 0;  // broadphase leaves added since the tree was last rebuilt
+    // Broadphase leaves added since the tree was last rebuilt, less those removed since: the net
+    // growth. A body that leaves and comes back (a trigger a script switches off and on again)
+    // nets nothing, so switching triggers never rebuilds a large tree from scratch.
+    int insertsSinceRebuild = 0;
     // The interesting bodies (triggers, and solids whose object hears collisions), static and
     // moving, as a tree and a flat list: the only partners a body that hears no collisions and is
     // no trigger can have a heard pair with.
     btDbvt interestTree;
     std::vector<Body*> interest;
     static constexpr size_t kScanInterest = 48;
-    int interestInserts = 0;  // leaves added to interestTree since it was last rebuilt
+    int interestInserts = 0;  // net leaves added to interestTree since it was last rebuilt
     uint64_t hooksEpoch = 0;  // World::hooksEpoch when the interest set was last checked
 
     bool boundsSet = false;
@@ -319,6 +322,7 @@ inline void SetInterest(Impl& im, Body& b, bool want) {
         im.interest.push_back(&b);
     } else {
         im.interestTree.remove(b.interestLeaf);
+        if (im.interestInserts > 0) --im.interestInserts;
         b.interestLeaf = nullptr;
         im.interest[b.interestIndex] = im.interest.back();
         im.interest[b.interestIndex]->interestIndex = b.interestIndex;

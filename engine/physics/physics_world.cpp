@@ -107,6 +107,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     for (const Contact& ct : b->contacts) EraseContact(ct.other, b);
     b->contacts.clear();
     im.cw.removeCollisionObject(&b->bt);
+    if (im.insertsSinceRebuild > 0) --im.insertsSinceRebuild;
     if (b->movingLeaf) {
         im.movingTree.remove(b->movingLeaf);
         b->movingLeaf = nullptr;

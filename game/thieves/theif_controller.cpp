@@ -112,10 +112,11 @@ void TheifController::TargetChangeFunction() {
     const bool spare = inGrace() && PlayerTransforms;
     const float clearance = DistanceRestrictionInt + kGraceMargin;
     const eng::Vec3 player = spare ? PlayerTransforms->transform().position() : eng::Vec3(0.f);
-    auto* nav = world().services().Get<eng::NavSystem>();
+    eng::NavSystem* nav = nullptr;
     auto nearPlayer = [&](int i) {
         const eng::GameObject* w = set[static_cast<size_t>(i)];
         if (!spare || !w) return false;
+        if (!nav) nav = world().services().Get<eng::NavSystem>();
         eng::NavPath path;
         if (!nav || !nav->CalculatePath(transform().position(), w->transform().position(), path) ||
             path.corners.size() < 2)
@@ -195,6 +196,8 @@ void TheifController::Update() {
 
     const bool grace = inGrace();
     const bool detected = !grace && Sees(player);
+    // Whether the waypoint wait runs, asked once a frame (this frame's own starts and stops kept).
+    bool waiting = !detected && IsSequenceRunning("WaitOnPointDelay");
     if (detected) {
         StopSequence("WaitOnPointDelay");
         eng::Animator* a = animator();
@@ -211,18 +214,20 @@ void TheifController::Update() {
             if (eng::Animator* a = animator()) a->SetBool("a", false);
             TargetChangeFunction();
             TargetRangeOutBool = false;
-        } else if (!NotFallen && agent && agent->hasDestination() && !agent->pathPending() &&
-                   !IsSequenceRunning("WaitOnPointDelay")) {
+        } else if (!NotFallen && !waiting && agent && agent->hasDestination()) {
             // At its destination, but its waypoint's volume was disarmed by someone else passing.
+            // (The distance first: it is the test that rules most thieves out.)
             const eng::Vec3 to = agent->destination() - self;
-            if (std::hypot(to.x, to.z) < kArrivedDistance && std::fabs(to.y) < 1.f)
+            if (std::hypot(to.x, to.z) < kArrivedDistance && std::fabs(to.y) < 1.f && !agent->pathPending()) {
                 StartSequence("WaitOnPointDelay", WaitOnPointDelay());
+                waiting = IsSequenceRunning("WaitOnPointDelay");
+            }
         }
     }
     // Walking to a waypoint without headway: another way.
     const double now = world().time().time;
     const bool walking = !IsPlayer && !NotFallen && agent && agent->enabled() && agent->hasDestination() &&
-                         agent->speed > 0.f && !IsSequenceRunning("WaitOnPointDelay");
+                         agent->speed > 0.f && !waiting;
     if (!walking || glm::length(self - headwayFrom_) > kStuckDistance) {
         headwayFrom_ = self;
         headwayAt_ = now;
