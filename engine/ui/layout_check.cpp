@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kVisibleAlpha = 0.02f;
 constexpr float kBackdropAlpha = 0.5f;
+constexpr float kOpaqueAlpha = 0.9f;
 
 template <class T>
 const T* Enabled(const GameObject& o) {
@@ -79,7 +80,7 @@ std::vector<LayoutWidget> LayoutWidgets(const UiSystem& ui) {
         const bool inControl = std::any_of(controls.begin(), controls.end(),
                                            [&](const GameObject* c) { return IsAncestor(c, e.obj); });
         if (inControl) continue;
-        LayoutWidget w{e.obj, e.screen, WidgetKind::Label, false};
+        LayoutWidget w{e.obj, e.screen, WidgetKind::Label, false, i};
         const Image* img = Enabled<Image>(*e.obj);
         // A locked (disabled) button is still a button on the screen.
         if (e.obj->GetComponent<Button>() || Enabled<Slider>(*e.obj)) {
@@ -118,6 +119,36 @@ std::vector<std::string> CheckLayout(const UiSystem& ui, const LayoutOptions& op
     auto offScreen = [&](const Rect& r) {
         return r.min.x < -tol || r.min.y < -tol || r.max.x > screen.x + tol || r.max.y > screen.y + tol;
     };
+    // Screen-space elements in draw order, as LayoutWidget::drawIndex counts them.
+    std::vector<DrawnElement> drawn;
+    for (const DrawnElement& e : ui.DrawnElements())
+        if (!e.worldSpace) drawn.push_back(e);
+    auto overlap = [&](const Rect& ra, const Rect& rb, Rect& out) {
+        out.min = {std::max(ra.min.x, rb.min.x), std::max(ra.min.y, rb.min.y)};
+        out.max = {std::min(ra.max.x, rb.max.x), std::min(ra.max.y, rb.max.y)};
+        return out.max.x - out.min.x > tol && out.max.y - out.min.y > tol;
+    };
+    // Text over dimmed text, unless something opaque drawn between them hides the lower one.
+    for (const LayoutWidget& low : ws) {
+        if (!low.covered || low.kind != WidgetKind::Label) continue;
+        for (const LayoutWidget& top : ws) {
+            if (top.covered || top.kind != WidgetKind::Label || top.drawIndex <= low.drawIndex) continue;
+            if (IsAncestor(low.obj, top.obj) || IsAncestor(top.obj, low.obj)) continue;
+            Rect both;
+            if (!overlap(low.rect, top.rect, both)) continue;
+            bool hidden = false;
+            for (size_t j = low.drawIndex + 1; j < top.drawIndex && j < drawn.size() && !hidden; ++j) {
+                const Rect& r = drawn[j].screen;
+                hidden = ImageAlpha(drawn[j]) >= kOpaqueAlpha && r.min.x <= both.min.x + tol &&
+                         r.min.y <= both.min.y + tol && r.max.x >= both.max.x - tol &&
+                         r.max.y >= both.max.y - tol;
+            }
+            if (!hidden)
+                problems.push_back(ObjectPath(*top.obj) + " " + Describe(top.rect) +
+                                   " lies over the dimmed text of " + ObjectPath(*low.obj) + " " +
+                                   Describe(low.rect));
+        }
+    }
     for (size_t a = 0; a < ws.size(); ++a) {
         if (ws[a].covered) continue;
         if (offScreen(ws[a].rect))

@@ -19,6 +19,9 @@
 //     overlap    two widgets whose rects intersect by more than `tolerance` pixels both ways,
 //                when neither lies inside the other in the tree; two sibling labels with the
 //                same text (a drop shadow) are one label
+//     dimmed text  a label over a covered label (text seen through a dialog's dim), unless
+//                an image of an alpha of at least 0.9 drawn between them hides the overlap: two
+//                texts on top of each other read as one smear, dimmed or not
 //     off screen a widget's rect reaching more than `tolerance` pixels past the screen's edge
 //     text       (with a measure function) a text's laid-out lines reaching past its widget
 //                or the screen by more than `tolerance`
@@ -38,6 +41,7 @@ struct LayoutWidget {
     Rect rect;  // screen pixels
     WidgetKind kind = WidgetKind::Label;
     bool covered = false;
+    size_t drawIndex = 0;  // its place among the screen-space elements drawn (back to front)
 };
 
 struct LayoutOptions {

@@ -114,11 +114,15 @@ void CheckEverySize(Game& g, const Fonts& fonts, const std::string& state) {
         g.Frames(1);
         for (const std::string& p : Check(g, fonts)) ADD_FAILURE() << size << ": " << p;
         for (eng::GameObject* panel : panels) {
+            // A panel may stop time as it opens (the pause panel does) and its buttons, not its
+            // switching off, start it again: the scene goes on as it stood.
+            const float timeScale = g.world.time().timeScale;
             panel->SetActive(true);
             g.Frames(1);
             for (const std::string& p : Check(g, fonts))
                 ADD_FAILURE() << size << ", " << eng::ui::ObjectPath(*panel) << " open: " << p;
             panel->SetActive(false);
+            g.world.SetTimeScale(timeScale);
         }
     }
     g.ui.SetScreenSize({1920.f, 1080.f});
@@ -198,6 +202,9 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
             for (int i = 0; i < 1200 && skip->activeInHierarchy(); ++i) g.Frames(1);
             ASSERT_FALSE(skip->activeInHierarchy()) << "the cutscene did not end";
             g.Frames(60);
+            eng::GameObject* instruction = At(g.world, "Canvas/CutsceneUI/InstructionPanel");
+            ASSERT_TRUE(instruction);
+            ASSERT_FALSE(instruction->activeInHierarchy()) << "play did not begin after the skip";
             if (eng::GameObject* close = At(g.world, "Canvas/Mission/Box/CloseButton");
                 close && close->activeInHierarchy())
                 g.ui.ClickObject(g.input, *close);

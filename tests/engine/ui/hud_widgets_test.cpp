@@ -184,6 +184,47 @@ TEST_F(HudWidgets, LayoutCheckFindsOverlapsAndOffScreenButNotWhatADialogCovers) 
     EXPECT_EQ(CheckLayout(ui).size(), 1u);
 }
 
+// A dialog's title over a HUD line that its dim only darkens: the two texts smear into one. An
+// opaque box of the dialog between them hides the line; a see-through one does not.
+TEST_F(HudWidgets, LayoutCheckFindsTextOverDimmedTextUnlessABoxHidesIt) {
+    auto& canvas = Canvas();
+    Element("Goal", canvas, {600, 800}, {700, 60}).AddComponent<Text>().text = "Set the trap";
+    auto& dim = Element("Dim", canvas, {0, 0}, {1920, 1080});
+    dim.AddComponent<Image>().color = {0, 0, 0, 0.7f};
+    auto& back = Element("Back", dim, {500, 300}, {900, 600});
+    Image& backImage = back.AddComponent<Image>();
+    backImage.raycastTarget = false;
+    Element("Title", dim, {700, 780}, {500, 80}).AddComponent<Text>().text = "Paused";
+    struct Case {
+        const char* what;
+        bool backShown;
+        float backAlpha;
+        float backTop;  // canvas y of the box's top edge
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"no box", false, 1.f, 900.f, true},
+        {"an opaque box under both", true, 0.95f, 900.f, false},
+        {"a see-through box", true, 0.6f, 900.f, true},
+        {"an opaque box short of the line", true, 1.f, 820.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        back.SetActive(c.backShown);
+        backImage.color = {0.1f, 0.1f, 0.2f, c.backAlpha};
+        back.GetComponent<RectTransform>()->sizeDelta = {900.f, c.backTop - 300.f};
+        Frame();
+        const auto problems = CheckLayout(ui);
+        if (c.flagged) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("Dim/Title"), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find("dimmed text of Canvas/Goal"), std::string::npos) << problems[0];
+        } else {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+        }
+    }
+}
+
 TEST(Bindings, KeyNamesReadBackAndRebindingKeepsOtherKeys) {
     for (input::Key k : {input::key::E, input::key::Space, input::key::Escape, input::key::LeftShift,
                          input::key::F1, input::key::Up, 30 /* 1 */, 39 /* 0 */})
