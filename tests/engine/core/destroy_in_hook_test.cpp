@@ -56,8 +56,11 @@ TEST(DestroyInHook, LoadsAndDestroysAskedForDuringABuildWaitForItsEnd) {
     SelfDestroyer::awakes = SelfDestroyer::enables = SelfDestroyer::destroys = 0;
     eng::World w;
     w.scenes().RegisterBuilder("first", [](eng::World& world) {
+        // Each with a child: the walk comes to the child after its parent destroyed itself.
         for (int i = 0; i < 8; ++i) {
-            world.CreateObject("dup" + std::to_string(i)).AddComponent<SelfDestroyer>();
+            eng::GameObject& dup = world.CreateObject("dup" + std::to_string(i));
+            world.CreateObject("part", &dup);
+            dup.AddComponent<SelfDestroyer>();
             world.CreateObject("keep" + std::to_string(i));
         }
     });
