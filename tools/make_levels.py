@@ -237,7 +237,8 @@ LEVELS = {
         "comment": "Level 7: the thieves rest on the living-room sofa; glue from the study",
         "spawn": ([1.0, UP, 7.4], 90),
         "hide": [3.4, UP, 11.0],
-        "cutscene": ([7.5, 0, 2.4], 180),
+        # The staged pair in front of the sofa, the shot from the TV's side.
+        "cutscene": ([7.5, 0, 4.6], 180),
         # The glue stands on the study desk.
         "object": pickable("Glue", [9.0, UP + 0.9, 11.3], "props/glue", UP + 0.75, 0.06, scale=1.4, at=(-0.45, -0.1)),
         "props": [
@@ -312,7 +313,8 @@ LEVELS = {
         "comment": "Level 9: the thieves snack in the dining room; a banana peel in its kitchen door",
         "spawn": ([13.0, 0, 8.6], 180),
         "hide": [13.6, 0, 10.4],
-        "cutscene": ([2.0, 0, 8.0], 180),
+        # The staged pair by the dining room's kitchen door, the shot from the cupboard.
+        "cutscene": ([0.4, 0, 7.2], 90),
         # The banana lies on the kitchen island beside the fruit bowl.
         "object": pickable("Banana", [7.2, 1.0, 9.4], "props/banana", 0.92, 0.12, rot=[0, 10, 0]),
         "props": [
@@ -439,13 +441,19 @@ def thief(n, k, pos, yaw):
 def level_block(n, d):
     (sp, syaw), (cp, cyaw) = d["spawn"], d["cutscene"]
     second, a1, a2 = d["second"]
+    cut = {"template": "Cutscene", "name": "Cutscene", "position": cp, "rotation": [0, cyaw, 0],
+           "components": {"CutscenForLevels": {"InstString": d["inst"], "Theif": f"Thieves/Level{n}/Thief1",
+                                               "Theif2": f"Thieves/Level{n}/Thief2",
+                                               "SecndInstructionLevel4": second, "String1stAnm": a1,
+                                               "String2ndAnm": a2}}}
+    if n > 5:
+        # The staged actors wear the clothes of the level's own pair.
+        (male, _), (female, _) = PAIRS[2]
+        cut["children"] = [{"name": "Set", "children": [
+            {"name": "ThiefMale", "components": {"ModelRenderer": {"model": male}}},
+            {"name": "ThiefFemale", "components": {"ModelRenderer": {"model": female}}}]}]
     return {"name": f"Level{n}", "template": f"Level{n}", "active": False, "children": [
-        {"name": "Spawn", "position": sp, "rotation": [0, syaw, 0]},
-        {"template": "Cutscene", "name": "Cutscene", "position": cp, "rotation": [0, cyaw, 0],
-         "components": {"CutscenForLevels": {"InstString": d["inst"], "Theif": f"Thieves/Level{n}/Thief1",
-                                             "Theif2": f"Thieves/Level{n}/Thief2",
-                                             "SecndInstructionLevel4": second, "String1stAnm": a1,
-                                             "String2ndAnm": a2}}}]}
+        {"name": "Spawn", "position": sp, "rotation": [0, syaw, 0]}, cut]}
 
 
 def dumps_block(obj, indent):

@@ -110,7 +110,7 @@ TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
 // (verify-levels --seeds 1-20 in the levels doc), here on four seeds, every run won. A
 // level that falls out of this table has lost its way, its patrol or its trap.
 TEST(BotEndToEnd, VerifyLevelsPlaysEachSeedAndPassesALevelWonOnEvery) {
-    for (int level : {1, 2, 4, 5, 6, 8, 10}) {
+    for (int level = 1; level <= 10; ++level) {
         const std::string n = std::to_string(level);
         const Outcome run = Prankhouse("verify-levels --level " + n + " --seeds 7-10 --jobs 4");
         EXPECT_EQ(run.status, 0) << run.out;
