@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records what a player hears: the game in a window (needs a display, e.g. Xvfb) with SDL's disk
-# audio driver, the bot playing from the main menu into level 1 and on (levels 1 to 3) for SECONDS
+# audio driver, the bot playing from the main menu through levels 1 to 3 (each won leads back to
+# the menu and into the next) for SECONDS
 # of real time, then prints the
 # sound level of every second of the recording and every sound the game started, placed in the
 # recording (tools/audio/levels.py; the game runs with PH_SOUND_TRACE=1). The game's log is kept
