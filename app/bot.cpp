@@ -810,6 +810,7 @@ void Bot::Finish(Outcome o, const std::string& what) {
 
 void Bot::FrameBegin(eng::World& w) {
     if (w.scenes().activeSceneName() != game::kLevelScene) {
+        leaving_ = false;
         if (menuLevel_ > 0) Menus(w);
         start_ = -1.0;
         planObject_ = nullptr;  // gone with its scene
@@ -817,7 +818,22 @@ void Bot::FrameBegin(eng::World& w) {
         return;
     }
     menuScene_ = game::kLevelScene;
+    if (leaving_) return;
     if (!w.services().Get<eng::input::Input>()) return;
+    if (outcome_ == Outcome::Won && menuLevel_ > 0 && menuLevel_ < lastMenuLevel_) {
+        // On to the next level: a moment on the complete panel, then back to the main menu.
+        if (wonAt_ < 0.0) wonAt_ = w.time().unscaledTime;
+        if (w.time().unscaledTime - wonAt_ < 2.0) return;
+        if (Press(w, "Canvas/LevelComplete/MainMenuButton")) {
+            std::printf("%s", Report(menuLevel_).c_str());
+            std::printf("bot: Level: pressed MainMenuButton\n");
+            Reset();
+            ++menuLevel_;
+            wonAt_ = -1.0;
+            leaving_ = true;
+        }
+        return;
+    }
     if (start_ < 0.0) {
         start_ = w.time().time;
         Note("level " + std::to_string(game::Preferences::Instance().Level()) + " starts");

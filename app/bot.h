@@ -66,6 +66,10 @@ public:
     // > 0: outside the level scene the bot presses through the menus to this level (the main
     // menu's PlayButton, the level selection's LevelN); 0: it leaves the menus alone.
     void SetMenuLevel(int level) { menuLevel_ = level; }
+    // With a menu level: once it is won, the bot prints its report, presses the complete panel's
+    // main-menu button and goes on through the menus into the next level, up to `level` (a
+    // watched run in a window, as the headless demo goes through levels 1 to 3).
+    void SetLastMenuLevel(int level) { lastMenuLevel_ = level; }
     // The timeline as printable lines, with the outcome last.
     std::string Report(int level) const;
 
@@ -85,6 +89,9 @@ private:
     std::vector<std::pair<double, std::string>> timeline_;
     double start_ = -1.0;
     int menuLevel_ = 0;
+    int lastMenuLevel_ = 0;
+    double wonAt_ = -1.0;   // unscaled time of the last win, while going on to the next level
+    bool leaving_ = false;  // the main-menu button pressed: the level scene is on its way out
     std::string menuScene_;
     double menuSince_ = 0.0;
     bool trace_ = false;

@@ -265,8 +265,12 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
         std::unique_ptr<Bot> watched;
         if (opts.bot) {
             watched = std::make_unique<Bot>(world);
-            // Without --level the window opens at the splash: the bot goes through the menus to level 1.
-            if (opts.level == 0) watched->SetMenuLevel(1);
+            // Without --level the window opens at the splash: the bot goes through the menus to
+            // level 1, and after each win on to the next, up to level 3 (as the headless demo).
+            if (opts.level == 0) {
+                watched->SetMenuLevel(1);
+                watched->SetLastMenuLevel(3);
+            }
             world.AddSystem(*watched, eng::SystemOrder::Driver);
         }
         const bool ran =

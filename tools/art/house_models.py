@@ -426,8 +426,10 @@ def door_frame(name, w, h=2.15, wall=0.2):
         for sy in (-1, 1):
             m.box((t, 0.02, h + t / 2), (sx * (w / 2 + t / 2), sy * (wall / 2 + 0.01), (h + t / 2) / 2), c, r=0.006, seg=1)
         m.box((0.02, wall, h), (sx * (w / 2 - 0.01), 0, h / 2), c, r=0.0)
+    # The head casing stands 3 cm proud with its top edges chamfered: a flat 2-cm top seen from
+    # the play camera is thinner than a pixel and drew as a dotted light line.
     for sy in (-1, 1):
-        m.box((w + 2 * t, 0.02, t), (0, sy * (wall / 2 + 0.01), h + t / 2), c, r=0.006, seg=1)
+        m.box((w + 2 * t, 0.03, t), (0, sy * (wall / 2 + 0.015), h + t / 2), c, r=0.013, seg=1, top_only=True)
     m.box((w, wall, 0.02), (0, 0, h - 0.01), c, r=0.0)
     m.export(f"house/{name}.glb")
 

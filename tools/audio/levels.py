@@ -6,8 +6,10 @@ seconds above the silence threshold (-50 dBFS).
 With the game's log of the same run (`--log FILE`, the game run with PH_SOUND_TRACE=1) it also
 lists every sound the game started, placed in the recording: the log's clock from the line where
 the sound device opened is the recording's clock (the disk driver writes in real time). For each
-cue it prints the level of the 0.25 s from its start against the 2 s before it, so a cue the mix
-lost shows as no rise."""
+cue it prints the level of the 0.25 s from its start against the 2 s before it, and the same for
+the high band (the first difference of the left channel) over 80 ms against the median 80 ms
+of the 1.5 s before: short soft cues (a footstep under the music) stand out there, so a cue the
+mix lost shows as no rise in either."""
 import array
 import math
 import re
@@ -27,6 +29,21 @@ def rms(a, start, end):
         return 0.0
     chunk = a[start:end]
     return math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768
+
+
+def high_band(a, start, n):
+    """RMS of the first difference of the left channel over the frames [start, start + n), 0..1."""
+    s = a[max(0, start) * CHANNELS:max(0, start + n) * CHANNELS:CHANNELS]
+    if len(s) < 2:
+        return 0.0
+    return math.sqrt(sum((s[i] - s[i - 1]) ** 2 for i in range(1, len(s))) / (len(s) - 1)) / 32768
+
+
+def high_band_rise(a, f):
+    """dB of the high band's 80 ms from frame f over the median 80 ms of the 1.5 s before."""
+    n = int(0.08 * RATE)
+    before = sorted(high_band(a, f - k * n, n) for k in range(2, 2 + int(1.5 * RATE) // n))
+    return db(high_band(a, f, n)) - db(before[len(before) // 2])
 
 
 def clock(line):
@@ -69,11 +86,13 @@ def main(argv):
         print(f"{s:4d} s  rms {db(level):6.1f} dBFS  peak {db(peak):6.1f}  {bar}")
     print(f"{loud} of {seconds} seconds above {SILENCE:.0f} dBFS")
     if log:
-        print("cues (recording time, clip; level of its first 0.25 s against the 2 s before):")
+        print("cues (recording time, clip, level of its first 0.25 s and its rise over the 2 s before,")
+        print("      the high band's rise over the 1.5 s before):")
         for t, clip, words in cues(log):
             f = int(t * RATE)
             on, before = rms(a, f, f + RATE // 4), rms(a, f - 2 * RATE, f)
-            print(f"{t:8.2f} s  {clip:10s} {db(on):6.1f} dBFS  ({db(on) - db(before):+5.1f} dB)  {words}")
+            print(f"{t:8.2f} s  {clip:10s} {db(on):6.1f} dBFS  ({db(on) - db(before):+5.1f} dB, high "
+                  f"{high_band_rise(a, f):+5.1f} dB)  {words}")
 
 
 if __name__ == "__main__":

@@ -75,9 +75,10 @@ def build_body(look, arm, s):
         body.sphere(H(x * 0.034, -0.094, 0.011), (0.0105 * s, 0.004 * s, 0.0115 * s), look["eyes"], "Head",
                     segs=8, rings=4)
         body.sphere(H(x * 0.034, -0.0975, 0.011), (0.005 * s, 0.002 * s, 0.0055 * s), DARK, "Head", segs=6, rings=3)
-        # eyebrows
-        body.box(H(x * 0.036, -0.092, 0.044), (0.034 * s, 0.01 * s, 0.008 * s), shade(look["hair"], 0.8), "Head",
-                 rot=(0, x * -8, 0))
+        # eyebrows (under the mask on a masked face)
+        if not look.get("mask"):
+            body.box(H(x * 0.036, -0.092, 0.044), (0.034 * s, 0.01 * s, 0.008 * s), shade(look["hair"], 0.8),
+                     "Head", rot=(0, x * -8, 0))
         if female:  # lashes
             body.box(H(x * 0.046, -0.092, 0.024), (0.016 * s, 0.006 * s, 0.004 * s), DARK, "Head",
                      rot=(0, x * 20, 0))
@@ -93,16 +94,17 @@ def build_body(look, arm, s):
                     rings=6, cut=lambda v: v.y > -0.0 * s or v.z > (hc[2] - 0.05) * s)
         body.box(H(0, -0.093, -0.036), (0.05 * s, 0.012 * s, 0.01 * s), look["hair"], "Head")
     if look.get("mask"):  # the burglar's eye mask
-        body.tube(H(0, 0, 0.0), H(0, 0, 0.034), 0.093 * s, 0.092 * s, look["mask"], "Head", segs=14, flat=1.05,
+        # A band round the head from under the eyes up into the hair (under the beanie's rim),
+        # a few millimetres off the skin everywhere (the head's facets stand out of a thinner
+        # band), narrowing with the forehead; the eyes stand out of it.
+        body.tube(H(0, 0, -0.012), H(0, 0, 0.026), 0.091 * s, 0.091 * s, look["mask"], "Head", segs=14, flat=1.14,
+                  caps=False)
+        body.tube(H(0, 0, 0.026), H(0, 0, 0.072), 0.091 * s, 0.074 * s, look["mask"], "Head", segs=14, flat=1.14,
                   caps=False)
         for x in (-1, 1):
-            body.sphere(H(x * 0.034, -0.086, 0.012), (0.028 * s, 0.008 * s, 0.022 * s), look["mask"], "Head",
-                        segs=8, rings=4, cut=lambda v: v.y > (-0.086 + 0.002) * s)
-        # eyes over the mask
-        for x in (-1, 1):
-            body.sphere(H(x * 0.034, -0.095, 0.012), (0.016 * s, 0.006 * s, 0.014 * s), WHITE, "Head", segs=8,
+            body.sphere(H(x * 0.034, -0.101, 0.012), (0.016 * s, 0.006 * s, 0.014 * s), WHITE, "Head", segs=8,
                         rings=4)
-            body.sphere(H(x * 0.034, -0.1, 0.011), (0.009 * s, 0.003 * s, 0.01 * s), DARK, "Head", segs=6, rings=3)
+            body.sphere(H(x * 0.034, -0.106, 0.011), (0.009 * s, 0.003 * s, 0.01 * s), DARK, "Head", segs=6, rings=3)
     hair(body, look, H, s)
 
     # -- neck and torso
@@ -203,7 +205,8 @@ def hair(body, look, H, s):
         if style == "beanie":
             body.sphere(H(0, 0.004, 0.012), (0.097 * s, 0.108 * s, 0.122 * s), hat, "Head", segs=14, rings=9,
                         cut=lambda v: v.z < H(0, 0, 0.045)[2])
-            body.tube(H(0, 0.004, 0.03), H(0, 0.004, 0.065), 0.1 * s, 0.098 * s, shade(hat, 1.4), "Head", segs=14,
+            # the turned-up cuff, up to where the crown's lowest ring starts (no gap to see into)
+            body.tube(H(0, 0.004, 0.03), H(0, 0.004, 0.08), 0.1 * s, 0.097 * s, shade(hat, 1.4), "Head", segs=14,
                       flat=1.1, caps=False)
             body.sphere(H(0, 0.004, 0.135), (0.03 * s, 0.03 * s, 0.03 * s), shade(hat, 1.4), "Head", segs=8, rings=5)
         else:
