@@ -352,6 +352,8 @@ def door_frame_template(w, look):
                         "BoxCollider": {"navigationStatic": False}}}]}
 
 
+# The lawn (x -12..28, z -10..22) less the house's floor plan: x0, z0, x1, z1 of each strip.
+LAWN_STRIPS = [(-12, -10, 28, 0), (-12, 12, 28, 22), (-12, 0, 0, 12), (17, 0, 28, 12), (15, 7, 17, 12)]
 SKIRTING = 0.1  # metres high, 2 cm proud of each face of the wall
 templates = {
     "HouseWall": {"components": {"MeshRenderer": {"color": WALL, "isStatic": True}, "BoxCollider": {}},
@@ -366,9 +368,14 @@ templates = {
         "house": {"wall": "HouseWall", "floor": "HouseFloor", "height": UP, "thickness": 0.2, "rooms": rooms},
         "children": children + [
             {"name": "Garden", "children": [
+                # The ground's collider spans the whole garden; it is seen as strips around the
+                # house (the part under the floors would only cost the renderer depth tests).
                 {"name": "Lawn", "position": [8, -0.06, 6], "scale": [40, 0.1, 32],
-                 "components": {"MeshRenderer": {"color": [0.36, 0.55, 0.28, 1], "isStatic": True},
-                                "BoxCollider": {}}},
+                 "components": {"BoxCollider": {}}},
+                *[{"name": f"Grass{i}", "position": [(x0 + x1) / 2, -0.06, (z0 + z1) / 2],
+                   "scale": [x1 - x0, 0.1, z1 - z0],
+                   "components": {"MeshRenderer": {"color": [0.36, 0.55, 0.28, 1], "isStatic": True}}}
+                  for i, (x0, z0, x1, z1) in enumerate(LAWN_STRIPS)],
                 {"name": "Path", "position": [2.6, 0.0, -2.5], "scale": [1.4, 1, 5],
                  "components": {"MeshRenderer": {"mesh": "Plane", "color": [0.7, 0.66, 0.6, 1], "isStatic": True}}},
             ]}]},

@@ -9,7 +9,8 @@
 // The second argument, the 3D resolution scale in percent, draws the scene smaller and stretches
 // it over the window as the game does at that scale (--benchmark_filter='level:1/scale:50').
 // Counters: median_ms, p99_ms, draws, triangles, particles of the last frame; triangles_mean over
-// the timed frames.
+// the timed frames; cpu_ms, the processor time of the whole process (llvmpipe's threads included)
+// per timed frame, which holds on a loaded machine where wall-clock time includes waiting for one.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +38,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
@@ -99,6 +107,7 @@ void BM_LevelSceneFrame(benchmark::State& state) {
             while (world.time().time < 8.0) world.Frame(kDt);
             std::vector<double> ms;
             double triangles = 0.0;
+            const double cpu0 = ProcessCpuMs();
             for (auto _ : state) {
                 const auto t0 = Clock::now();
                 world.Frame(kDt);
@@ -107,7 +116,9 @@ void BM_LevelSceneFrame(benchmark::State& state) {
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 triangles += renderer->stats().triangles;
             }
+            const double cpu = ProcessCpuMs() - cpu0;
             state.counters["median_ms"] = Percentile(ms, 0.5);
+            state.counters["cpu_ms"] = ms.empty() ? 0.0 : cpu / static_cast<double>(ms.size());
             state.counters["p99_ms"] = Percentile(ms, 0.99);
             state.counters["draws"] = renderer->stats().drawCalls;
             state.counters["triangles"] = renderer->stats().triangles;

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -250,8 +252,8 @@ struct GlRenderer::Impl {
         // the software renderer pays most for); things larger than a cell (walls, floors, the
         // lawn) share the uncelled batch, always drawn, last.
         bool celled = false;
-        // The room that holds all of the batch (RoomVisibility::NodeOf); hidden with it.
-        int node = RoomVisibility::kShared;
+        // The rooms its things may be seen from (RoomVisibility::NodesOf); hidden with them.
+        RoomVisibility::Nodes nodes = RoomVisibility::kEvery;
         Vec3 lo{0.f}, hi{0.f};  // world bounds
         GpuMesh mesh;
         std::vector<MeshVertex> verts;
@@ -282,6 +284,11 @@ struct GlRenderer::Impl {
     uint64_t roomsVersion = 0;
     std::vector<Mat4> roomPoses;
     bool warnedRooms = false;
+    // PH_DRAW_EVERY_ROOM=1: rooms hide nothing (to compare pictures with and without them)
+    const bool everyRoom = [] {
+        const char* v = std::getenv("PH_DRAW_EVERY_ROOM");
+        return v && *v && std::string_view(v) != "0";
+    }();
     // per camera: whether each of rs.models.items may show
     std::vector<char> modelShown;
 
@@ -558,7 +565,7 @@ struct GlRenderer::Impl {
     // Whether a world box may show in the camera being drawn: in its view and not in a hidden room.
     bool MayShow(const Vec3& lo, const Vec3& hi) const {
         if (!BoxInView(lo, hi, 0.f)) return false;
-        return rooms.empty() || rooms.Visible(rooms.NodeOf(lo, hi), lo, hi);
+        return rooms.empty() || rooms.Visible(rooms.NodesOf(lo, hi), lo, hi);
     }
 
     bool RendererMayShow(MeshRenderer& r) const {
@@ -594,7 +601,8 @@ struct GlRenderer::Impl {
             const auto& [lo, hi] = primitiveBounds[static_cast<size_t>(r->primitive())];
             Vec3 wlo, whi;
             WorldBox(r->transform().localToWorld(), lo, hi, wlo, whi);
-            if (rooms.NodeOf(wlo, whi) == RoomVisibility::kShared) windows.emplace_back(wlo, whi);
+            const RoomVisibility::Nodes nodes = rooms.NodesOf(wlo, whi);
+            if (nodes & (nodes - 1)) windows.emplace_back(wlo, whi);  // more than one room
         }
         rooms.SetWindows(std::move(windows));
     }
@@ -635,6 +643,7 @@ struct GlRenderer::Impl {
             margin = std::max(margin, room->wallThickness * std::max(m[0][0], m[2][2]));
             shapes.push_back(std::move(sh));
         }
+        if (everyRoom) shapes.clear();
         if (!aligned) {
             if (!warnedRooms)
                 log::Warn(
@@ -666,15 +675,15 @@ struct GlRenderer::Impl {
         staticModelCache.clear();
         constexpr float kCullCell = 4.f;
         constexpr int kUncelled = std::numeric_limits<int>::min();
-        std::map<std::tuple<const Material*, bool, int, int, int>, size_t> index;
-        // `centre` and `extent` (world, metres) place the item in its cell, `node` in its room.
+        std::map<std::tuple<const Material*, bool, RoomVisibility::Nodes, int, int>, size_t> index;
+        // `centre` and `extent` (world, metres) place the item in its cell, `nodes` with its rooms.
         auto batchOf = [&](const std::shared_ptr<Material>& mat, const Vec3& centre, const Vec3& extent,
-                           int node) -> Batch& {
+                           RoomVisibility::Nodes nodes) -> Batch& {
             const bool textured = mat->mainTexture() != nullptr;
             const bool celled = std::max(extent.x, extent.z) <= kCullCell;
             const int cx = celled ? static_cast<int>(std::floor(centre.x / kCullCell)) : kUncelled;
             const int cz = celled ? static_cast<int>(std::floor(centre.z / kCullCell)) : kUncelled;
-            const auto key = std::make_tuple(textured ? mat.get() : nullptr, mat->unlit(), node, cx, cz);
+            const auto key = std::make_tuple(textured ? mat.get() : nullptr, mat->unlit(), nodes, cx, cz);
             auto it = index.find(key);
             if (it == index.end()) {
                 it = index.emplace(key, batches.size()).first;
@@ -682,7 +691,7 @@ struct GlRenderer::Impl {
                 batches.back().material = textured ? mat : nullptr;
                 batches.back().unlit = mat->unlit();
                 batches.back().celled = celled;
-                batches.back().node = node;
+                batches.back().nodes = nodes;
             }
             return batches[it->second];
         };
@@ -714,7 +723,7 @@ struct GlRenderer::Impl {
                 Vec3 lo, hi;
                 WorldBox(r->transform().localToWorld(), plo, phi, lo, hi);
                 Batch& b = batchOf(mat, r->transform().position(), glm::abs(r->transform().lossyScale()),
-                                   rooms.NodeOf(lo, hi));
+                                   rooms.NodesOf(lo, hi));
                 AppendWorld(b.verts, b.idx, *r, textured ? Vec4(1.f) : mat->color());
                 staticCache.push_back({r, r->transform().localToWorld(), r->revision()});
                 continue;
@@ -738,7 +747,7 @@ struct GlRenderer::Impl {
                         hi = glm::max(hi, w);
                     }
             }
-            const int node = lo.x <= hi.x ? rooms.NodeOf(lo, hi) : RoomVisibility::kShared;
+            const RoomVisibility::Nodes nodes = lo.x <= hi.x ? rooms.NodesOf(lo, hi) : RoomVisibility::kEvery;
             for (size_t ni = 0; ni < model.nodes.size(); ++ni) {
                 const int mi = model.nodes[ni].mesh;
                 if (mi < 0) continue;
@@ -747,27 +756,30 @@ struct GlRenderer::Impl {
                     const auto& mat = MaterialOf(model, p);
                     if (mat->transparent()) continue;  // drawn with the moving models
                     const bool textured = mat->mainTexture() != nullptr;
-                    Batch& b = batchOf(mat, centre, extent, node);
+                    Batch& b = batchOf(mat, centre, extent, nodes);
                     AppendModelWorld(b.verts, b.idx, p, m, textured ? r.color : r.color * mat->color());
                 }
             }
             staticModelCache.push_back({&r, world, r.revision()});
         }
-        // textured batches (floors) before the colour batches; the uncelled ones after the celled,
-        // and the shared uncelled one, which ends with the ground, last
-        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        for (auto& b : batches) {
+            if (b.verts.empty()) continue;
+            b.lo = b.hi = b.verts.front().pos;
+            for (const MeshVertex& v : b.verts) {
+                b.lo = glm::min(b.lo, v.pos);
+                b.hi = glm::max(b.hi, v.pos);
+            }
+        }
+        // textured batches before the colour batches, the celled before the uncelled, and those by
+        // their spread over the floor plan, so the one with the ground under the house comes last
+        // (llvmpipe then rejects most hidden ground pixels by depth before shading them)
+        auto spread = [](const Batch& b) { return (b.hi.x - b.lo.x) * (b.hi.z - b.lo.z); };
+        std::stable_sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
             if ((a.material != nullptr) != (b.material != nullptr)) return a.material != nullptr;
             if (a.celled != b.celled) return a.celled;
-            return (a.node != RoomVisibility::kShared) > (b.node != RoomVisibility::kShared);
+            return !a.celled && spread(a) < spread(b);
         });
         for (auto& b : batches) {
-            if (!b.verts.empty()) {
-                b.lo = b.hi = b.verts.front().pos;
-                for (const MeshVertex& v : b.verts) {
-                    b.lo = glm::min(b.lo, v.pos);
-                    b.hi = glm::max(b.hi, v.pos);
-                }
-            }
             b.mesh = UploadMesh(b.verts.data(), b.verts.size() * sizeof(MeshVertex), b.idx);
             SetupMeshAttribs(true);
             b.verts.clear();
@@ -985,7 +997,7 @@ struct GlRenderer::Impl {
         // static batches, those out of view, beyond the reach (cells) or in hidden rooms left out
         for (const Batch& b : batches) {
             if (!BoxInView(b.lo, b.hi, b.celled ? cam.staticReach : 0.f)) continue;
-            if (b.node != RoomVisibility::kShared && !rooms.Visible(b.node, b.lo, b.hi)) continue;
+            if (!rooms.Visible(b.nodes, b.lo, b.hi)) continue;
             Material plain;
             plain.SetUnlit(b.unlit);
             MeshProgram& p =

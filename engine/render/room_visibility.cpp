@@ -100,6 +100,7 @@ void RoomVisibility::AddPortal(int a, int b, int axis, float plane, float side, 
 
 void RoomVisibility::Build(std::vector<RoomShape> rooms, float margin) {
     rooms_ = std::move(rooms);
+    if (rooms_.size() > kMaxRooms) rooms_.clear();
     margin_ = std::max(0.f, margin);
     portals_.clear();
     byNode_.assign(rooms_.size() + 1, {});
@@ -170,28 +171,52 @@ void RoomVisibility::Build(std::vector<RoomShape> rooms, float margin) {
     }
 }
 
-int RoomVisibility::NodeOf(const Vec3& lo, const Vec3& hi) const {
-    if (rooms_.empty()) return kShared;
-    int holder = kShared;
-    for (size_t i = 0; i < rooms_.size() && holder == kShared; ++i) {
-        const RoomShape& r = rooms_[i];
-        if (glm::all(glm::greaterThanEqual(lo, r.lo - kInside)) &&
-            glm::all(glm::lessThanEqual(hi, r.hi + kInside)))
-            holder = static_cast<int>(i);
-    }
-    bool nearAny = false;
+RoomVisibility::Nodes RoomVisibility::NodesOf(const Vec3& lo, const Vec3& hi) const {
+    if (rooms_.empty()) return kEvery;
     for (size_t i = 0; i < rooms_.size(); ++i) {
-        if (static_cast<int>(i) == holder) continue;
         const RoomShape& r = rooms_[i];
-        const Vec3 ov = glm::min(hi, r.hi) - glm::max(lo, r.lo);
-        // a holder's box reaching into another room by more than the tolerance: shared
-        if (holder != kShared && ov.x > kInside && ov.y > kInside && ov.z > kInside) return kShared;
-        const Vec3 near = glm::min(hi, r.hi + margin_) - glm::max(lo, r.lo - margin_);
-        if (near.x >= 0.f && near.y >= 0.f && near.z >= 0.f) nearAny = true;
+        if (!glm::all(glm::greaterThanEqual(lo, r.lo - kInside)) ||
+            !glm::all(glm::lessThanEqual(hi, r.hi + kInside)))
+            continue;
+        // The slab of the floor above lies in a room's box, under its top: seen from above too.
+        if (hi.y >= r.hi.y - margin_) break;
+        bool alone = true;
+        for (size_t k = 0; k < rooms_.size() && alone; ++k) {
+            const Vec3 ov = glm::min(hi, rooms_[k].hi) - glm::max(lo, rooms_[k].lo);
+            alone = k == i || !(ov.x > kInside && ov.y > kInside && ov.z > kInside);
+        }
+        if (alone) return Node(static_cast<int>(i));
+        break;
     }
-    // The slab of the floor above lies in a room's box, under its top: seen from above as well.
-    if (holder != kShared && hi.y < rooms_[static_cast<size_t>(holder)].hi.y - margin_) return holder;
-    return nearAny || holder != kShared ? kShared : outside();
+    Nodes nodes = 0;
+    for (size_t i = 0; i < rooms_.size(); ++i) {
+        const RoomShape& r = rooms_[i];
+        // A thing is seen from a room only where it reaches into the room's box.
+        const Vec3 ov = glm::min(hi, r.hi + kInside) - glm::max(lo, r.lo - kInside);
+        if (!(ov.x >= 0.f && ov.y >= 0.f && ov.z >= 0.f)) continue;
+        if (r.floor && hi.y < r.lo.y - 0.005f) continue;  // under its floor (the ground under the house)
+        nodes |= Node(static_cast<int>(i));
+    }
+    // Outside too when a point of the box lies in no room (a grid of points over the box).
+    constexpr int kSteps = 4;
+    bool out = false;
+    for (int a = 0; a < kSteps && !out; ++a)
+        for (int b = 0; b < kSteps && !out; ++b)
+            for (int c = 0; c < kSteps && !out; ++c) {
+                const Vec3 t = Vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)) /
+                               static_cast<float>(kSteps - 1);
+                const Vec3 p = lo + (hi - lo) * t;
+                bool in = false;
+                for (const RoomShape& r : rooms_)
+                    if (glm::all(glm::greaterThanEqual(p, r.lo - kInside)) &&
+                        glm::all(glm::lessThanEqual(p, r.hi + kInside))) {
+                        in = true;
+                        break;
+                    }
+                out = !in;
+            }
+    if (out) nodes |= Node(outside());
+    return nodes;
 }
 
 void RoomVisibility::SetWindows(std::vector<std::pair<Vec3, Vec3>> boxes) {
@@ -321,13 +346,21 @@ void RoomVisibility::Walk(int node, const ScreenRect& rect, int depth) {
     }
 }
 
-bool RoomVisibility::Visible(int node, const Vec3& lo, const Vec3& hi) const {
-    if (node == kShared || rooms_.empty()) return true;
-    const ScreenRect& seen = seen_[static_cast<size_t>(node)];
-    if (seen.empty()) return false;
+bool RoomVisibility::Visible(Nodes nodes, const Vec3& lo, const Vec3& hi) const {
+    if (nodes == kEvery || rooms_.empty()) return true;
     bool hidden = false;
-    const ScreenRect r = ProjectBox(lo, hi, hidden);
-    return !hidden && !Intersect(r, seen).empty();
+    ScreenRect r;
+    bool projected = false;
+    for (size_t n = 0; n < seen_.size(); ++n) {
+        if (!(nodes & Node(static_cast<int>(n))) || seen_[n].empty()) continue;
+        if (!projected) {
+            r = ProjectBox(lo, hi, hidden);
+            if (hidden) return false;
+            projected = true;
+        }
+        if (!Intersect(r, seen_[n]).empty()) return true;
+    }
+    return false;
 }
 
 int RoomVisibility::roomsSeen() const {

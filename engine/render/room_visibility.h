@@ -4,14 +4,16 @@
 // From the room (or rooms) that hold the camera, the walk goes through every portal in view and
 // narrows the part of the screen each room is seen through to the portal's outline; a room no
 // portal in view leads to is hidden. Anything not wholly inside one room (walls, floors, door
-// frames, what stands in a doorway) is never hidden here; space outside every room ("outside",
-// the garden) is one more node, reached through the outer doorways and the open tops.
+// frames, what stands in a doorway) belongs to every room it touches and is hidden only when all
+// of them are; space outside every room ("outside", the garden) is one more node, reached through
+// the outer doorways and the open tops.
 //
 // The test is conservative: it may keep what the walls hide, never the reverse. Portals are taken
 // at the middle of their wall (a ray through a thick doorway crosses that plane inside it), and a
 // camera whose near plane may reach past a wall sees from the rooms on both sides.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -39,10 +41,14 @@ struct ScreenRect {
 
 class RoomVisibility {
 public:
-    static constexpr int kShared = -1;  // a thing no room holds alone: never hidden by rooms
+    // A set of nodes (bit n: room n, bit outside(): outside). kEvery: never hidden by rooms.
+    using Nodes = uint64_t;
+    static constexpr Nodes kEvery = ~Nodes{0};
+    static constexpr size_t kMaxRooms = 63;
+    static constexpr Nodes Node(int n) { return Nodes{1} << n; }
 
-    // Takes the house's rooms; `margin` (metres, the wall thickness) is the band around the
-    // rooms where walls and floors lie: things in it are shared, things beyond it are outside.
+    // Takes the house's rooms; `margin` (metres, the wall thickness): the slab of a floor lies
+    // within it under the top of the room below. More than kMaxRooms rooms: none are used.
     void Build(std::vector<RoomShape> rooms, float margin);
     void Clear() { Build({}, 0.f); }
     // No rooms: nothing is hidden.
@@ -51,10 +57,11 @@ public:
     size_t portalCount() const { return portals_.size(); }
     int outside() const { return static_cast<int>(rooms_.size()); }
 
-    // The node a world box belongs to: the room that holds it wholly (within 2 cm) and stays
-    // below the margin under its top (where the floor above lies), outside() when it lies beyond
-    // every room's margin, else kShared.
-    int NodeOf(const Vec3& lo, const Vec3& hi) const;
+    // The nodes a world box may be seen from: the room that holds it wholly (within 2 cm) and
+    // stays below the margin under its top (where the floor above lies); else every room it
+    // reaches into or touches (within 2 cm; not one whose floor lies over it), and outside when
+    // part of it lies out of every room. kEvery while there are no rooms.
+    Nodes NodesOf(const Vec3& lo, const Vec3& hi) const;
 
     // See-through boxes for the coming See calls (a wall faded to show the player behind it):
     // each joins every room it reaches into and outside.
@@ -63,10 +70,10 @@ public:
     // Works out what a camera at `camPos` with this view-projection (GL clip space) sees;
     // `nearRadius` is the distance from the camera to the corners of its near plane.
     void See(const Mat4& viewProj, const Vec3& camPos, float nearRadius);
-    // After See: whether a world box of `node` may show (its room is seen, and the box overlaps
-    // the part of the screen the room is seen through). Always true for kShared, and for
+    // After See: whether a world box seen from `nodes` may show (one of them is seen, and the box
+    // overlaps the part of the screen it is seen through). Always true for kEvery, and for
     // everything while there are no rooms.
-    bool Visible(int node, const Vec3& lo, const Vec3& hi) const;
+    bool Visible(Nodes nodes, const Vec3& lo, const Vec3& hi) const;
     // After See: the part of the screen `node` (a room or outside()) is seen through; empty when
     // it is hidden.
     const ScreenRect& SeenThrough(int node) const { return seen_[static_cast<size_t>(node)]; }

@@ -76,43 +76,53 @@ TEST(RoomVisibility, ARoomSeenThroughADoorwayShowsOnlyWhatTheDoorwayFrames) {
     v.Build(House(), 0.2f);
     const Vec3 inLine[2] = {{6.f, 0.f, 1.8f}, {6.5f, 1.f, 2.2f}};
     const Vec3 corner[2] = {{7.2f, 0.f, 3.2f}, {7.8f, 1.f, 3.8f}};
-    ASSERT_EQ(v.NodeOf(inLine[0], inLine[1]), B);
-    ASSERT_EQ(v.NodeOf(corner[0], corner[1]), B);
+    const auto b = RoomVisibility::Node(B);
+    ASSERT_EQ(v.NodesOf(inLine[0], inLine[1]), b);
+    ASSERT_EQ(v.NodesOf(corner[0], corner[1]), b);
     const Vec3 eye{0.5f, 1.5f, 2.f};
     v.See(ViewProj(eye, {8.f, 1.f, 2.f}), eye, kNear);
-    EXPECT_TRUE(v.Visible(B, inLine[0], inLine[1]));
-    EXPECT_FALSE(v.Visible(B, corner[0], corner[1]));
+    EXPECT_TRUE(v.Visible(b, inLine[0], inLine[1]));
+    EXPECT_FALSE(v.Visible(b, corner[0], corner[1]));
+    // seen from B or C: C is hidden, and the box lies beside B's doorway
+    EXPECT_FALSE(v.Visible(b | RoomVisibility::Node(C), corner[0], corner[1]));
+    EXPECT_TRUE(v.Visible(b | RoomVisibility::Node(A), corner[0], corner[1]));
     const Vec3 inB{5.f, 1.5f, 1.f};
     v.See(ViewProj(inB, {8.f, 1.f, 4.f}), inB, kNear);
-    EXPECT_TRUE(v.Visible(B, corner[0], corner[1]));
+    EXPECT_TRUE(v.Visible(b, corner[0], corner[1]));
     // a box behind the camera never shows
-    EXPECT_FALSE(v.Visible(B, {4.2f, 0.f, 0.2f}, {4.4f, 0.5f, 0.4f}));
+    EXPECT_FALSE(v.Visible(b, {4.2f, 0.f, 0.2f}, {4.4f, 0.5f, 0.4f}));
 }
 
-// Where things belong: wholly in one room, across a wall or floor (shared: never hidden by
-// rooms), or beyond every room's band of walls (outside).
-TEST(RoomVisibility, ThingsBelongToTheRoomThatHoldsThemWhole) {
+// Where things are seen from: the one room that holds them, every room they reach into or touch
+// (walls, floors, door frames), and outside where part of them lies out of every room.
+TEST(RoomVisibility, ThingsAreSeenFromTheRoomsTheyReachInto) {
     RoomVisibility v;
     v.Build(House(), 0.2f);
+    const auto a = RoomVisibility::Node(A), b = RoomVisibility::Node(B), c = RoomVisibility::Node(C),
+               u = RoomVisibility::Node(U), d = RoomVisibility::Node(D),
+               out = RoomVisibility::Node(v.outside());
     const struct {
         const char* what;
         Vec3 lo, hi;
-        int node;
+        RoomVisibility::Nodes nodes;
     } cases[] = {
-        {"a chair in A", {1.f, 0.f, 1.f}, {1.5f, 0.9f, 1.5f}, A},
-        {"a rug a centimetre into A's wall", {0.f, -0.01f, 0.f}, {3.99f, 0.01f, 4.01f}, A},
-        {"the wall between A and B", {3.9f, 0.f, 0.f}, {4.1f, 3.f, 4.f}, RoomVisibility::kShared},
-        {"a door frame in the doorway", {3.85f, 0.f, 1.4f}, {4.15f, 2.2f, 2.6f}, RoomVisibility::kShared},
-        {"A's outer wall", {-0.1f, 0.f, 0.f}, {0.1f, 3.f, 8.f}, RoomVisibility::kShared},
-        {"A's floor slab", {0.f, -0.1f, 0.f}, {4.f, 0.f, 4.f}, RoomVisibility::kShared},
-        {"a cupboard in U", {1.f, 3.f, 5.f}, {2.f, 5.f, 6.f}, U},
-        {"the upstairs floor's slab", {0.f, 2.9f, 0.f}, {8.f, 3.f, 4.f}, RoomVisibility::kShared},
-        {"the slab of a floor over A alone", {0.f, 2.9f, 0.f}, {4.f, 3.f, 4.f}, RoomVisibility::kShared},
-        {"a bed on D's floor", {1.f, 3.f, 1.f}, {2.f, 3.6f, 3.f}, D},
-        {"a car in the garden", {10.f, 0.f, 1.f}, {12.f, 1.5f, 5.f}, v.outside()},
-        {"the lawn under everything", {-10.f, -0.2f, -10.f}, {20.f, -0.1f, 20.f}, RoomVisibility::kShared},
+        {"a chair in A", {1.f, 0.f, 1.f}, {1.5f, 0.9f, 1.5f}, a},
+        {"a rug a centimetre into A's wall", {0.f, -0.01f, 0.f}, {3.99f, 0.01f, 4.01f}, a},
+        {"the wall between A and B (touching C and U at its end, D on top)",
+         {3.9f, 0.f, 0.f},
+         {4.1f, 3.f, 4.f},
+         a | b | c | u | d},
+        {"a door frame in the doorway", {3.85f, 0.f, 1.4f}, {4.15f, 2.2f, 2.6f}, a | b},
+        {"A's outer wall", {-0.1f, 0.f, 0.5f}, {0.1f, 3.f, 3.5f}, a | d | out},
+        {"A's floor slab", {0.f, -0.1f, 0.f}, {4.f, 0.f, 4.f}, a | b | c | out},
+        {"a cupboard in U", {1.f, 3.f, 5.f}, {2.f, 5.f, 6.f}, u},
+        {"the upstairs floor's slab", {0.f, 2.9f, 0.f}, {8.f, 3.f, 4.f}, a | b | c | u | d},
+        {"the slab of a floor over A alone", {0.5f, 2.9f, 0.5f}, {3.5f, 3.f, 3.5f}, a | d},
+        {"a bed on D's floor", {1.f, 3.f, 1.f}, {2.f, 3.6f, 3.f}, d},
+        {"a car in the garden", {10.f, 0.f, 1.f}, {12.f, 1.5f, 5.f}, out},
+        {"the lawn, under the floors", {-10.f, -0.2f, -10.f}, {20.f, -0.01f, 20.f}, out},
     };
-    for (const auto& c : cases) EXPECT_EQ(v.NodeOf(c.lo, c.hi), c.node) << c.what;
+    for (const auto& k : cases) EXPECT_EQ(v.NodesOf(k.lo, k.hi), k.nodes) << k.what;
 }
 
 // A wall faded to show the player behind it is a window for that frame: the room behind shows
@@ -148,9 +158,9 @@ TEST(RoomVisibility, OpenSidesJoinRoomsWhereNoWallStands) {
     EXPECT_EQ(Seen(v), "A B outside");  // their open tops show the sky
 
     v.Build({}, 0.2f);
-    EXPECT_EQ(v.NodeOf({0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}), RoomVisibility::kShared);
+    EXPECT_EQ(v.NodesOf({0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}), RoomVisibility::kEvery);
     v.See(ViewProj(eye, {0.f, 1.5f, 3.6f}), eye, kNear);
-    EXPECT_TRUE(v.Visible(RoomVisibility::kShared, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}));
+    EXPECT_TRUE(v.Visible(RoomVisibility::kEvery, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}));
 }
 
 }  // namespace
