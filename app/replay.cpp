@@ -31,10 +31,21 @@ public:
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
     void Add(std::string_view s) { EVP_DigestUpdate(ctx, s.data(), s.size()); }
-    std::string Hex() {
+    // The digest of what was added so far; adding may go on.
+    std::string Peek() const {
+        EVP_MD_CTX* copy = EVP_MD_CTX_new();
+        EVP_MD_CTX_copy_ex(copy, ctx);
+        std::string out = Final(copy);
+        EVP_MD_CTX_free(copy);
+        return out;
+    }
+    std::string Hex() { return Final(ctx); }
+
+private:
+    static std::string Final(EVP_MD_CTX* c) {
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        EVP_DigestFinal_ex(ctx, md, &n);
+        EVP_DigestFinal_ex(c, md, &n);
         static const char* digits = "0123456789abcdef";
         std::string out;
         for (unsigned int i = 0; i < n; ++i) {
@@ -44,7 +55,6 @@ public:
         return out;
     }
 
-private:
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
 };
 }  // namespace detail
@@ -277,6 +287,12 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std
 
 void ReplayRecorder::Frame(eng::World& w, eng::input::FrameInput& in) {
     if (!file_) return;
+    // About every second, a checkpoint after the last whole frame (its load readings come at its
+    // end), flushed: a run that ends badly leaves a file that plays up to its last checkpoint.
+    if (frames_ > 0 && frames_ % kCheckpointFrames == 0) {
+        Line("k " + sha_->Peek());
+        std::fflush(file_);
+    }
     ++frames_;
     Line("f " + Hex32(w.time().unscaledDeltaTime));
     if (const auto* ui = w.services().Get<eng::ui::UiSystem>()) {
@@ -305,8 +321,6 @@ void ReplayRecorder::Frame(eng::World& w, eng::input::FrameInput& in) {
         device_ = in.lastDevice;
         Line(std::string("v ") + DeviceLetter(device_));
     }
-    // Flushed about every second: a run that ends badly leaves most of itself on disk.
-    if (frames_ % 60 == 0) std::fflush(file_);
 }
 
 void ReplayRecorder::Observe(uint64_t index, const std::string&, eng::LoadReading& reading) {
@@ -570,7 +584,44 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::Parse(std::string text, const std::s
     uint64_t frames = 0;
     eng::input::FrameInput scratch;
     std::string why;
+    // The hash of every byte before `hashed`: checkpoints and the check line are compared with it.
+    Sha sha;
+    size_t hashed = 0;
+    auto hashTo = [&](size_t at) {
+        sha.Add(std::string_view(t).substr(hashed, at - hashed));
+        hashed = at;
+    };
+    const std::string changed =
+        "the check does not match: the file was changed or damaged after it was recorded";
+    // The last checkpoint: where it is and how many frames come before it.
+    size_t checkpointAt = 0;
+    uint64_t checkpointFrames = 0;
+    bool afterCheckpoint = false;
+    // Cut off (a run that ended badly, before or in its end and check lines): what the last
+    // checkpoint vouches for can be played.
+    auto cutAtCheckpoint = [&]() -> std::unique_ptr<ReplayPlayer> {
+        if (checkpointAt == 0) return fail(cut + ", before its first checkpoint");
+        p->cut_ = true;
+        p->end_ = checkpointAt;
+        p->frameCount_ = checkpointFrames;
+        p->outcome_.clear();
+        p->digest_.clear();
+        p->cursor_ = p->firstFrame_;
+        return std::move(p);
+    };
     for (; more; more = next()) {
+        if (l.key == "k") {
+            if (frames == 0 || afterCheckpoint || l.words.size() != 2 || l.words[1].size() != 64)
+                return fail("a bad checkpoint");
+            hashTo(lineStart);
+            if (sha.Peek() != l.words[1]) return fail(changed);
+            checkpointAt = lineStart;
+            checkpointFrames = frames;
+            afterCheckpoint = true;
+            continue;
+        }
+        const bool follows = afterCheckpoint;
+        afterCheckpoint = false;
         if (l.key == "f") {
             float delta = 0.f;
             if (l.words.size() != 2 || !ParseFloat(l.words[1], 1.f, delta) || delta < 0.f)
@@ -582,13 +633,15 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::Parse(std::string text, const std::s
         }
         if (l.key == "end") break;
         if (frames == 0) return fail("a record before the first frame");
+        if (follows) return fail("a record after a checkpoint");
         if (++records > limits.maxRecordsPerFrame) return fail("too many records in one frame");
         if (!Record(l, scratch, fs, why)) return fail(why);
     }
-    if (!more)
-        return fail(cutOff || pos >= t.size()
-                        ? cut
-                        : "a line longer than " + std::to_string(limits.maxLineBytes) + " bytes");
+    if (!more) {
+        if (!cutOff && pos < t.size())
+            return fail("a line longer than " + std::to_string(limits.maxLineBytes) + " bytes");
+        return cutAtCheckpoint();
+    }
     // end <frames> <outcome> <digest>
     p->end_ = lineStart;
     if (l.words.size() != 4 || !ParseU64(l.words[1], n, limits.maxFrames) || !Name(l.words[2], 16, false) ||
@@ -601,11 +654,14 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::Parse(std::string text, const std::s
     p->outcome_ = l.words[2];
     p->digest_ = l.words[3];
     const size_t checkStart = pos;
-    if (!next()) return fail(cutOff || pos >= t.size() ? cut : "a bad check line");
+    if (!next()) {
+        if (!cutOff && pos < t.size()) return fail("a bad check line");
+        return cutAtCheckpoint();
+    }
     if (l.key != "check" || l.words.size() != 2) return fail("a bad check line");
     if (pos != t.size()) return fail("something after the check line");
-    if (Sha256Hex(std::string_view(t).substr(0, checkStart)) != l.words[1])
-        return fail("the check does not match: the file was changed or damaged after it was recorded");
+    hashTo(checkStart);
+    if (sha.Hex() != l.words[1]) return fail(changed);
     p->cursor_ = p->firstFrame_;
     return p;
 }
@@ -644,7 +700,7 @@ void ReplayPlayer::Frame(eng::World& w, eng::input::FrameInput& in) {
     for (size_t pos = current_; pos < currentEnd_;) {
         const size_t nl = text_.find('\n', pos);
         Split(std::string_view(text_).substr(pos, nl - pos), l);
-        Record(l, in, st, why);  // checked by Parse
+        if (l.key != "k") Record(l, in, st, why);  // checked by Parse
         pos = nl + 1;
     }
     std::sort(in.buttons.begin(), in.buttons.end(),

@@ -27,12 +27,15 @@
 //     c <path>                   an on-screen button pressed by path
 //     v <k|g|t>                  the last device used, when it changed
 //     a <index> <p|r|f> <progress>  a background load's reading, when it changed
+//   k <sha-256 of every byte before this line>   a checkpoint, before every 60th frame after
+//                              the first (kCheckpointFrames); the file is flushed after it
 //   end <frames> <outcome> <digest>
 //   check <sha-256 of every byte before this line>
 //
 // Reading a file is careful (it may come from anyone): its size, line length, names and counts
 // are capped, every number is checked, and the check line must match before anything is played.
-// A file of another build or other content is refused, saying which.
+// A file of another build or other content is refused, saying which. A file cut off (the run
+// ended badly: no end line) plays up to its last checkpoint, which vouches for what comes before.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -55,6 +58,9 @@ namespace app {
 namespace detail {
 class Sha256;
 }
+
+// A recording's checkpoints come every this many frames.
+inline constexpr uint64_t kCheckpointFrames = 60;
 
 // The id of this build of the binary: its GNU build id (hex), else a hash of the executable.
 const std::string& BuildId();
@@ -127,7 +133,8 @@ private:
 class ReplayPlayer final : public eng::input::FrameSource, public eng::LoadObserver {
 public:
     // Reads and checks the whole file: nullptr with one line in `error` when it cannot be played
-    // (unreadable, too large, malformed, cut off, or the check does not match).
+    // (unreadable, too large, malformed, cut off before its first checkpoint, or a checkpoint or
+    // the check does not match). A file cut off after a checkpoint plays up to it (cut()).
     static std::unique_ptr<ReplayPlayer> Load(const std::string& path, std::string& error,
                                               const ReplayLimits& limits = {});
     // As Load, from the file's bytes (`name` for messages).
@@ -135,7 +142,11 @@ public:
                                                const ReplayLimits& limits = {});
 
     const ReplayStart& start() const { return start_; }
+    // The frames it plays: all of them, or for a cut-off file those before its last checkpoint.
     uint64_t frameCount() const { return frameCount_; }
+    // The file has no end (the run that made it ended badly): there is no outcome or digest to
+    // compare with.
+    bool cut() const { return cut_; }
     const std::string& outcome() const { return outcome_; }
     const std::string& digest() const { return digest_; }
     // Why this build cannot replay the file exactly ("" when it can): another build, other content.
@@ -153,8 +164,10 @@ private:
     std::string text_;
     ReplayStart start_;
     uint64_t frameCount_ = 0;
+    bool cut_ = false;
     std::string outcome_, digest_;
     size_t firstFrame_ = 0, end_ = 0;      // byte offsets: the first "f" line, the "end" line
+                                           // (a cut-off file: its last checkpoint)
     size_t cursor_ = 0;                    // the next frame's "f" line
     size_t current_ = 0, currentEnd_ = 0;  // the current frame's records
     uint64_t played_ = 0;

@@ -61,7 +61,7 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 namespace {
 
 // --replay: the recording's frames, headless; prints the digest and outcome, and whether they are
-// the recorded ones (exit 1 when not).
+// the recorded ones (exit 1 when not; 3 for a cut-off recording, which has nothing to compare).
 int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file) {
     float delta = 0.f;
     while (player.Next(delta)) world.Frame(delta);
@@ -69,6 +69,14 @@ int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file)
     const std::string outcome = RunOutcome();
     std::printf("replay: %llu frames, outcome: %s\ndigest: %s\n",
                 static_cast<unsigned long long>(player.played()), outcome.c_str(), digest.c_str());
+    // A cut-off recording has no end to compare with: it played as far as it vouches for.
+    if (player.cut()) {
+        std::printf(
+            "replay: %s is cut off at frame %llu (the run that made it did not end; its last "
+            "checkpoint): played up to there, with no recorded end to compare\n",
+            file.c_str(), static_cast<unsigned long long>(player.frameCount()));
+        return 3;
+    }
     if (digest == player.digest() && outcome == player.outcome()) {
         std::printf("replay: the run ended as recorded\n");
         return 0;

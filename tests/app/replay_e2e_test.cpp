@@ -64,9 +64,15 @@ std::string Printed(const std::string& out, const std::string& key) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
-// The file with its check line made to match again (as someone changing it on purpose would).
+// The file with its checkpoints and check line made to match again (as someone changing it on
+// purpose would).
 std::string Resealed(const std::string& file) {
-    const std::string body = file.substr(0, file.rfind("check "));
+    std::string body = file.substr(0, file.rfind("check "));
+    for (size_t at = body.find("\nk "); at != std::string::npos; at = body.find("\nk ", at + 1)) {
+        const size_t line = at + 1;
+        body.replace(line, body.find('\n', line) - line,
+                     "k " + app::Sha256Hex(std::string_view(body).substr(0, line)));
+    }
     return body + "check " + app::Sha256Hex(body) + "\n";
 }
 
@@ -124,7 +130,8 @@ TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
          "recorded by another build of the game (build 0123abcd; this is build "},
         {"other content", Resealed(Replace(good, "content " + content, "content " + std::string(64, '0'))), 2,
          "recorded with other game content"},
-        {"cut off", good.substr(0, good.size() / 2), 2, "the file is cut off"},
+        {"cut off before its first checkpoint", good.substr(0, good.find("\nk ") + 1), 2,
+         "the file is cut off (it ends before its end and check lines), before its first checkpoint"},
         {"a byte changed", Replace(good, "\nc Canvas/", "\nc Canvas?"), 2, "the check does not match"},
         // Changed on purpose, check and all: it plays, and the run does not end as it says.
         {"the skip pressed nowhere",
@@ -203,5 +210,30 @@ TEST(ReplayEndToEnd, AScriptThatCannotBePlayedOrRunsOutSaysWhichLine) {
     const Outcome replay = Prankhouse("--replay '" + dir + "/case.replay'");
     EXPECT_EQ(replay.status, 0) << replay.out;
     EXPECT_NE(replay.out.find("replay: 4 frames"), std::string::npos) << replay.out;
+    std::filesystem::remove_all(dir);
+}
+
+// A recording whose run ended badly (cut off: no end line) plays up to its last checkpoint and
+// says where it was cut, with its own exit status (nothing to compare with).
+TEST(ReplayEndToEnd, ACutOffRecordingPlaysUpToItsLastCheckpoint) {
+    const std::string dir = TempDir("cut");
+    const std::string file = dir + "/run.replay";
+    const Outcome run =
+        Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string good = ReadAll(file);
+    // Cut in the middle of a frame well after the start, as a crash leaves it.
+    const std::string cut = good.substr(0, good.find("\nf ", good.size() / 2) + 4);
+    size_t frames = 0;
+    for (size_t at = cut.find("\nf "); at < cut.rfind("\nk "); at = cut.find("\nf ", at + 1)) ++frames;
+    ASSERT_GT(frames, 60u);
+    ASSERT_EQ(frames % 60, 0u) << "checkpoints come every 60 frames";
+    Write(file, cut);
+    const Outcome replay = Prankhouse("--replay '" + file + "'");
+    EXPECT_EQ(replay.status, 3) << replay.out;
+    EXPECT_NE(replay.out.find("replay: " + std::to_string(frames) + " frames"), std::string::npos)
+        << replay.out;
+    EXPECT_NE(replay.out.find("is cut off at frame " + std::to_string(frames)), std::string::npos)
+        << replay.out;
     std::filesystem::remove_all(dir);
 }

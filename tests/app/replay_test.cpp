@@ -243,7 +243,7 @@ TEST(Replay, DamagedChangedOrHostileFilesAreRefusedWithTheReason) {
     }
 }
 
-TEST(Replay, AFileCutOffAnywhereIsRefused) {
+TEST(Replay, AFileCutOffBeforeItsFirstCheckpointIsRefusedWhereverItIsCut) {
     const std::string good = Recorded();
     for (size_t n = 0; n < good.size(); ++n) {
         std::string error;
@@ -253,6 +253,122 @@ TEST(Replay, AFileCutOffAnywhereIsRefused) {
         // Cut at a line's end after the first line: it says so.
         if (n > good.find('\n') + 1 && good[n - 1] == '\n') {
             EXPECT_NE(error.find("cut off"), std::string::npos) << "cut at " << n << ": " << error;
+        }
+    }
+}
+
+namespace {
+
+// A recording of `frames` frames, each with a movement of its own (frame i moves by i / 1000).
+std::string RecordedFrames(int frames) {
+    const std::string path = TempFile("frames");
+    eng::World w;
+    app::ReplayRecorder rec;
+    std::string error;
+    EXPECT_TRUE(rec.Open(path, Start(), error)) << error;
+    for (int i = 0; i < frames; ++i) {
+        w.Frame(1.f / 60.f);
+        in::FrameInput f;
+        f.move = {static_cast<float>(i + 1) / 1000.f, 0.f};
+        rec.Frame(w, f);
+    }
+    EXPECT_TRUE(rec.Finish("captured", kDigest, error)) << error;
+    std::string text = ReadAll(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
+// The movements a player gives, frame by frame.
+std::vector<float> Played(app::ReplayPlayer& p) {
+    eng::World w;
+    std::vector<float> out;
+    float delta = 0.f;
+    while (p.Next(delta)) {
+        in::FrameInput f;
+        p.Frame(w, f);
+        out.push_back(f.move.x);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A run that ended badly leaves no end line: the file plays up to its last checkpoint, whose
+// hash vouches for every byte before it; what comes after it is not played (nor trusted).
+TEST(Replay, AFileCutOffPlaysUpToItsLastCheckpointAndNoFurther) {
+    const std::string good = RecordedFrames(150);  // checkpoints before frames 61 and 121
+    const size_t k1 = good.find("\nk ") + 1;
+    const size_t k2 = good.find("\nk ", k1) + 1;
+    ASSERT_GT(k1, 0u);
+    ASSERT_GT(k2, k1);
+    ASSERT_EQ(good.find("\nk ", k2), std::string::npos);
+    const size_t k1End = good.find('\n', k1) + 1, k2End = good.find('\n', k2) + 1;
+    {
+        std::string error;
+        auto whole = app::ReplayPlayer::Parse(good, "whole", error);
+        ASSERT_TRUE(whole) << error;
+        EXPECT_FALSE(whole->cut());
+        EXPECT_EQ(Played(*whole).size(), 150u);
+    }
+    // Cut anywhere from the first checkpoint on, the end and check lines included.
+    for (size_t n = k1; n < good.size(); ++n) {
+        std::string error;
+        auto p = app::ReplayPlayer::Parse(good.substr(0, n), "cut", error);
+        const uint64_t frames = n < k1End ? 0 : n < k2End ? 60 : 120;
+        if (frames == 0) {
+            ASSERT_FALSE(p) << "cut at " << n;
+            EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+            EXPECT_NE(error.find("before its first checkpoint"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(p) << "cut at " << n << ": " << error;
+        EXPECT_TRUE(p->cut());
+        ASSERT_EQ(p->frameCount(), frames) << "cut at " << n;
+        EXPECT_TRUE(p->outcome().empty());
+    }
+    std::string error;
+    const std::string cut = good.substr(0, good.find("\nf ", k2End + 200) + 1);  // a few frames past k2
+    auto p = app::ReplayPlayer::Parse(cut, "cut", error);
+    ASSERT_TRUE(p) << error;
+    const std::vector<float> moves = Played(*p);
+    ASSERT_EQ(moves.size(), 120u);
+    for (size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i], static_cast<float>(i + 1) / 1000.f) << i;
+
+    // A change before the last checkpoint is found; one after it is not played.
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;  // "" when it plays its 120 frames
+    };
+    auto changedAt = [&](size_t at) {
+        std::string s = cut;
+        s[at] = s[at] == '0' ? '1' : '0';
+        return s;
+    };
+    size_t inFrame10 = 0;
+    for (int i = 0; i < 10; ++i) inFrame10 = cut.find("\nm ", inFrame10 + 1);
+    inFrame10 += 3;
+    const size_t pastK2 = cut.find("\nm ", k2End) + 3;
+    const Case cases[] = {
+        {"a movement changed in frame 10", changedAt(inFrame10), "the check does not match"},
+        {"a movement changed after the last checkpoint", changedAt(pastK2), ""},
+        {"a checkpoint changed", changedAt(k2 + 2), "the check does not match"},
+        {"a checkpoint cut short", cut.substr(0, k2 + 10) + "\n" + cut.substr(k2End), "a bad checkpoint"},
+        {"a record after a checkpoint", cut.substr(0, k2End) + "m 3f800000 00000000\n" + cut.substr(k2End),
+         "a record after a checkpoint"},
+        {"a checkpoint twice", cut.substr(0, k2End) + cut.substr(k2, k2End - k2) + cut.substr(k2End),
+         "a bad checkpoint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto q = app::ReplayPlayer::Parse(c.text, "changed", why);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(q) << why;
+            EXPECT_EQ(q->frameCount(), 120u);
+        } else {
+            EXPECT_FALSE(q);
+            EXPECT_NE(why.find(c.error), std::string::npos) << why;
         }
     }
 }
