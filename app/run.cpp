@@ -142,6 +142,9 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     std::thread clipMaker;
     if (windowed)
         clipMaker = std::thread([] {
+            // The tune first, at the usual priority: the first scene plays it, and it is made
+            // while the window opens (a scene that finds it half made waits for it).
+            eng::ClipLibrary::Get().Find("music");
 #ifdef __linux__
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif

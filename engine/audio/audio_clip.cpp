@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,11 @@ namespace {
 std::mutex& LibraryMutex() {
     static std::mutex m;
     return m;
+}
+// Signalled when a clip being made is there.
+std::condition_variable& LibraryMade() {
+    static std::condition_variable c;
+    return c;
 }
 }  // namespace
 
@@ -31,16 +37,25 @@ ClipLibrary::ClipLibrary() {
 std::shared_ptr<const AudioSamples> ClipLibrary::Find(std::string_view name) {
     const std::string key(name);
     {
-        std::lock_guard lock(LibraryMutex());
+        std::unique_lock lock(LibraryMutex());
+        // Another thread making it finishes sooner than a second making here would.
+        LibraryMade().wait(lock, [&] { return !making_.count(key); });
         auto it = clips_.find(key);
         if (it != clips_.end()) return it->second;
         if (!lazy_.count(key)) return nullptr;
+        making_.insert(key);
     }
-    // Made outside the lock, so one clip being made holds up no other; a clip added or made by
-    // another thread meanwhile wins.
+    // Made outside the lock, so one clip being made holds up no other; a clip added by another
+    // thread meanwhile wins.
     auto made = std::make_shared<const AudioSamples>(SynthesizeClip(key));
-    std::lock_guard lock(LibraryMutex());
-    return clips_.emplace(key, std::move(made)).first->second;
+    std::shared_ptr<const AudioSamples> found;
+    {
+        std::lock_guard lock(LibraryMutex());
+        making_.erase(key);
+        found = clips_.emplace(key, std::move(made)).first->second;
+    }
+    LibraryMade().notify_all();
+    return found;
 }
 
 void ClipLibrary::PrepareAll() {

@@ -58,13 +58,15 @@ public:
     int LoadWavFolder(const std::string& assetsDir);
     std::vector<std::string> Names();
     // Makes every synthesized clip not made yet (they are otherwise made when first found); safe
-    // to run on a worker while the game finds clips.
+    // to run on a worker while the game finds clips. A clip that one thread is making is waited
+    // for by another that finds it, not made twice.
     void PrepareAll();
 
 private:
     ClipLibrary();
     std::unordered_map<std::string, std::shared_ptr<const AudioSamples>> clips_;
-    std::unordered_set<std::string> lazy_;  // synthesized clips, made when first found
+    std::unordered_set<std::string> lazy_;    // synthesized clips, made when first found
+    std::unordered_set<std::string> making_;  // being made by some thread now
 };
 
 // The synthesized sounds, by name: "click", "door", "splash", "shout", "shock", "blast", "footstep"

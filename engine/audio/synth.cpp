@@ -98,20 +98,25 @@ AudioSamples Music(int rate) {
         double env = 0.0;
         bool decaying = false;
         reach(std::min(from + len, total));
-        for (size_t i = 0; i < len && from + i < total; ++i) {
-            const float t = float(i) / float(rate);
-            ph += f / float(rate);
-            ph -= std::floor(ph);
+        // The phase steps by less than a turn (f < rate), so wrapping it is one subtraction; the
+        // time is needed only until the decay has begun (it only grows).
+        const float step = f / float(rate);
+        float* out = mix.data() + (from - base);
+        const size_t n = std::min(len, total > from ? total - from : size_t(0));
+        for (size_t i = 0; i < n; ++i) {
+            ph += step;
+            if (ph >= 1.f) ph -= 1.f;
             const float tri = 4.f * std::abs(ph - 0.5f) - 1.f;
             const float sine = float(sn);
             const float v = bass ? sine * 0.8f + tri * 0.2f : tri * 0.6f + float(2.0 * sn * cs) * 0.2f;
-            if (t < attack || !decaying) {
+            if (!decaying) {
+                const float t = float(i) / float(rate);
                 env = Env(t, attack, decay);  // the attack, and the decay's first sample
                 decaying = t >= attack;
             } else {
                 env *= shrink;
             }
-            mix[from + i - base] += v * gain * float(env);
+            out[i] += v * gain * float(env);
             const double ns = sn * cw + cs * sw;
             cs = cs * cw - sn * sw;
             sn = ns;

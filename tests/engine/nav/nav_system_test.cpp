@@ -311,3 +311,34 @@ TEST(NavSystem, BuildsFromThePhysicsWorldsStaticCollidersWhenTheLevelLoads) {
     EXPECT_EQ(nav.navMesh().key(), key);
     EXPECT_TRUE(agent.isOnNavMesh());
 }
+
+TEST(NavSystem, ADestinationAskedAgainAfterTheMeshChangedIsLookedUpOnTheNewMesh) {
+    eng::World w;
+    NavSystem nav(w, navtest::NoCache());
+    BuildHouseObjects(w);
+    eng::GameObject& agentObj = w.CreateObject("thief");
+    agentObj.transform().SetPosition({1.f, 0.f, 8.f});
+    auto& a = agentObj.AddComponent<NavMeshAgent>();
+    a.speed = 2.f;
+    // A chase of someone standing still: the same destination every frame.
+    const Vec3 target{10.f, 0.f, 9.f};
+    auto chase = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_TRUE(a.SetDestination(target));
+            w.Frame(1.f / 60.f);
+        }
+    };
+    chase(60);
+    const uint64_t key = nav.navMesh().key();
+    // A crate lands on the spot: the mesh no longer reaches it, and the agent goes to its edge.
+    eng::GameObject& crate = w.CreateObject("crate");
+    crate.transform().SetPosition({10.f, 0.5f, 9.f});
+    crate.AddComponent<NavStaticBox>().size = Vec3(1.6f, 1.f, 1.6f);
+    chase(60 * 20);
+    ASSERT_NE(nav.navMesh().key(), key);
+    const Vec3 at = a.transform().position();
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_GT(std::max(std::fabs(at.x - target.x), std::fabs(at.z - target.z)), 0.8f) << "inside the crate";
+    EXPECT_LT(Flat(at, target), 2.f) << "not at the crate";
+    EXPECT_LT(a.remainingDistance(), 0.1f) << "still heading for the old mesh's point";
+}
