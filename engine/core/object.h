@@ -184,6 +184,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Sets `obj` active or inactive; does nothing when it is null (a reference the designer left unset).
+inline void SetActive(GameObject* obj, bool active) {
+    if (obj) obj->SetActive(active);
+}
+
 }  // namespace eng
 
 #include "engine/core/component.h"

@@ -4,22 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/nav/nav_hash.h"
+
 namespace eng {
-
-namespace {
-
-uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-
-}  // namespace
 
 void NavTriangles::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& outward) {
     const auto base = static_cast<uint32_t>(vertices.size());
@@ -72,7 +59,7 @@ uint64_t HashWords(uint64_t h, const void* data, size_t bytes) {
     for (size_t i = 0; i + 4 <= bytes; i += 4) {
         uint32_t w;
         std::memcpy(&w, p + i, 4);
-        h = (h ^ w) * 1099511628211ull;
+        h = (h ^ w) * kFnvPrime;
     }
     return Fnv1a(h, p + (bytes & ~size_t(3)), bytes & 3);
 }

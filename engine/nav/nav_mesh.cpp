@@ -17,22 +17,13 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_hash.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Bumped whenever the build pipeline or the file layout changes: old cache files stop matching.
 constexpr uint32_t kFormatVersion = 1;

@@ -8,6 +8,7 @@
 //   blocksRaycasts  default true; false lets clicks pass through the widgets below
 //   ignoreParentGroups  default false; true starts a fresh group (parents' values not applied)
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace eng::ui {
 
@@ -33,5 +34,11 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const GameObject& obj);
+
+// Sets the alpha of the canvas group on `obj`; does nothing when `obj` is null or has none.
+inline void SetGroupAlpha(GameObject* obj, float alpha) {
+    if (!obj) return;
+    if (auto* g = obj->GetComponent<CanvasGroup>()) g->alpha = alpha;
+}
 
 }  // namespace eng::ui

@@ -12,12 +12,6 @@ namespace game {
 
 RewardedVideoScript* RewardedVideoScript::_instance = nullptr;
 
-namespace {
-void SetActive(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
-
 void RewardedVideoScript::Awake() {
     if (_instance && _instance != this) {
         // The run already has its rewards script; a second one would pay every reward twice.
@@ -54,15 +48,15 @@ void RewardedVideoScript::ShowCoins() {
 }
 
 void RewardedVideoScript::DiamondsPanelCallFunction() {
-    SetActive(MainDiamondsPanel, true);
+    eng::SetActive(MainDiamondsPanel, true);
 }
 
 void RewardedVideoScript::CloseDiamondsPanel() {
-    SetActive(MainDiamondsPanel, false);
+    eng::SetActive(MainDiamondsPanel, false);
 }
 
 void RewardedVideoScript::CloseRewardMessage() {
-    SetActive(RewardParentObj, false);
+    eng::SetActive(RewardParentObj, false);
 }
 
 void RewardedVideoScript::BtnForRewardedVideo() {
@@ -108,19 +102,19 @@ void RewardedVideoScript::RewardGivenFunction() {
 }
 
 eng::Sequence RewardedVideoScript::RewardGivenMessage(std::string text) {
-    SetActive(RewardParentObj, true);
+    eng::SetActive(RewardParentObj, true);
     if (RewardGivenText) RewardGivenText->text = text;
     co_await eng::Seconds(kRewardMessageSeconds);
 }
 
 eng::Sequence RewardedVideoScript::NotHaveRewardedVideo(std::string text) {
     eng::GameObject* panel = NotHaveReward ? NotHaveReward->gameObject().parent() : nullptr;
-    SetActive(panel, true);
+    eng::SetActive(panel, true);
     if (NotHaveReward) NotHaveReward->text = text;
     // Real seconds: the message is often asked for at time scale 0 (the x2 button of the
     // level-complete panel, the diamonds panel of a paused menu) and must still go away.
     co_await eng::RealSeconds(kNotAvailableSeconds);
-    SetActive(panel, false);
+    eng::SetActive(panel, false);
 }
 
 }  // namespace game

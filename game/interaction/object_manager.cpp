@@ -19,12 +19,6 @@ namespace game {
 
 ObjectManager* ObjectManager::_instance = nullptr;
 
-namespace {
-void SetActive(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
-
 ObjectManager::~ObjectManager() {
     Unwatch();
     if (_instance == this) _instance = nullptr;
@@ -132,7 +126,7 @@ void ObjectManager::ChkIfDesireObjectIsCollectedOrNot() {
                 if (DesiredName(desired) && o->name() == desired) {
                     ISobjhave = true;
                     SetButton(i, &sprite, std::nullopt);
-                    SetActive(actionButton, true);
+                    eng::SetActive(actionButton, true);
                     ButtonToStoreActionObj = i < PickupBtns.size() ? PickupBtns[i] : nullptr;
                 }
             } else if (!ISobjhave) {
@@ -150,34 +144,34 @@ eng::GameObject* ObjectManager::InstructionBox() const {
 void ObjectManager::HideInstruction() {
     StopSequence("DelayInshowingTextIfNotPickable");
     StopSequence("DelayInshowingTextIfFull");
-    SetActive(InstructionBox(), false);
+    eng::SetActive(InstructionBox(), false);
 }
 
 eng::Sequence ObjectManager::DelayInshowingTextIfFull() {
     StopSequence("DelayInshowingTextIfNotPickable");
     eng::GameObject* box = InstructionBox();
-    SetActive(box, true);
+    eng::SetActive(box, true);
     if (InstructionForObjectIfNotPickable) InstructionForObjectIfNotPickable->text = kFullText;
     co_await eng::Seconds(2.0);
-    SetActive(box, false);
+    eng::SetActive(box, false);
 }
 
 eng::Sequence ObjectManager::DelayInshowingTextIfNotPickable() {
     eng::GameObject* box = InstructionBox();
     co_await eng::Seconds(0.5);
     if (!ISobjhave) {
-        SetActive(box, true);
+        eng::SetActive(box, true);
         if (InstructionForObjectIfNotPickable)
             InstructionForObjectIfNotPickable->text = "Find the desired Object";
         co_await eng::Seconds(3.0);
-        SetActive(box, false);
+        eng::SetActive(box, false);
         if (!ISobjhave) co_return;
     }
-    SetActive(box, true);
+    eng::SetActive(box, true);
     if (InstructionForObjectIfNotPickable)
         InstructionForObjectIfNotPickable->text = "Press the button to perform action";
     co_await eng::Seconds(2.0);
-    SetActive(box, false);
+    eng::SetActive(box, false);
 }
 
 namespace {
@@ -249,7 +243,8 @@ void ObjectManager::ButtonIntractiveFalseIfActionPerform() {
 }
 
 void ObjectManager::AddInfoInInventryImagesClass() {
-    for (size_t i = 0; i < NameObjectPickable.size() && i < Images.size(); ++i) SetActive(Images[i], true);
+    for (size_t i = 0; i < NameObjectPickable.size() && i < Images.size(); ++i)
+        eng::SetActive(Images[i], true);
 }
 
 }  // namespace game

@@ -11,9 +11,6 @@
 namespace game {
 
 namespace {
-void SetActive(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 void ChoosePose(eng::GameObject* door, bool back) {
     if (!door) return;
     if (auto* io = door->GetComponent<InteractiveObject>()) io->PositionChoice = back;
@@ -30,10 +27,10 @@ void RayCastForDors::Update() {
     auto* physics = world().services().Get<eng::PhysicsWorld>();
     RaycastHit = eng::RaycastHit{};
     if (!physics || !physics->Raycast(origin, dir, Range, RaycastHit)) {
-        SetActive(Prompt(), false);
+        eng::SetActive(Prompt(), false);
         ObjTostore = nullptr;
-        SetActive(DoorBtn, false);
-        SetActive(PickAbleObjectBtn, false);
+        eng::SetActive(DoorBtn, false);
+        eng::SetActive(PickAbleObjectBtn, false);
         return;
     }
     eng::GameObject* hit = RaycastHit.gameObject;
@@ -42,23 +39,23 @@ void RayCastForDors::Update() {
     // pickable straight onto a door hides the pick button (it would take the door), and back.
     if (tag == "Doors") {
         HidePick();
-        SetActive(DoorBtn, true);
+        eng::SetActive(DoorBtn, true);
         ObjTostore = hit;
         ChoosePose(hit, false);
     }
     if (tag == "B") {
         HidePick();
-        SetActive(DoorBtn, true);
+        eng::SetActive(DoorBtn, true);
         ObjTostore = hit->parent();
         ChoosePose(ObjTostore, true);
     }
     if (tag == "PickAble") {
-        SetActive(DoorBtn, false);
+        eng::SetActive(DoorBtn, false);
         ObjTostore = hit;
         eng::GameObject* prompt = Prompt();
-        SetActive(prompt, true);
+        eng::SetActive(prompt, true);
         if (TextObjPickable) TextObjPickable->text = "Pick the " + hit->name();
-        SetActive(PickAbleObjectBtn, true);
+        eng::SetActive(PickAbleObjectBtn, true);
         if (prompt && MainCam) prompt->transform().LookAt(MainCam->transform().position(), eng::kUp);
     }
 }
@@ -70,7 +67,7 @@ void RayCastForDors::DoorFunctionBtn() {
         else
             eng::log::Warn("door button: {} is no door", ObjTostore->Path());
     }
-    SetActive(DoorBtn, false);
+    eng::SetActive(DoorBtn, false);
 }
 
 void RayCastForDors::DoorFucntionBool() {
@@ -78,8 +75,8 @@ void RayCastForDors::DoorFucntionBool() {
 }
 
 void RayCastForDors::HidePick() {
-    SetActive(Prompt(), false);
-    SetActive(PickAbleObjectBtn, false);
+    eng::SetActive(Prompt(), false);
+    eng::SetActive(PickAbleObjectBtn, false);
 }
 
 void RayCastForDors::ObjectPickupBtn() {

@@ -6,12 +6,6 @@
 
 namespace game {
 
-namespace {
-void SetActive(eng::GameObject* o, bool active) {
-    if (o) o->SetActive(active);
-}
-}  // namespace
-
 void FadeImage::SetFade(bool on) {
     if (!FaderAnimator) return;
     auto* a = FaderAnimator->GetComponent<eng::Animator>();
@@ -24,15 +18,15 @@ void FadeImage::SetFade(bool on) {
 
 void FadeImage::FaderFunction() {
     if (GameManager::_instance && !GameManager::_instance->BeginWin()) return;
-    SetActive(PrankCmpleteText, true);
-    SetActive(LevelCompleteAnm, true);
+    eng::SetActive(PrankCmpleteText, true);
+    eng::SetActive(LevelCompleteAnm, true);
     StartSequence("DElayInanimatorOff", DElayInanimatorOff());
 }
 
 eng::Sequence FadeImage::DElayInanimatorOff() {
     co_await eng::Seconds(2.0);
     SetFade(true);
-    SetActive(PrankCmpleteText, false);
+    eng::SetActive(PrankCmpleteText, false);
     co_await eng::Seconds(3.0);
     SetFade(false);
     co_await eng::Seconds(0.2);
@@ -45,17 +39,17 @@ void FadeImage::GameOverFaderFunction() {
 
 void FadeImage::StopCapture() {
     StopSequence("DelayInFadeGameOver");
-    SetActive(PrarnkFailedText, false);
+    eng::SetActive(PrarnkFailedText, false);
     SetFade(false);
 }
 
 eng::Sequence FadeImage::DelayInFadeGameOver() {
     co_await eng::Seconds(1.0);
-    SetActive(PrarnkFailedText, true);
+    eng::SetActive(PrarnkFailedText, true);
     co_await eng::Seconds(2.0);
     SetFade(true);
     co_await eng::Seconds(1.0);
-    SetActive(PrarnkFailedText, false);
+    eng::SetActive(PrarnkFailedText, false);
     co_await eng::Seconds(0.01);
     if (GameManager::_instance) GameManager::_instance->RewardedAfterCapture();
 }

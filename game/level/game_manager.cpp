@@ -22,15 +22,6 @@ GameManager* GameManager::_instance = nullptr;
 
 namespace {
 
-void SetActive(eng::GameObject* o, bool active) {
-    if (o) o->SetActive(active);
-}
-
-void SetGroupAlpha(eng::GameObject* o, float alpha) {
-    if (!o) return;
-    if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = alpha;
-}
-
 Preferences& Prefs() {
     return Preferences::Instance();
 }
@@ -119,8 +110,8 @@ eng::Sequence GameManager::waitlevelComplete() {
     Preferences& p = Prefs();
     if (p.Level() == p.LevelUnlock() && p.LevelUnlock() < levelCount()) p.SetLevelUnlock(p.LevelUnlock() + 1);
     CoinsShowWhenLevelComplete();
-    SetActive(pnLevelComplete, true);
-    if (p.Level() >= levelCount()) SetActive(nextButton, false);
+    eng::SetActive(pnLevelComplete, true);
+    if (p.Level() >= levelCount()) eng::SetActive(nextButton, false);
     // The time scale is 0 here: this wait lasts until something in the scene raises it again.
     co_await eng::Seconds(2.0);
     world().SetAudioPaused(true);
@@ -167,13 +158,13 @@ void GameManager::GameOver() {
     if (outcome_ != Outcome::None || leaving_) return;
     outcome_ = Outcome::Captured;
     ApplyPlayState();
-    SetActive(RawImage, false);
-    SetGroupAlpha(CanvasIns, 0.f);
-    SetGroupAlpha(MobilecntrolCanvas, 0.f);
-    SetActive(TheifObjParent, false);
+    eng::SetActive(RawImage, false);
+    eng::ui::SetGroupAlpha(CanvasIns, 0.f);
+    eng::ui::SetGroupAlpha(MobilecntrolCanvas, 0.f);
+    eng::SetActive(TheifObjParent, false);
     if (ReviveImageFiller) ReviveImageFiller->SetFillAmount(0.f);
     EscapeBool = true;
-    SetActive(Prefs().Level() > 5 ? secondGameOverScen : GameOverScenObj, true);
+    eng::SetActive(Prefs().Level() > 5 ? secondGameOverScen : GameOverScenObj, true);
     if (FadeImageScript)
         FadeImageScript->GameOverFaderFunction();
     else
@@ -191,7 +182,7 @@ void GameManager::RewardedAfterCapture() {
 
 eng::Sequence GameManager::RewardPanelShowDelay() {
     co_await eng::Seconds(2.0);
-    SetActive(RewardedPanel, true);
+    eng::SetActive(RewardedPanel, true);
     // 200 steps of 0.005 are 5 s of game time: each 0.025-s wait runs to the step's own deadline,
     // so frames that end late (at 60 fps every wait would take two) do not stretch the countdown.
     double deadline = world().time().time;
@@ -209,7 +200,7 @@ eng::Sequence GameManager::RewardPanelShowDelay() {
         if (fill == 1.f) {
             if (RevardedBtn)
                 if (auto* b = RevardedBtn->GetComponent<eng::ui::Button>()) b->interactable = false;
-            SetActive(RewardedRevivePanel, false);
+            eng::SetActive(RewardedRevivePanel, false);
             GameOverFunctionBtn();
             co_return;
         }
@@ -222,8 +213,8 @@ eng::Sequence GameManager::RewardPanelShowDelay() {
 void GameManager::CoRutineStopFunction() {
     StopSequence("RewardPanelShowDelay");
     EscapeBool = false;
-    SetActive(RewardedPanel, false);
-    SetActive(pnGameOver, false);
+    eng::SetActive(RewardedPanel, false);
+    eng::SetActive(pnGameOver, false);
     // Also called by the revive when its reward is paid: nothing is awaited any more.
     if (reviveAsked_) EndReviveWait();
 }
@@ -232,7 +223,7 @@ void GameManager::btn_DeclineRevive() {
     StopSequence("RewardPanelShowDelay");
     if (RevardedBtn)
         if (auto* b = RevardedBtn->GetComponent<eng::ui::Button>()) b->interactable = false;
-    SetActive(RewardedRevivePanel, false);
+    eng::SetActive(RewardedRevivePanel, false);
     GameOverFunctionBtn();
 }
 
@@ -241,7 +232,7 @@ void GameManager::GameOverFunctionBtn() {
 }
 
 eng::Sequence GameManager::waitGameOver() {
-    SetActive(pnGameOver, true);
+    eng::SetActive(pnGameOver, true);
     co_return;
 }
 
@@ -325,15 +316,15 @@ eng::Sequence GameManager::lateMenuGo() {
 
 void GameManager::btn_pause() {
     if (outcome_ != Outcome::None || leaving_) return;
-    SetActive(pnGamePlay, false);
-    SetActive(pnPause, true);
+    eng::SetActive(pnGamePlay, false);
+    eng::SetActive(pnPause, true);
     SetHold(kHoldPause, true);
 }
 
 void GameManager::btn_resume() {
     if (!held(kHoldPause) || leaving_) return;
-    SetActive(pnGamePlay, true);
-    SetActive(pnPause, false);
+    eng::SetActive(pnGamePlay, true);
+    eng::SetActive(pnPause, false);
     SetHold(kHoldPause, false);
 }
 

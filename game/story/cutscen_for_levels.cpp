@@ -10,15 +10,6 @@ namespace game {
 
 namespace {
 
-void SetActive(eng::GameObject* o, bool active) {
-    if (o) o->SetActive(active);
-}
-
-void SetGroupAlpha(eng::GameObject* o, float alpha) {
-    if (!o) return;
-    if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = alpha;
-}
-
 bool HasCutscene(int level) {
     return level >= 1 && level <= 10;
 }
@@ -27,7 +18,7 @@ bool HasCutscene(int level) {
 
 void CutscenForLevels::ShowPanel(bool shown) {
     if (!CutScnInsText) return;
-    SetActive(CutScnInsText->gameObject().parent(), shown);
+    eng::SetActive(CutScnInsText->gameObject().parent(), shown);
 }
 
 void CutscenForLevels::SetText(const std::string& s) {
@@ -48,21 +39,21 @@ void CutscenForLevels::Fade() {
 }
 
 void CutscenForLevels::ShowPlayView(bool withSecondThief) {
-    SetActive(Theif, true);
-    if (withSecondThief) SetActive(Theif2, true);
-    SetGroupAlpha(CanvasIns, 1.f);
-    SetGroupAlpha(MobilecntrolCanvas, 1.f);
-    SetActive(InstructionBtn, true);
+    eng::SetActive(Theif, true);
+    if (withSecondThief) eng::SetActive(Theif2, true);
+    eng::ui::SetGroupAlpha(CanvasIns, 1.f);
+    eng::ui::SetGroupAlpha(MobilecntrolCanvas, 1.f);
+    eng::SetActive(InstructionBtn, true);
 }
 
 void CutscenForLevels::SwitchToPlay(bool withSecondThief) {
     played_ = true;
-    SetActive(skipButton, false);
-    SetActive(WholeCutscen, false);
+    eng::SetActive(skipButton, false);
+    eng::SetActive(WholeCutscen, false);
     ShowPanel(false);
     ShowPlayView(withSecondThief);
     if (GameManager::_instance) GameManager::_instance->SetIntroRunning(false);
-    SetActive(Timer, true);
+    eng::SetActive(Timer, true);
 }
 
 void CutscenForLevels::HandOver() {
@@ -85,8 +76,8 @@ const char* CutscenForLevels::CutsceneName(int level) {
 
 void CutscenForLevels::Start() {
     ShowPanel(true);
-    SetGroupAlpha(CanvasIns, 0.f);
-    SetGroupAlpha(MobilecntrolCanvas, 0.f);
+    eng::ui::SetGroupAlpha(CanvasIns, 0.f);
+    eng::ui::SetGroupAlpha(MobilecntrolCanvas, 0.f);
     const int level = Preferences::Instance().Level();
     if (!HasCutscene(level)) return;
     if (GameManager::_instance) GameManager::_instance->SetIntroRunning(true);
@@ -166,7 +157,7 @@ void CutscenForLevels::SkipButtonFunction() {
     // Nothing of the staged scene returns: its sequence ends here, and the skip hands over to play
     // (timer included) itself.
     StopSequence(CutsceneName(level));
-    SetActive(skipButton, false);
+    eng::SetActive(skipButton, false);
     switch (level) {
         case 1:
             StartSequence("SkipBtnDelay", SkipSteps(false));

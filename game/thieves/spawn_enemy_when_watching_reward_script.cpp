@@ -14,16 +14,6 @@ namespace game {
 
 SpawnEnemyWhenWatchingRewardScript* SpawnEnemyWhenWatchingRewardScript::_instance = nullptr;
 
-namespace {
-void SetActive(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetGroupAlpha(eng::GameObject* o, float a) {
-    if (!o) return;
-    if (auto* g = o->GetComponent<eng::ui::CanvasGroup>()) g->alpha = a;
-}
-}  // namespace
-
 void SpawnEnemyWhenWatchingRewardScript::Reflect(eng::TypeBuilder<SpawnEnemyWhenWatchingRewardScript>& t) {
     using S = SpawnEnemyWhenWatchingRewardScript;
     t.Field("EnemiesClass", &S::EnemiesClass)
@@ -98,7 +88,7 @@ std::vector<eng::GameObject*> SpawnEnemyWhenWatchingRewardScript::ThievesFor(int
 void SpawnEnemyWhenWatchingRewardScript::SpawnEnemies() {
     if (GameManager::_instance) GameManager::_instance->CoRutineStopFunction();
     eng::log::Info("Player Revive");
-    SetActive(TheifObjParent, true);
+    eng::SetActive(TheifObjParent, true);
 
     const eng::Vec3 playerPos = Player ? Player->transform().position() : eng::Vec3(0.f);
     eng::GameObject* spawn = ChooseSpawnPoint(playerPos);
@@ -112,14 +102,14 @@ void SpawnEnemyWhenWatchingRewardScript::SpawnEnemies() {
         if (c) c->GiveUpChase();
     }
 
-    SetActive((level >= 1 && level <= 5) ? GameOverScen1 : GameOverScen2, false);
-    SetGroupAlpha(CanvasIns, 1.f);
-    SetGroupAlpha(MobilecntrolCanvas, 1.f);
-    SetActive(RawImage, true);
-    SetActive(Player, true);
+    eng::SetActive((level >= 1 && level <= 5) ? GameOverScen1 : GameOverScen2, false);
+    eng::ui::SetGroupAlpha(CanvasIns, 1.f);
+    eng::ui::SetGroupAlpha(MobilecntrolCanvas, 1.f);
+    eng::SetActive(RawImage, true);
+    eng::SetActive(Player, true);
     if (GameManager::_instance) GameManager::_instance->ResumeAfterRevive();
     if (MissionUI) MissionUI->btnOpenBriefing();
-    SetActive(CutScenInstruction, false);
+    eng::SetActive(CutScenInstruction, false);
 }
 
 }  // namespace game

@@ -39,14 +39,21 @@ void WaitFor(const std::function<bool()>& pred) {
     for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-}  // namespace
-
-TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+// A world running the scene "start" (one object, "old"), with the gated source added.
+class GatedSceneLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.scenes().AddSource(src);
+        w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
+        ASSERT_TRUE(w.scenes().LoadScene("start"));
+    }
     eng::World w;
     GatedSource src;
-    w.scenes().AddSource(src);
-    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
-    ASSERT_TRUE(w.scenes().LoadScene("start"));
+};
+
+}  // namespace
+
+TEST_F(GatedSceneLoad, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     auto op = w.scenes().LoadSceneAsync("gated");
     op->allowSceneActivation = false;
     src.gate = 1;
@@ -71,14 +78,9 @@ TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(w.scenes().activeSceneName(), "gated");
 }
 
-TEST(SceneManager, FailedLoadsLeaveTheRunningSceneAlone) {
-    eng::World w;
-    GatedSource src;
+TEST_F(GatedSceneLoad, FailedLoadsLeaveTheRunningSceneAlone) {
     src.fail = true;
     src.gate = 2;
-    w.scenes().AddSource(src);
-    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
-    ASSERT_TRUE(w.scenes().LoadScene("start"));
     EXPECT_FALSE(w.scenes().LoadScene("nowhere"));
     EXPECT_FALSE(w.scenes().LoadScene("gated"));
     EXPECT_NE(w.scenes().lastError().find("field 'y'"), std::string::npos);
@@ -107,12 +109,7 @@ struct ScriptedReadings : eng::LoadObserver {
 using State = eng::LoadReading::State;
 }  // namespace
 
-TEST(SceneManager, AnObservedLoadIsWhatTheReadingsSayAtTheEndOfEachFrame) {
-    eng::World w;
-    GatedSource src;
-    w.scenes().AddSource(src);
-    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
-    ASSERT_TRUE(w.scenes().LoadScene("start"));
+TEST_F(GatedSceneLoad, AnObservedLoadIsWhatTheReadingsSayAtTheEndOfEachFrame) {
     ScriptedReadings readings;
     readings.script = {{State::Preparing, 0.25f}, {State::Preparing, 0.5f}, {State::Prepared, 0.9f}};
     w.scenes().SetLoadObserver(&readings);
@@ -137,12 +134,7 @@ TEST(SceneManager, AnObservedLoadIsWhatTheReadingsSayAtTheEndOfEachFrame) {
     w.scenes().SetLoadObserver(nullptr);
 }
 
-TEST(SceneManager, AReadingAheadOfTheWorkerWaitsForIt) {
-    eng::World w;
-    GatedSource src;
-    w.scenes().AddSource(src);
-    w.scenes().RegisterBuilder("start", [](eng::World& world) { world.CreateObject("old"); });
-    ASSERT_TRUE(w.scenes().LoadScene("start"));
+TEST_F(GatedSceneLoad, AReadingAheadOfTheWorkerWaitsForIt) {
     ScriptedReadings readings;
     readings.script = {{State::Prepared, 0.9f}};
     w.scenes().SetLoadObserver(&readings);

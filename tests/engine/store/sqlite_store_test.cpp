@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
+#include "tests/support/abrupt_process.h"
 
 namespace fs = std::filesystem;
 using eng::SqliteStore;
@@ -92,20 +91,15 @@ TEST_F(SqliteStoreTest, RoundTripThroughTheFile) {
 }
 
 TEST_F(SqliteStoreTest, AFlushedSetSurvivesSigkill) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        auto s = SqliteStore::Open(path_);
-        if (!s) _exit(3);
-        s->SetInt("coins", 4242);
-        s->Flush();
-        ::kill(::getpid(), SIGKILL);  // no destructors, no exit handlers
-        _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_TRUE(test::RunInAbruptlyEndingProcess(
+        [&] {
+            auto s = SqliteStore::Open(path_);
+            if (!s) return false;
+            s->SetInt("coins", 4242);
+            s->Flush();
+            return true;
+        },
+        test::Ending::Kill));
     auto s = SqliteStore::Open(path_);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetInt("coins", 0), 4242);

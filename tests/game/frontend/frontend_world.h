@@ -9,9 +9,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/host/host.h"
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/memory_store.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/scene_fader.h"
 
 namespace fetest {
@@ -57,6 +59,26 @@ public:
     void Run(double seconds) { world.RunFor(seconds, kFrame); }
     // Runs frames until `active()` is `scene` (false after `limit` seconds).
     bool RunUntilScene(const std::string& scene, double limit = 10.0);
+};
+
+// A front-end world with the input layer and the UI added, as a window runs them.
+struct InteractiveFrontend {
+    FrontendWorld fw;
+    eng::input::Input input{fw.world};
+    eng::ui::UiSystem ui{fw.world};
+    InteractiveFrontend() {
+        fw.world.AddSystem(input, eng::SystemOrder::Input);
+        fw.world.AddSystem(ui, eng::SystemOrder::Ui);
+    }
+    ~InteractiveFrontend() {
+        fw.world.RemoveSystem(ui);
+        fw.world.RemoveSystem(input);
+    }
+    InteractiveFrontend(const InteractiveFrontend&) = delete;
+    InteractiveFrontend& operator=(const InteractiveFrontend&) = delete;
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) fw.Frame();
+    }
 };
 
 }  // namespace fetest

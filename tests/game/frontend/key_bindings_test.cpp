@@ -155,19 +155,8 @@ TEST(KeyBindings, StoredAndReadBackOrTheDefaultsWhenNotSound) {
 }
 
 // The settings over the main menu, with the input layer and the UI as a window runs them.
-struct Menu {
-    eng::MemoryStore store;
-    fetest::FrontendWorld fw{&store};
-    in::Input input{fw.world};
-    eng::ui::UiSystem ui{fw.world};
-    Menu() {
-        fw.world.AddSystem(input, eng::SystemOrder::Input);
-        fw.world.AddSystem(ui, eng::SystemOrder::Ui);
-    }
-    ~Menu() {
-        fw.world.RemoveSystem(ui);
-        fw.world.RemoveSystem(input);
-    }
+struct Menu : fetest::InteractiveFrontend {
+    eng::MemoryStore& store = fw.ownStore;
     void Tap(const char* action) {
         input.Press(action);
         Frames(2);
@@ -176,9 +165,6 @@ struct Menu {
         ASSERT_TRUE(input.keyCapture()) << "no key awaited";
         input.PressKey(K(name));
         Frames(2);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) fw.Frame();
     }
     SettingsPanel& panel() { return *fw.Get<SettingsPanel>("Canvas/Settings"); }
     std::string Text(const std::string& path) {

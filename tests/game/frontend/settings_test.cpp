@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
@@ -25,6 +21,7 @@
 #include "game/save/preferences.h"
 #include "tests/game/frontend/frontend_world.h"
 #include "tests/game/level/level_world.h"
+#include "tests/support/abrupt_process.h"
 
 namespace game {
 namespace {
@@ -97,21 +94,7 @@ TEST(Settings, AnEmptyStoreLeavesTheDesignersCameraAlone) {
 }
 
 // The main menu with the input layer and the UI, as a window runs it.
-struct Menu {
-    fetest::FrontendWorld fw;
-    in::Input input{fw.world};
-    eng::ui::UiSystem ui{fw.world};
-    Menu() {
-        fw.world.AddSystem(input, eng::SystemOrder::Input);
-        fw.world.AddSystem(ui, eng::SystemOrder::Ui);
-    }
-    ~Menu() {
-        fw.world.RemoveSystem(ui);
-        fw.world.RemoveSystem(input);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) fw.Frame();
-    }
+struct Menu : fetest::InteractiveFrontend {
     SettingsPanel* panel() { return fw.Get<SettingsPanel>("Canvas/Settings"); }
     std::string Value(const std::string& key) {
         auto* t = fw.Get<eng::ui::Text>("Canvas/Settings/Area/Box/Rows/Row_" + key + "/Value");
@@ -243,14 +226,9 @@ TEST(Settings, EscapeOverThePausePanelClosesOnlyTheSettings) {
 // Settings and keys set by a process that then ends abruptly are there for the next one, which applies
 // them as it starts.
 TEST(Settings, SurviveARestartOfTheProcess) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("prankhouse-set-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = eng::OpenSaveStore(dir.string());
+    const test::ScratchDir dir("prankhouse-set-");
+    ASSERT_TRUE(test::RunInAbruptlyEndingProcess([&] {
+        auto store = eng::OpenSaveStore(dir.str());
         Preferences::SetStore(store.get());
         eng::World world;
         SettingsPanel::Set(world, "volMaster", 30);
@@ -262,12 +240,9 @@ TEST(Settings, SurviveARestartOfTheProcess) {
         in::Bindings keys = in::Bindings::Defaults();
         keys::Rebind(keys, in::kHint, in::KeyFromName("J"));
         keys::Store(*store, keys);
-        ::_exit(0);  // no destructors, no closing of the database
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    auto store = eng::OpenSaveStore(dir.string());
+        return true;
+    }));
+    auto store = eng::OpenSaveStore(dir.str());
     ASSERT_TRUE(store);
     Preferences::SetStore(store.get());
     EXPECT_EQ(SettingsPanel::Get("volMaster"), 30);
@@ -288,7 +263,6 @@ TEST(Settings, SurviveARestartOfTheProcess) {
     }
     Preferences::SetStore(nullptr);
     store.reset();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

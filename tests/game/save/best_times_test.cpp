@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
 #include "game/save/preferences.h"
+#include "tests/support/abrupt_process.h"
 
 namespace game {
 namespace {
@@ -40,30 +35,18 @@ TEST(BestTimes, KeepsTheFastestWinPerLevelAndItsStarsFollowTheDiamondBands) {
 // A process that records a best time and ends abruptly (no destructors run); the next process
 // finds it in the save folder.
 TEST(BestTimes, SurviveTheEndOfTheProcess) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("prankhouse-best-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = eng::OpenSaveStore(dir.string());
+    const test::ScratchDir dir("prankhouse-best-");
+    ASSERT_TRUE(test::RunInAbruptlyEndingProcess([&] {
+        auto store = eng::OpenSaveStore(dir.str());
         Preferences::SetStore(store.get());
-        const bool ok = BestTimes::Record(3, 28);
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    {
-        auto store = eng::OpenSaveStore(dir.string());
-        ASSERT_TRUE(store);
-        Preferences::SetStore(store.get());
-        EXPECT_EQ(BestTimes::Get(3), 28);
-        EXPECT_EQ(BestTimes::Stars(BestTimes::Get(3)), 3);
-        Preferences::SetStore(nullptr);
-    }
-    std::filesystem::remove_all(dir);
+        return BestTimes::Record(3, 28);
+    }));
+    auto store = eng::OpenSaveStore(dir.str());
+    ASSERT_TRUE(store);
+    Preferences::SetStore(store.get());
+    EXPECT_EQ(BestTimes::Get(3), 28);
+    EXPECT_EQ(BestTimes::Stars(BestTimes::Get(3)), 3);
+    Preferences::SetStore(nullptr);
 }
 
 }  // namespace

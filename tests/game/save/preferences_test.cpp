@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
+#include <string>
 
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
 #include "game/save/preferences.h"
+#include "tests/support/abrupt_process.h"
 
 using game::Preferences;
 
@@ -158,11 +155,10 @@ TEST_F(PreferencesTest, LevelsBelowOneReadAsOneAndIndexingIsClamped) {
 }
 
 TEST_F(PreferencesTest, RoundTripThroughARealFileAndAKilledProcess) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("ph_prefs_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test::ScratchDir scratch("ph_prefs_");
+    const std::string dir = scratch.str();
     {
-        auto store = eng::OpenSaveStore(dir.string());
+        auto store = eng::OpenSaveStore(dir);
         Preferences& p = Use(*store);
         p.SetLevel(3);
         p.SetLevelUnlock(4);
@@ -170,19 +166,15 @@ TEST_F(PreferencesTest, RoundTripThroughARealFileAndAKilledProcess) {
         Preferences::SetStore(nullptr);
     }
     // A child sets the balance and is killed right after the set.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        auto store = eng::OpenSaveStore(dir.string());
-        Preferences::SetStore(store.get());
-        Preferences::Instance().SetCoins(777);
-        ::kill(::getpid(), SIGKILL);
-        _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    auto store = eng::OpenSaveStore(dir.string());
+    ASSERT_TRUE(test::RunInAbruptlyEndingProcess(
+        [&] {
+            auto store = eng::OpenSaveStore(dir);
+            Preferences::SetStore(store.get());
+            Preferences::Instance().SetCoins(777);
+            return true;
+        },
+        test::Ending::Kill));
+    auto store = eng::OpenSaveStore(dir);
     Preferences& p = Use(*store);
     EXPECT_EQ(p.Coins(), 777);
     EXPECT_EQ(p.Level(), 3);
@@ -191,5 +183,4 @@ TEST_F(PreferencesTest, RoundTripThroughARealFileAndAKilledProcess) {
     EXPECT_EQ(p.RateUs(), 1);
     Preferences::SetStore(nullptr);
     store.reset();
-    fs::remove_all(dir);
 }
