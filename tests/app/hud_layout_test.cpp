@@ -27,6 +27,10 @@
 #include "engine/ui/ui_system.h"
 #include "game/frontend/settings_panel.h"
 #include "game/save/preferences.h"
+#include "game/story/auto_type.h"
+#include "game/story/cutscen_for_levels.h"
+#include "game/story/mission_ui.h"
+#include "game/story/tutorial_script.h"
 
 namespace {
 
@@ -149,6 +153,67 @@ void CheckControlsPage(Game& g, const Fonts& fonts) {
     g.Frames(1);
 }
 
+// A label and the texts the scene's scripts put into it as it runs.
+struct ScriptedLabel {
+    eng::ui::Text* label;
+    std::vector<std::string> texts;
+};
+
+// The cutscene's instructions of every level, typed into the instruction panel as a level opens.
+// The typing is stopped, so that it does not write over the texts under check.
+std::vector<ScriptedLabel> CutsceneTexts(eng::World& world) {
+    std::vector<ScriptedLabel> out;
+    for (auto* typer : world.FindObjectsOfType<game::AutoType>(true)) typer->StopAllSequences();
+    for (auto* c : world.FindObjectsOfType<game::CutscenForLevels>(true))
+        if (c->CutScnInsText) out.push_back({c->CutScnInsText, {c->InstString, c->SecndInstructionLevel4}});
+    return out;
+}
+
+// The texts of play: the tutorial's lines (typed over the play screen; the typing is stopped) and
+// every level's mission briefing.
+std::vector<ScriptedLabel> PlayTexts(eng::World& world) {
+    std::vector<ScriptedLabel> out;
+    for (auto* t : world.FindObjectsOfType<game::TutorialScript>(true)) {
+        t->StopAllSequences();
+        if (t->Description) out.push_back({t->Description, t->textArray});
+    }
+    for (auto* m : world.FindObjectsOfType<game::MissionUI>(true))
+        if (m->txtMission) out.push_back({m->txtMission, m->missions});
+    return out;
+}
+
+// Every scripted text whole in its label (shown with its panel), at every size: a label is
+// checked with each text it will show, not only the one it shows when the check runs (a
+// tutorial line typed up to its third letter fits anywhere).
+void CheckScriptedTexts(Game& g, const Fonts& fonts, const std::vector<ScriptedLabel>& labels,
+                        const std::string& state) {
+    for (const ScriptedLabel& l : labels) {
+        std::vector<eng::GameObject*> shown;
+        for (eng::GameObject* o = &l.label->gameObject(); o; o = o->parent())
+            if (!o->activeSelf()) {
+                o->SetActive(true);
+                shown.push_back(o);
+            }
+        const std::string before = l.label->text;
+        const std::string where = eng::ui::ObjectPath(l.label->gameObject());
+        for (const std::string& text : l.texts) {
+            if (text.empty()) continue;
+            l.label->text = text;
+            for (const ScreenSize& s : kSizes) {
+                g.ui.SetScreenSize({float(s.w), float(s.h)});
+                g.Frames(1);
+                for (const std::string& p : Check(g, fonts))
+                    ADD_FAILURE() << s.w << "x" << s.h << ", " << state << ", " << where << " reading \""
+                                  << text << "\": " << p;
+            }
+        }
+        l.label->text = before;
+        for (eng::GameObject* o : shown) o->SetActive(false);
+    }
+    g.ui.SetScreenSize({1920.f, 1080.f});
+    g.Frames(1);
+}
+
 TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
     Fonts fonts;
     for (const char* scene :
@@ -179,6 +244,8 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
         ASSERT_EQ(g.ads.visibleBanners().size(), 1u);
         ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene in its first seconds";
         CheckEverySize(g, fonts, "as it opens");
+        if (std::string(scene) == "Level")
+            CheckScriptedTexts(g, fonts, CutsceneTexts(g.world), "in the cutscene");
         // A full-screen ad (the splash card over the main menu) hides the whole scene from the
         // check above: the scene again once it has closed itself, as the player then sees it.
         if (g.ads.overlay()) {
@@ -210,6 +277,7 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
                 g.ui.ClickObject(g.input, *close);
             g.Frames(60);
             CheckEverySize(g, fonts, "in play");
+            CheckScriptedTexts(g, fonts, PlayTexts(g.world), "in play");
         }
     }
 }

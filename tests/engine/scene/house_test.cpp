@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/engine/scene/test_components.h"
+#include "tests/support/scene_text.h"
 
 using namespace eng;
 
@@ -18,12 +19,9 @@ TEST(House, RoomsExpandIntoWallsDoorsAndFloors) {
           ] } } ]
     })";
     std::vector<scene::Problem> problems;
-    auto s = scene::PrepareSceneText(text, "house.json", PH_TEST_SCENES, {}, problems);
-    ASSERT_NE(s, nullptr) << scene::Summary(problems);
     World w;
-    w.BeginBuild();
-    s->Instantiate(w);
-    w.EndBuild();
+    ASSERT_TRUE(test::BuildSceneText(w, text, "house.json", PH_TEST_SCENES, problems))
+        << scene::Summary(problems);
     GameObject* house = w.Find("House");
     ASSERT_NE(house, nullptr);
     GameObject* kitchen = house->FindChild("Kitchen");
@@ -57,12 +55,9 @@ TEST(House, AChildNamedLikeARoomIsMergedIntoIt) {
                         { "name": "Garden" } ] } ]
     })";
     std::vector<scene::Problem> problems;
-    auto s = scene::PrepareSceneText(text, "house.json", PH_TEST_SCENES, {}, problems);
-    ASSERT_NE(s, nullptr) << scene::Summary(problems);
     World w;
-    w.BeginBuild();
-    s->Instantiate(w);
-    w.EndBuild();
+    ASSERT_TRUE(test::BuildSceneText(w, text, "house.json", PH_TEST_SCENES, problems))
+        << scene::Summary(problems);
     GameObject* house = w.Find("House");
     ASSERT_NE(house, nullptr);
     ASSERT_EQ(house->children().size(), 2u);  // one Kitchen (the room, merged) and the Garden

@@ -7,6 +7,7 @@
 #include "engine/scene/scene_checker.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/engine/scene/test_components.h"
+#include "tests/support/scene_text.h"
 
 using namespace eng;
 using scenetest::Hinge;
@@ -16,12 +17,7 @@ namespace {
 
 // Prepares `text` and, when it has no problems, builds it into `w`.
 bool Load(World& w, const std::string& text, std::vector<scene::Problem>& problems) {
-    auto s = scene::PrepareSceneText(text, "test.json", PH_TEST_SCENES, {}, problems);
-    if (!s) return false;
-    w.BeginBuild();
-    s->Instantiate(w);
-    w.EndBuild();
-    return true;
+    return test::BuildSceneText(w, text, "test.json", PH_TEST_SCENES, problems);
 }
 
 GameObject* At(World& w, const std::string& path) {

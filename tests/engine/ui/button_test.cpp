@@ -3,6 +3,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
+#include "tests/support/scene_text.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -45,11 +46,8 @@ using ButtonClick = UiFixture;
 
 TEST_F(ButtonClick, SceneBoundButtonRunsItsHandlersWhenClickedThroughTheInputLayer) {
     std::vector<eng::scene::Problem> problems;
-    auto scene = eng::scene::PrepareSceneText(kMenuScene, "menu.json", "", {}, problems);
-    ASSERT_TRUE(scene) << eng::scene::Summary(problems);
-    world.BeginBuild();
-    scene->Instantiate(world);
-    world.EndBuild();
+    ASSERT_TRUE(test::BuildSceneText(world, kMenuScene, "menu.json", "", problems))
+        << eng::scene::Summary(problems);
     auto* probe = world.FindObjectOfType<uitest::ClickProbe>();
     ASSERT_NE(probe, nullptr);
     eng::GameObject* button = world.Find("Canvas")->FindChild("PauseButton");

@@ -111,6 +111,7 @@ TEST_F(ImageDraw, FilledImagesDrawOnlyTheirFilledPart) {
 }  // namespace
 
 #include "engine/scene/scene_loader.h"
+#include "tests/support/scene_text.h"
 
 namespace {
 
@@ -120,12 +121,8 @@ TEST(UiEnums, SceneDataNamesThemOrGivesTheirNumbers) {
         "Text": { "alignment": "UpperLeft" } } },
       { "name": "Old", "components": { "Image": { "type": 1, "fillMethod": 1 }, "Text": { "alignment": 8 } } } ] })";
     std::vector<eng::scene::Problem> problems;
-    auto scene = eng::scene::PrepareSceneText(text, "hud.json", "", {}, problems);
-    ASSERT_TRUE(scene) << eng::scene::Summary(problems);
     eng::World world;
-    world.BeginBuild();
-    scene->Instantiate(world);
-    world.EndBuild();
+    ASSERT_TRUE(test::BuildSceneText(world, text, "hud.json", "", problems)) << eng::scene::Summary(problems);
     const auto* bar = world.Find("Bar")->GetComponent<eng::ui::Image>();
     EXPECT_EQ(bar->type, eng::ui::ImageType::Filled);
     EXPECT_EQ(bar->fillMethod, FillMethod::Radial360);

@@ -20,6 +20,7 @@
 #include "game/promo/promo_icon.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/png.h"
+#include "tests/support/scene_text.h"
 
 namespace {
 
@@ -372,14 +373,12 @@ TEST(PromoIconTemplate, LoadsFromTheSceneLibraryAndShowsTheShippedFeed) {
     eng::World& world = w.world;
     eng::platform::NullPlatform& host = w.host;
     std::vector<eng::scene::Problem> problems;
-    auto scene = eng::scene::PrepareSceneText(
+    ASSERT_TRUE(test::BuildSceneText(
+        world,
         R"({ "uses": ["promo"], "objects": [ { "name": "Canvas", "components": { "Canvas": {} },
              "children": [ { "template": "PromoIcon" } ] } ] })",
-        "promo-test.json", PH_SOURCE_DIR "/assets/scenes", {}, problems);
-    ASSERT_TRUE(scene) << eng::scene::Summary(problems);
-    world.BeginBuild();
-    scene->Instantiate(world);
-    world.EndBuild();
+        "promo-test.json", PH_SOURCE_DIR "/assets/scenes", problems))
+        << eng::scene::Summary(problems);
     auto* icon = world.FindObjectOfType<PromoIcon>();
     ASSERT_TRUE(icon);
     auto* group = icon->gameObject().GetComponent<eng::ui::CanvasGroup>();
