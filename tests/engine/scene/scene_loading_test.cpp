@@ -41,6 +41,17 @@ protected:
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / (name + ".json")) << text;
     }
+    // A background load of `name` that may not activate, once it has prepared (at 90 %) or given up
+    // waiting for that.
+    std::shared_ptr<AsyncOperation> HeldLoad(const std::string& name) {
+        auto op = world_.scenes().LoadSceneAsync(name);
+        op->allowSceneActivation = false;
+        for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
+            world_.StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return op;
+    }
     int Count(const std::string& name) {
         int n = 0;
         for (const auto& o : world_.objects())
@@ -101,12 +112,7 @@ TEST_F(SceneLoading, BadFileLeavesTheRunningSceneAlone) {
 
 TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     ASSERT_TRUE(world_.scenes().LoadScene("Menu"));
-    auto op = world_.scenes().LoadSceneAsync("Level");
-    op->allowSceneActivation = false;
-    for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
-        world_.StepFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto op = HeldLoad("Level");
     ASSERT_FLOAT_EQ(op->progress(), 0.9f);
     world_.StepFrames(30);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -146,12 +152,7 @@ TEST_F(SceneLoading, ProgressRisesWhilePreparingALargeScene) {
 // to that data instead of reading the file again, and the held load never fires later.
 TEST_F(SceneLoading, DirectLoadTakesOverAHeldBackgroundLoad) {
     ASSERT_TRUE(world_.scenes().LoadScene("Menu"));
-    auto op = world_.scenes().LoadSceneAsync("Level");
-    op->allowSceneActivation = false;
-    for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
-        world_.StepFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto op = HeldLoad("Level");
     ASSERT_FLOAT_EQ(op->progress(), 0.9f);
     fs::remove(dir_ / "Level.json");  // only the held data can serve now
     ASSERT_TRUE(world_.scenes().LoadScene("Level"));

@@ -28,12 +28,22 @@ namespace {
 
 namespace in = eng::input;
 
-TEST(Settings, StoredClampedFormattedAndAppliedAtOnce) {
+// An empty in-memory store behind the preferences while it lives.
+struct EmptyStore {
     eng::MemoryStore store;
-    Preferences::SetStore(&store);
+    EmptyStore() { Preferences::SetStore(&store); }
+    ~EmptyStore() { Preferences::SetStore(nullptr); }
+};
+
+// What the settings apply to, over an empty store: the sound and a play camera.
+class SettingsApplied : public ::testing::Test, public EmptyStore {
+protected:
     eng::World world;
-    eng::AudioSystem audio(world);
-    auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+    eng::AudioSystem audio{world};
+    PlayCamera& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+};
+
+TEST_F(SettingsApplied, StoredClampedFormattedAndAppliedAtOnce) {
     struct Case {
         const char* key;
         int set, stored;
@@ -73,16 +83,10 @@ TEST(Settings, StoredClampedFormattedAndAppliedAtOnce) {
     EXPECT_EQ(SettingsPanel::Get("no such setting"), 0);
     SettingsPanel::Set(world, "no such setting", 5);
     EXPECT_FALSE(store.HasKey("no such setting"));
-    Preferences::SetStore(nullptr);
 }
 
 // The defaults of an empty store: full volume, the designer's camera untouched.
-TEST(Settings, AnEmptyStoreLeavesTheDesignersCameraAlone) {
-    eng::MemoryStore store;
-    Preferences::SetStore(&store);
-    eng::World world;
-    eng::AudioSystem audio(world);
-    auto& cam = world.CreateObject("Camera").AddComponent<PlayCamera>();
+TEST_F(SettingsApplied, AnEmptyStoreLeavesTheDesignersCameraAlone) {
     cam.distance = 2.5f;
     SettingsPanel::ApplyAll(world);
     EXPECT_FLOAT_EQ(cam.distance, 2.5f);
@@ -90,7 +94,6 @@ TEST(Settings, AnEmptyStoreLeavesTheDesignersCameraAlone) {
     EXPECT_EQ(SettingsPanel::Get("showThiefSight"), 1);
     EXPECT_EQ(SettingsPanel::Get(SettingsPanel::kFullscreenKey), 0);
     EXPECT_EQ(SettingsPanel::RenderScale(), 0.f) << "Auto";
-    Preferences::SetStore(nullptr);
 }
 
 // The main menu with the input layer and the UI, as a window runs it.
