@@ -73,6 +73,10 @@ std::string ControlsCard::Describe(const Bindings& b, eng::input::Device device)
     }
 }
 
+void ControlsCard::OnEnable() {
+    Refresh();
+}
+
 void ControlsCard::Start() {
     if (firstPlayOnly && panel) {
         eng::KeyValueStore* store = Preferences::Store();

@@ -3,7 +3,8 @@
 // mouse, gamepad or touch) with the keys as they are bound (input::Input::bindings), so a
 // rebound key shows at once.
 //
-// It fills `text` and keeps it current. With `firstPlayOnly`, `panel` opens when the component
+// It fills `text` as soon as it is switched on (a panel's first frame already shows it) and keeps
+// it current. With `firstPlayOnly`, `panel` opens when the component
 // starts on the player's first play (the store key "controlsCardSeen" is then set, so it opens
 // once per save) and stays closed later; `btnCloseCard` closes it. Without `firstPlayOnly` the
 // component only fills its text (the pause panel's copy).
@@ -32,6 +33,7 @@ public:
     static std::string Describe(const eng::input::Bindings& bindings, eng::input::Device device);
 
     void btnCloseCard();
+    void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
 

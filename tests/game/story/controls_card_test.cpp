@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/host/host.h"
+#include "engine/ui/text.h"
+
 namespace {
 
 namespace in = eng::input;
@@ -56,6 +61,21 @@ TEST(ControlsCard, NamesEveryBoundPadButtonAndLeavesOutTheUnbound) {
     EXPECT_NE(bound.find("Thief camera " + Bold(in::PadButtonName(in::PadButton::RightShoulder))),
               std::string::npos)
         << bound;
+}
+
+// The pause panel's copy lives on a panel that opens and closes: its first frame (the one that
+// stays on screen while the window has lost focus) already shows the controls.
+TEST(ControlsCard, AFreshlyOpenedPanelShowsTheControlsAtOnce) {
+    eng::HostConfig c;
+    c.input = c.ui = true;
+    eng::Host host{c};
+    eng::GameObject& panel = host.world().CreateObject("Pause");
+    panel.SetActive(false);
+    eng::GameObject& label = host.world().CreateObject("Controls", &panel);
+    auto& text = label.AddComponent<eng::ui::Text>();
+    label.AddComponent<game::ControlsCard>().text = &text;
+    panel.SetActive(true);
+    EXPECT_NE(text.text.find(Bold("Esc")), std::string::npos) << text.text;
 }
 
 }  // namespace
