@@ -9,8 +9,10 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ads/local_ad_network.h"
@@ -25,7 +27,9 @@
 #include "engine/ui/layout_check.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/main_menu_ui.h"
 #include "game/frontend/settings_panel.h"
+#include "game/promo/promo_icon.h"
 #include "game/save/preferences.h"
 #include "game/story/auto_type.h"
 #include "game/story/cutscen_for_levels.h"
@@ -57,11 +61,12 @@ struct Fonts {
 
 // The game's world as the application builds it, headless (the engine host with null devices):
 // the local ad network with its banner and overlay, the input layer, the UI system, physics and
-// tweens, scenes from assets/scenes.
+// tweens, scenes from assets/scenes, and the download service, which reads "asset://" addresses
+// offline (the promotion icon shows the feed shipped with the game, as in a window).
 struct Game {
     static eng::HostConfig Parts() {
         eng::HostConfig c;
-        c.physics = c.tweens = c.input = c.ui = c.ads = c.platform = true;
+        c.physics = c.tweens = c.input = c.ui = c.ads = c.platform = c.downloads = true;
         c.adSettings.autoClose = true;
         c.scenes = std::string(PH_SOURCE_DIR) + "/assets/scenes";
         return c;
@@ -182,6 +187,19 @@ std::vector<ScriptedLabel> PlayTexts(eng::World& world) {
     return out;
 }
 
+// The main menu's answers to Rate us and More games, in the notice over the menu: the longest
+// ones a desktop gives (the browser opening, and the opener missing).
+std::vector<ScriptedLabel> MenuTexts(eng::World& world) {
+    std::vector<ScriptedLabel> out;
+    for (auto* m : world.FindObjectsOfType<game::MainMenuUI>(true))
+        if (m->NoticeText)
+            out.push_back(
+                {m->NoticeText,
+                 {"Opening our other games in your browser...",
+                  "Could not open our other games: xdg-open is not installed (package xdg-utils)"}});
+    return out;
+}
+
 // Every scripted text whole in its label (shown with its panel), at every size: a label is
 // checked with each text it will show, not only the one it shows when the check runs (a
 // tutorial line typed up to its third letter fits anywhere).
@@ -243,6 +261,14 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
         }
         ASSERT_EQ(g.ads.visibleBanners().size(), 1u);
         ASSERT_EQ(g.world.scenes().activeSceneName(), scene) << "left the scene in its first seconds";
+        // The promotion icons show their first game (read on the download threads).
+        for (game::PromoIcon* icon : g.world.FindObjectsOfType<game::PromoIcon>()) {
+            for (int i = 0; i < 500 && !icon->visible(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                g.Frames(1);
+            }
+            ASSERT_TRUE(icon->visible()) << eng::ui::ObjectPath(icon->gameObject()) << " did not show";
+        }
         CheckEverySize(g, fonts, "as it opens");
         if (std::string(scene) == "Level")
             CheckScriptedTexts(g, fonts, CutsceneTexts(g.world), "in the cutscene");
@@ -256,6 +282,7 @@ TEST(HudLayout, EveryPanelOfEverySceneFitsAtEverySize) {
             CheckEverySize(g, fonts, "after the full-screen ad");
         }
         CheckControlsPage(g, fonts);
+        CheckScriptedTexts(g, fonts, MenuTexts(g.world), "in the menu");
         if (std::string(scene) == "Level") {
             // In play: the controls card read, the cutscene skipped and the mission briefing closed.
             if (eng::GameObject* card = At(g.world, "Canvas/ControlsCard/Box/CloseButton");
