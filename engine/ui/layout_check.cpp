@@ -112,7 +112,10 @@ std::vector<LayoutWidget> LayoutWidgets(const UiSystem& ui) {
 }
 
 std::vector<std::string> CheckLayout(const UiSystem& ui, const LayoutOptions& opt) {
-    const std::vector<LayoutWidget> ws = LayoutWidgets(ui);
+    std::vector<LayoutWidget> ws = LayoutWidgets(ui);
+    for (LayoutWidget& w : ws)
+        for (const GameObject* read : opt.readUnderDialogs)
+            if (read && (w.obj == read || IsAncestor(read, w.obj))) w.covered = false;
     const Vec2 screen = ui.screenSize();
     const float tol = opt.tolerance;
     std::vector<std::string> problems;

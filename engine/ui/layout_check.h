@@ -14,7 +14,7 @@
 //   A widget is covered when a backdrop drawn after it hides it: a visible raycast-target Image
 //   with an alpha of at least 0.5 covering the whole screen (an open dialog's dim), which is not
 //   inside the widget. Covered widgets are not checked: the player can neither see them clearly
-//   nor reach them.
+//   nor reach them (LayoutOptions::readUnderDialogs names the ones that are checked anyway).
 //   Problems, among the widgets not covered:
 //     overlap    two widgets whose rects intersect by more than `tolerance` pixels both ways,
 //                when neither lies inside the other in the tree; two sibling labels with the
@@ -49,6 +49,10 @@ struct LayoutOptions {
     // The screen rect that a text item's lines cover (see LayoutText of ui_imgui.h); unset: text
     // is not measured.
     std::function<Rect(const DrawItem& text)> measureText;
+    // Widgets checked as if no dim covered them (each with its subtree): lines the player reads
+    // while a dialog is open, such as a tutorial line typed on under the briefing, must keep
+    // clear of the dialog's box or be hidden while it is open.
+    std::vector<const GameObject*> readUnderDialogs;
 };
 
 // The widgets of the current screen, in draw order.

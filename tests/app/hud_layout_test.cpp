@@ -98,8 +98,10 @@ std::vector<eng::GameObject*> Panels(eng::World& world) {
     return out;
 }
 
-std::vector<std::string> Check(Game& g, const Fonts& f) {
+std::vector<std::string> Check(Game& g, const Fonts& f,
+                               std::vector<const eng::GameObject*> readUnderDialogs = {}) {
     eng::ui::LayoutOptions opt;
+    opt.readUnderDialogs = std::move(readUnderDialogs);
     opt.tolerance = 1.f;
     opt.measureText = [&](const eng::ui::DrawItem& item) { return eng::ui::MeasureText(item, f.fonts); };
     return eng::ui::CheckLayout(g.ui, opt);
@@ -158,10 +160,19 @@ void CheckControlsPage(Game& g, const Fonts& fonts) {
     g.Frames(1);
 }
 
-// A label and the texts the scene's scripts put into it as it runs.
+bool IsAncestor(const eng::GameObject* a, const eng::GameObject& b) {
+    for (const eng::GameObject* p = b.parent(); p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
+
+// A label and the texts the scene's scripts put into it as it runs. A label read in play, whose
+// texts come on while a dialog is open (the tutorial's typing goes on under the briefing), is
+// also checked with each panel of the scene open, as if no dim covered it.
 struct ScriptedLabel {
     eng::ui::Text* label;
     std::vector<std::string> texts;
+    bool readUnderDialogs = false;
 };
 
 // The cutscene's instructions of every level, typed into the instruction panel as a level opens.
@@ -180,7 +191,7 @@ std::vector<ScriptedLabel> PlayTexts(eng::World& world) {
     std::vector<ScriptedLabel> out;
     for (auto* t : world.FindObjectsOfType<game::TutorialScript>(true)) {
         t->StopAllSequences();
-        if (t->Description) out.push_back({t->Description, t->textArray});
+        if (t->Description) out.push_back({t->Description, t->textArray, true});
     }
     for (auto* m : world.FindObjectsOfType<game::MissionUI>(true))
         if (m->txtMission) out.push_back({m->txtMission, m->missions});
@@ -205,6 +216,7 @@ std::vector<ScriptedLabel> MenuTexts(eng::World& world) {
 // tutorial line typed up to its third letter fits anywhere).
 void CheckScriptedTexts(Game& g, const Fonts& fonts, const std::vector<ScriptedLabel>& labels,
                         const std::string& state) {
+    const std::vector<eng::GameObject*> panels = Panels(g.world);
     for (const ScriptedLabel& l : labels) {
         std::vector<eng::GameObject*> shown;
         for (eng::GameObject* o = &l.label->gameObject(); o; o = o->parent())
@@ -223,6 +235,18 @@ void CheckScriptedTexts(Game& g, const Fonts& fonts, const std::vector<ScriptedL
                 for (const std::string& p : Check(g, fonts))
                     ADD_FAILURE() << s.w << "x" << s.h << ", " << state << ", " << where << " reading \""
                                   << text << "\": " << p;
+                if (!l.readUnderDialogs) continue;
+                for (eng::GameObject* panel : panels) {
+                    if (IsAncestor(panel, l.label->gameObject())) continue;
+                    const float timeScale = g.world.time().timeScale;
+                    panel->SetActive(true);
+                    g.Frames(1);
+                    for (const std::string& p : Check(g, fonts, {&l.label->gameObject()}))
+                        ADD_FAILURE() << s.w << "x" << s.h << ", " << state << ", " << where << " reading \""
+                                      << text << "\" with " << eng::ui::ObjectPath(*panel) << " open: " << p;
+                    panel->SetActive(false);
+                    g.world.SetTimeScale(timeScale);
+                }
             }
         }
         l.label->text = before;

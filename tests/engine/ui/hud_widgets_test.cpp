@@ -4,6 +4,7 @@
 
 #include "engine/input/bindings.h"
 #include "engine/ui/device_only.h"
+#include "engine/ui/hidden_while_open.h"
 #include "engine/ui/input_hint.h"
 #include "engine/ui/layout_check.h"
 #include "engine/ui/safe_area.h"
@@ -223,6 +224,60 @@ TEST_F(HudWidgets, LayoutCheckFindsTextOverDimmedTextUnlessABoxHidesIt) {
             EXPECT_TRUE(problems.empty()) << problems[0];
         }
     }
+}
+
+// A tutorial line under a dialog's dim, crossing the dialog's box: the dim alone hides it from
+// the check, unless the line is one the player reads under dialogs; then it must keep clear of
+// the box or be hidden while the dialog is open.
+TEST_F(HudWidgets, LinesReadUnderDialogsKeepClearOfThemOrHideWhileTheyAreOpen) {
+    auto& canvas = Canvas();
+    auto& line = Element("Tutorial", canvas, {500, 560}, {900, 70});
+    line.AddComponent<Text>().text = "Walk to the kitchen doorway";
+    auto& dialog = Element("Mission", canvas, {0, 0}, {1920, 1080});
+    dialog.AddComponent<Image>().color = {0, 0, 0, 0.55f};
+    Element("Box", dialog, {400, 300}, {1100, 300}).AddComponent<Image>().color = {0.1f, 0.1f, 0.2f, 0.96f};
+    auto& other = Element("Pause", canvas, {0, 0}, {1920, 1080});
+    other.SetActive(false);
+    LayoutOptions read;
+    read.readUnderDialogs = {&line};
+    struct Case {
+        const char* what;
+        bool hides;        // the line has HiddenWhileOpen for the dialog
+        float lineBottom;  // canvas y of the line's bottom edge
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"across the box's edge", false, 560.f, true},
+        {"clear above the box", false, 640.f, false},
+        {"hidden while the dialog is open", true, 560.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.GetComponent<RectTransform>()->anchoredPosition = {500.f, c.lineBottom};
+        if (c.hides && !line.GetComponent<HiddenWhileOpen>())
+            line.AddComponent<HiddenWhileOpen>().panels = {&other};  // the dialog by its dim
+        Frame();
+        EXPECT_TRUE(CheckLayout(ui).empty()) << "the dim hides the line from the plain check";
+        const auto problems = CheckLayout(ui, read);
+        if (c.flagged) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("Canvas/Tutorial"), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find("Mission/Box"), std::string::npos) << problems[0];
+        } else {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+        }
+    }
+    // Shown again once every panel of the list is closed.
+    auto* hidden = line.GetComponent<HiddenWhileOpen>();
+    EXPECT_FALSE(hidden->shown());
+    dialog.SetActive(false);
+    other.SetActive(true);
+    Frame();
+    EXPECT_FALSE(hidden->shown());
+    other.SetActive(false);
+    Frame();
+    EXPECT_TRUE(hidden->shown());
+    EXPECT_FALSE(ui.BuildDrawList().items.empty());
 }
 
 TEST(Bindings, KeyNamesReadBackAndRebindingKeepsOtherKeys) {
