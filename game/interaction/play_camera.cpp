@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr float kFocusHeight = 1.1f;  // metres above a reaction shot's subject
+constexpr float kFocusHeight = 0.8f;  // metres above a reaction shot's subject
 constexpr float kFocusPitch = -18.f;
 constexpr float kFocusLift = 0.25f;
 constexpr float kFarAim = 12.f;        // metres past the anchor an empty view aims at

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/interaction/play_camera.h"
 #include "game/save/preferences.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 
@@ -36,11 +37,16 @@ eng::Sequence GameOverScenScript::DelayInGameOverScenFunction() {
     co_await eng::Seconds(BlastTimer);
     Pose(TheifMale, "Fear");
     if (BlastParticle) BlastParticle->SetActive(true);
+    // The player has had its time to run: the camera turns to the frightened thief.
+    if (TheifMale) ShowReaction(world(), *TheifMale);
     co_await eng::Seconds(2.0);
     CallFader(CanvasBtn);
 }
 
 eng::Sequence GameOverScenScript::DelayInGameOverScenFunctionForHorrorLevel() {
+    // This scene starts once the player is far away (the patrols are gone by then): the camera
+    // goes to the pair at the painting for the whole of it.
+    if (TheifFemale) ShowReaction(world(), *TheifFemale);
     Pose(TheifMale, "Pointing");
     Pose(TheifFemale, "Happy");
     co_await eng::Seconds(BlastTimer);

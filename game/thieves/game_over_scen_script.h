@@ -3,7 +3,9 @@
 // level: level 2 plays female "Happy", 0.5 s later male "Pointing", BlastTimer s later male "Fear"
 // with the blast, 2 s later FaderFunction; level 5 plays male "Pointing" with female "Happy",
 // BlastTimer s later female "Fall", male "Fear" and the blast, 2 s later FaderFunction. Any other
-// level: nothing. Deactivating the object stops a running sequence; reactivating replays nothing.
+// level: nothing. The play camera shows the reaction (ShowReaction): level 2's male thief from the
+// blast on, level 5's female thief from the start. Deactivating the object stops a running sequence;
+// reactivating replays nothing.
 #include "engine/core/component.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "game/interaction/play_camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,65 @@ TEST(PlayCamera, ComesInThroughADoorwayThePlayerHasGoneThrough) {
         } else {
             EXPECT_NEAR(z, free, 0.05f);  // where it stands with nothing about
         }
+    }
+}
+
+// A trap's reaction shot: the camera turns to the thief that reacts (a thief walking into the
+// trap, wherever the player stands), from the side the view already faces when that side is
+// clear, else from the clearest side, and frames the whole body standing or lying on the floor
+// with nothing solid in between, even where it must come in close.
+TEST(PlayCamera, AReactionShotShowsTheWholeThiefWithNothingInBetween) {
+    struct Wall {
+        eng::Vec3 pos, size;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Wall> walls;
+        float yaw;  // the expected view's yaw, or NAN: any side that sees the thief
+    };
+    // The player stands at the origin looking north (+z); the thief is 6 m ahead of it.
+    const Case cases[] = {
+        {"in the open: the side the view faces", {}, 0.f},
+        {"a wall between the player and the thief: seen from its own side",
+         {{{0.f, 1.5f, 5.f}, {20.f, 3.f, 0.2f}}},
+         NAN},
+        {"a wall to the south and one to the west: seen from the east",
+         {{{0.f, 1.5f, 5.f}, {20.f, 3.f, 0.2f}}, {{-1.f, 1.5f, 6.f}, {0.2f, 3.f, 20.f}}},
+         -90.f},
+        {"in a small room (4 m by 4 m): from inside it, close",
+         {{{0.f, 1.5f, 3.9f}, {4.2f, 3.f, 0.2f}},
+          {{0.f, 1.5f, 8.1f}, {4.2f, 3.f, 0.2f}},
+          {{-2.1f, 1.5f, 6.f}, {0.2f, 3.f, 4.2f}},
+          {{2.1f, 1.5f, 6.f}, {0.2f, 3.f, 4.2f}}},
+         NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CameraScene s;
+        for (const Wall& w : c.walls) s.Box("Wall", w.pos, w.size);
+        eng::GameObject& thief = s.Thief({0.f, 0.f, 6.f});
+        s.cam.Focus(&thief);
+        s.Run(1.5);
+        EXPECT_EQ(s.cam.focus(), &thief);
+        EXPECT_FALSE(s.input.lookCapture());  // the cursor is free while the shot runs
+        if (!std::isnan(c.yaw)) EXPECT_NEAR(std::remainder(s.cam.yaw() - c.yaw, 360.f), 0.f, 1.f);
+        const eng::Vec3 cam = s.camObject.transform().position();
+        const eng::Quat rot = s.camObject.transform().rotation();
+        // Feet (a thief lying on the floor) to head, all inside the 60-degree view with a margin.
+        for (float h : {0.f, 0.9f, 1.7f}) {
+            SCOPED_TRACE(::testing::Message() << "height " << h);
+            const eng::Vec3 point = thief.transform().position() + eng::Vec3(0.f, h, 0.f);
+            const eng::Vec3 local = glm::inverse(rot) * (point - cam);
+            ASSERT_GT(local.z, 0.f);
+            EXPECT_LT(std::fabs(glm::degrees(std::atan2(local.y, local.z))), 25.f);
+            EXPECT_LT(std::fabs(glm::degrees(std::atan2(local.x, local.z))), 25.f);
+            eng::RaycastHit hit;
+            const float len = glm::length(point - cam);
+            if (s.physics.Raycast(cam, (point - cam) / len, len, hit, eng::kAllLayers,
+                                  eng::QueryTriggers::Ignore))
+                EXPECT_EQ(hit.gameObject, &thief) << "a wall in between";
+        }
+        EXPECT_GT(glm::length(cam - thief.transform().position()), 1.f);
     }
 }
 
