@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr float kFocusHeight = 0.8f;  // metres above a reaction shot's subject
 constexpr float kFocusPitch = -18.f;
+constexpr float kFocusHighPitch = -35.f;  // looking down over furniture in the way
+// Heights above a reaction shot's subject's feet that the shot tries to see.
+constexpr float kFocusBody[] = {0.1f, 0.9f, 1.7f};
 constexpr float kFocusLift = 0.25f;
 constexpr float kFarAim = 12.f;        // metres past the anchor an empty view aims at
 constexpr float kRegainSpeed = 4.f;    // m/s the drawn camera moves back out once clear
@@ -44,6 +48,13 @@ float WrapDegrees(float a) {
 bool IsUnder(const eng::GameObject* o, const eng::GameObject* root) {
     for (; o; o = o->parent())
         if (o == root) return true;
+    return false;
+}
+
+// A character's collider, or one of its parts (a thief's hand tagged "Anm").
+bool IsCharacter(const eng::GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->CompareTag("Theif") || o->CompareTag("Player")) return true;
     return false;
 }
 
@@ -117,7 +128,7 @@ bool PlayCamera::SolidHit(const eng::Vec3& from, const eng::Vec3& dir, float len
                               eng::QueryTriggers::Ignore))
             return false;
         const eng::GameObject* g = hit.gameObject;
-        if (g && (IsUnder(g, target) || g->CompareTag("Theif") || g->CompareTag("Player"))) {
+        if (g && (IsUnder(g, target) || IsCharacter(g))) {
             travelled += hit.distance + 0.02f;
             origin = from + dir * travelled;
             continue;
@@ -244,22 +255,48 @@ void PlayCamera::LookAtPoint(const eng::Vec3& point) {
 void PlayCamera::Focus(eng::GameObject* subject) {
     if (!subject || subject == focus_) return;
     focus_ = subject;
-    // From the side the view faces now if that is clear; else the clearest way round.
+    // The shot that sees most of the body (its feet, middle and head: a thief lying behind a table
+    // or a stair rail would show only its head), then one with the camera at its full distance;
+    // of equals, the first of: the side the view faces now, the nearest turns, a higher shot.
     const eng::Vec3 anchor = Anchor();
-    float bestYaw = yaw_, bestRoom = -1.f;
+    const eng::Vec3 feet = subject->transform().position();
     const float want = 0.9f * ClampedDistance();
-    for (float turn : {0.f, 45.f, -45.f, 90.f, -90.f, 135.f, -135.f, 180.f}) {
-        eng::Vec3 pos;
-        eng::Quat rot;
-        float room = 0.f;
-        PoseAbout(anchor, yaw_ + turn, kFocusPitch, pos, rot, &room);
-        if (room > bestRoom + 0.05f) {
-            bestRoom = room;
-            bestYaw = yaw_ + turn;
+    auto seen = [&](const eng::Vec3& from) {
+        int n = 0;
+        for (float h : kFocusBody) {
+            const eng::Vec3 d = feet + eng::kUp * h - from;
+            const float len = glm::length(d);
+            float hit = 0.f;
+            if (len < 1e-3f || !SolidHit(from, d / len, len, hit)) ++n;
         }
-        if (room >= want) break;
+        return n;
+    };
+    float bestYaw = yaw_, bestPitch = kFocusPitch, bestRoom = -1.f;
+    int bestSeen = -1;
+    bool bestFull = false;
+    for (float pitch : {kFocusPitch, kFocusHighPitch}) {
+        for (float turn : {0.f, 45.f, -45.f, 90.f, -90.f, 135.f, -135.f, 180.f}) {
+            eng::Vec3 pos;
+            eng::Quat rot;
+            float room = 0.f;
+            PoseAbout(anchor, yaw_ + turn, pitch, pos, rot, &room);
+            const int n = seen(pos);
+            const bool full = room >= want;
+            const bool better = n != bestSeen      ? n > bestSeen
+                                : full != bestFull ? full
+                                                   : !full && room > bestRoom + 0.05f;
+            if (better) {
+                bestSeen = n;
+                bestFull = full;
+                bestRoom = room;
+                bestYaw = yaw_ + turn;
+                bestPitch = pitch;
+            }
+            if (bestSeen == int(std::size(kFocusBody)) && bestFull) break;
+        }
+        if (bestSeen == int(std::size(kFocusBody)) && bestFull) break;
     }
-    SetView(bestYaw, kFocusPitch);
+    SetView(bestYaw, bestPitch);
 }
 
 bool PlayCamera::wantsCapture() const {
@@ -323,8 +360,12 @@ void PlayCamera::OnDisable() {
 }
 
 void ShowReaction(eng::World& w, eng::GameObject& subject) {
+    // A part of a thief (its hand) shows the thief: the shot does not jump when both react.
+    eng::GameObject* shown = &subject;
+    for (eng::GameObject* o = subject.parent(); o; o = o->parent())
+        if (o->CompareTag("Theif")) shown = o;
     for (PlayCamera* c : w.FindObjectsOfType<PlayCamera>())
-        if (c->enabled()) c->Focus(&subject);
+        if (c->enabled()) c->Focus(shown);
 }
 
 }  // namespace game

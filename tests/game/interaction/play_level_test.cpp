@@ -2,13 +2,17 @@
 // Space presses the action button when it is shown, and the player walks the whole edge of the
 // walkable area without ever getting stuck.
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
 #include "game/interaction/object_manager.h"
 #include "game/interaction/play_area.h"
+#include "game/interaction/play_camera.h"
 #include "game/interaction/player_controller.h"
+#include "game/thieves/collision_tofall_theif_script.h"
+#include "game/thieves/level_complete_anm_script_sev.h"
 #include "tests/game/level/level_world.h"
 
 namespace {
@@ -224,6 +228,77 @@ TEST(PlayLevel, TheCameraFollowsThroughADoorwayAndNeverStaysBehindTheWall) {
     EXPECT_GT(through, 0);  // the camera did look through the doorway on the way
     lw.input.SetMove({0.f, 0.f});
     EXPECT_GT(player->transform().position().z, 7.f);
+}
+
+// When the trap fires, the camera shows the reaction, not a wall: every level's trap, fired with
+// the player at its spawn (hiding far away) and at the action place (it has just set the trap),
+// turns the camera to the reacting thief, whose body from the feet to the head is then inside
+// the view with nothing solid in between. The blast endings of levels 2 and 5 show their
+// frightened thief the same way.
+TEST(PlayLevel, EveryTrapsReactionIsSeenWhereverThePlayerStands) {
+    for (int level = 1; level <= 10; ++level) {
+        for (bool atActionPlace : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "level " << level << (atActionPlace ? " at the action place" : " at the spawn"));
+            LevelWorld lw({.level = level, .levelUnlock = level});
+            ASSERT_TRUE(lw.loaded()) << lw.error();
+            ASSERT_TRUE(lw.RunToPlay());
+            const std::string dir = "Levels/Level" + std::to_string(level) + "/";
+            eng::GameObject* player = lw.At("Player");
+            auto* cam = lw.Get<game::PlayCamera>("MainCamera");
+            ASSERT_TRUE(player && cam);
+            if (atActionPlace && level != 5) {
+                eng::GameObject* place = lw.At(dir + "ActionPlace");
+                ASSERT_TRUE(place);
+                player->transform().SetPosition(place->transform().position());
+                lw.Run(0.2);
+            }
+            // The thief that reacts: the first of the pair, on the trap (level 5: the staged
+            // woman of the ending, which starts once the player is far from the fuse).
+            eng::GameObject* subject = lw.At("Thieves/Level" + std::to_string(level) + "/Thief1");
+            if (level == 2) {
+                lw.At(dir + "OvenFirecracker")->SetActive(true);
+                lw.Run(3.2);  // the blast
+            } else if (level == 5) {
+                lw.At(dir + "HorrorEnding")->SetActive(true);
+                subject = lw.At(dir + "HorrorEnding/ThiefFemale");
+                lw.Run(0.2);
+            } else {
+                const char* traps[] = {"SoapyPuddle", "",          "SawnChair", "WetFloor",   "",
+                                       "MarbleSpill", "GluedSofa", "ToyMouse",  "BananaPeel", "WiredHandle"};
+                eng::GameObject* trap = lw.At(dir + traps[level - 1]);
+                ASSERT_TRUE(trap && subject);
+                trap->SetActive(true);
+                subject->transform().SetPosition(trap->transform().position());
+                lw.world.Frame(LevelWorld::kFrame);
+                if (auto* slip = trap->GetComponent<game::LevelCompleteAnmScriptSev>()) slip->React(*subject);
+                if (auto* fall = trap->GetComponent<game::CollisionTofallTheifScript>())
+                    fall->React(*subject);
+            }
+            ASSERT_TRUE(subject);
+            lw.Run(1.0);
+            EXPECT_EQ(cam->focus(), subject);
+            const eng::Vec3 c = cam->transform().position();
+            const eng::Quat rot = cam->transform().rotation();
+            for (float h : {0.1f, 0.9f, 1.7f}) {
+                SCOPED_TRACE(::testing::Message() << "height " << h);
+                const eng::Vec3 point = subject->transform().position() + eng::Vec3(0.f, h, 0.f);
+                const eng::Vec3 local = glm::inverse(rot) * (point - c);
+                ASSERT_GT(local.z, 0.f);
+                EXPECT_LT(std::fabs(glm::degrees(std::atan2(local.y, local.z))), 28.f);
+                EXPECT_LT(std::fabs(glm::degrees(std::atan2(local.x, local.z))), 28.f);
+                const float len = glm::length(point - c);
+                eng::RaycastHit hit;
+                if (lw.physics.Raycast(c, (point - c) / len, len, hit, eng::kAllLayers,
+                                       eng::QueryTriggers::Ignore)) {
+                    const eng::GameObject* g = hit.gameObject;
+                    while (g && !g->CompareTag("Theif") && !g->CompareTag("Player")) g = g->parent();
+                    EXPECT_TRUE(g) << "hidden behind " << hit.gameObject->name() << " at " << hit.distance
+                                   << " m of " << len;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
