@@ -11,6 +11,10 @@
 // Counters: median_ms, p99_ms, draws, triangles, particles of the last frame; triangles_mean over
 // the timed frames; cpu_ms, the processor time of the whole process (llvmpipe's threads included)
 // per timed frame, which holds on a loaded machine where wall-clock time includes waiting for one.
+// shaded_per_px: the fragments that passed the depth test (and were shaded) per screen pixel, a
+// frame's mean; raster_per_px: the fragment shader's invocations per pixel (llvmpipe counts every
+// 4x4 block it rasterizes, hidden or not), where the driver reports pipeline statistics. Both
+// count only the 3D, as the timed frame does.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -105,17 +109,34 @@ void BM_LevelSceneFrame(benchmark::State& state) {
                 glFinish();
             }
             while (world.time().time < 8.0) world.Frame(kDt);
+            // fragments shaded and rasterized, counted by queries around the render
+            const bool invocations = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+            GLuint queries[2] = {0, 0};
+            glGenQueries(2, queries);
+            double shaded = 0.0, rasterized = 0.0;
             std::vector<double> ms;
             double triangles = 0.0;
             const double cpu0 = ProcessCpuMs();
             for (auto _ : state) {
                 const auto t0 = Clock::now();
                 world.Frame(kDt);
+                glBeginQuery(GL_SAMPLES_PASSED, queries[0]);
+                if (invocations) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[1]);
                 renderer->Render(world, W, H);
+                glEndQuery(GL_SAMPLES_PASSED);
+                if (invocations) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
                 glFinish();
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 triangles += renderer->stats().triangles;
+                GLuint64 n = 0;
+                glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &n);
+                shaded += static_cast<double>(n);
+                if (invocations) {
+                    glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &n);
+                    rasterized += static_cast<double>(n);
+                }
             }
+            glDeleteQueries(2, queries);
             const double cpu = ProcessCpuMs() - cpu0;
             state.counters["median_ms"] = Percentile(ms, 0.5);
             state.counters["cpu_ms"] = ms.empty() ? 0.0 : cpu / static_cast<double>(ms.size());
@@ -124,6 +145,10 @@ void BM_LevelSceneFrame(benchmark::State& state) {
             state.counters["triangles"] = renderer->stats().triangles;
             state.counters["particles"] = renderer->stats().particles;
             state.counters["triangles_mean"] = ms.empty() ? 0.0 : triangles / static_cast<double>(ms.size());
+            const double pixels =
+                static_cast<double>(W) * H * static_cast<double>(std::max<size_t>(ms.size(), 1));
+            state.counters["shaded_per_px"] = shaded / pixels;
+            if (invocations) state.counters["raster_per_px"] = rasterized / pixels;
         }
         world.RemoveSystem(bot);
     }
