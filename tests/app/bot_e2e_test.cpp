@@ -3,45 +3,24 @@
 // to 3 in one process. What it wins must be in the save data that the next process reads.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/store/sqlite_store.h"
 #include "game/save/preferences.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using Outcome = test::CommandRun;
 
-// Runs prankhouse with `args` (nothing from outside the test goes into the command line).
+// Runs prankhouse with `args` (nothing from outside the test goes into the command line); its
+// standard output only, where the bot says what it did, line after line.
 Outcome Prankhouse(const std::string& args) {
-    Outcome r;
-    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
-                            PH_PRANKHOUSE + "' " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    r.status = pclose(p);
-    return r;
-}
-
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("prankhouse-") + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return test::RunWithoutDisplay(PH_PRANKHOUSE, args, "", test::Captured::OutputOnly);
 }
 
 // The save data as a new process sees it.
@@ -61,10 +40,11 @@ Saved ReadSave(const std::string& dir) {
 }  // namespace
 
 TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
-    const std::string dir = TempDir("demo");
+    const test::ScratchDir scratch("prankhouse-demo-");
+    const std::string dir = scratch.str();
     // Seed 2: a run of the three levels that the bot wins (it does not win every patrol of levels 2 and 3).
     const Outcome run = Prankhouse("--data-dir '" + dir + "' --seed 2");
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.out;
     for (int level = 1; level <= 3; ++level) {
         // Each level is chosen in the level selection, so levels 2 and 3 were unlocked by the wins.
         EXPECT_NE(run.out.find("bot: MainMenu: pressed PlayButton\nbot: LevelSelection: pressed Level" +
@@ -81,28 +61,27 @@ TEST(BotEndToEnd, TheHeadlessDemoWinsLevelsOneToThreeAndTheSaveKeepsThem) {
     EXPECT_GE(s.levelUnlock, 4);
     // Three wins at 10 to 20 diamonds each (the menus may add their own gifts).
     EXPECT_GE(s.coins, 30);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BotEndToEnd, OneLevelByNumberAddsToWhatTheLastProcessSaved) {
-    const std::string dir = TempDir("one");
+    const test::ScratchDir scratch("prankhouse-one-");
+    const std::string dir = scratch.str();
     const Outcome first = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
-    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_NE(first.out.find("bot: level 1 won"), std::string::npos) << first.out;
     const Saved after1 = ReadSave(dir);
     EXPECT_GE(after1.levelUnlock, 2);
     EXPECT_GT(after1.coins, 0);
     const Outcome second = Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "' --seed 1");
-    ASSERT_EQ(second.status, 0) << second.out;
+    ASSERT_EQ(second.exitCode, 0) << second.out;
     const Saved after2 = ReadSave(dir);
     EXPECT_EQ(after2.levelUnlock, after1.levelUnlock);
     EXPECT_GT(after2.coins, after1.coins);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BotEndToEnd, EverySceneFilePassesTheChecker) {
     const Outcome run = Prankhouse("check-scenes");
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find(" 0 problem(s)"), std::string::npos) << run.out;
 }
 
@@ -113,7 +92,7 @@ TEST(BotEndToEnd, VerifyLevelsPlaysEachSeedAndPassesALevelWonOnEvery) {
     for (int level = 1; level <= 10; ++level) {
         const std::string n = std::to_string(level);
         const Outcome run = Prankhouse("verify-levels --level " + n + " --seeds 7-10 --jobs 4");
-        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.exitCode, 0) << run.out;
         for (int seed = 7; seed <= 10; ++seed)
             EXPECT_NE(run.out.find("level " + n + " seed " + std::to_string(seed) + ": won in "),
                       std::string::npos)

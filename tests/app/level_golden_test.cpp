@@ -7,7 +7,6 @@
 // temporary folder. Goldens are rewritten only on request: PH_UPDATE_GOLDEN=1.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "engine/render/image_io.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -37,28 +37,20 @@ struct GameRun {
 // the game's no-window fallback, or a failure (a signal, a non-zero exit, no screenshot).
 GameRun RunForShot(const std::string& command, const std::string& shot) {
     GameRun r;
-    const std::string log = shot + ".log";
-    const int status = std::system((command + " >'" + log + "' 2>&1").c_str());
-    // std::system runs `sh -c`: a signal of the game reaches us as the shell's exit 128 + N, or as
-    // the shell's own signal when the shell replaced itself with the game.
-    std::string out;
-    if (FILE* f = std::fopen(log.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-    }
+    const test::CommandRun run = test::RunCommand(command + " 2>&1");
+    // The command runs under `sh -c`: a signal of the game reaches us as the shell's exit 128 + N,
+    // or as the shell's own signal when the shell replaced itself with the game.
+    const std::string& out = run.out;
     const std::string tail = out.size() > 2000 ? out.substr(out.size() - 2000) : out;
-    if (status == -1) {
+    if (!run.started) {
         r.why = "could not start the game";
-    } else if (WIFSIGNALED(status)) {
+    } else if (run.signal != 0) {
+        r.why = "the game was killed by signal " + std::to_string(run.signal) + "; its output:\n" + tail;
+    } else if (run.exitCode > 128) {  // the shell reports a child's signal as 128 + N
         r.why =
-            "the game was killed by signal " + std::to_string(WTERMSIG(status)) + "; its output:\n" + tail;
-    } else if (WEXITSTATUS(status) > 128) {  // the shell reports a child's signal as 128 + N
-        r.why = "the game was killed by signal " + std::to_string(WEXITSTATUS(status) - 128) +
-                "; its output:\n" + tail;
-    } else if (WEXITSTATUS(status) != 0) {
-        r.why = "the game exited with " + std::to_string(WEXITSTATUS(status)) + "; its output:\n" + tail;
+            "the game was killed by signal " + std::to_string(run.exitCode - 128) + "; its output:\n" + tail;
+    } else if (run.exitCode != 0) {
+        r.why = "the game exited with " + std::to_string(run.exitCode) + "; its output:\n" + tail;
     } else if (out.find(kNoWindow) != std::string::npos) {
         r.result = GameRun::Result::NoWindow;
     } else if (!std::filesystem::exists(shot)) {

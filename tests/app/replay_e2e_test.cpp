@@ -3,46 +3,22 @@
 // build is refused with a message and a non-zero exit.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/replay.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // stdout and stderr
-};
+using Outcome = test::CommandRun;
 
 // Runs prankhouse with `args` (nothing from outside the test goes into the command line).
 Outcome Prankhouse(const std::string& args) {
-    Outcome r;
-    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
-                            PH_PRANKHOUSE + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("prankhouse-replay-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return test::RunWithoutDisplay(PH_PRANKHOUSE, args);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -88,33 +64,34 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 // Whatever the bot's run came to (a win, or a capture: on seed 2 the bot is caught in level 3 as
 // it plays today), the replay comes to the same.
 TEST(ReplayEndToEnd, ABotRunRecordedPlaysBackToTheSameOutcomeAndDigest) {
-    const std::string dir = TempDir("bot");
+    const test::ScratchDir scratch("prankhouse-replay-bot-");
+    const std::string dir = scratch.str();
     for (int level : {1, 2, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::string file = dir + "/level" + std::to_string(level) + ".replay";
         const Outcome run = Prankhouse("--headless --bot --level " + std::to_string(level) +
                                        " --seed 2 --data-dir '" + dir + "/save' --record '" + file + "'");
-        ASSERT_TRUE(run.status == 0 || run.status == 1) << run.out;  // won, or lost
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.out;  // won, or lost
         const std::string digest = Printed(run.out, "digest: ");
         ASSERT_EQ(digest.size(), 64u) << run.out;
         const std::string outcome = Printed(run.out, "outcome: ");
         EXPECT_TRUE(outcome == "won" || outcome == "captured") << run.out;
 
         const Outcome replay = Prankhouse("--replay '" + file + "'");
-        EXPECT_EQ(replay.status, 0) << replay.out;
+        EXPECT_EQ(replay.exitCode, 0) << replay.out;
         EXPECT_EQ(Printed(replay.out, "digest: "), digest) << replay.out;
         EXPECT_NE(replay.out.find("outcome: " + outcome), std::string::npos) << replay.out;
         EXPECT_NE(replay.out.find("the run ended as recorded"), std::string::npos) << replay.out;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
-    const std::string dir = TempDir("refused");
+    const test::ScratchDir scratch("prankhouse-replay-refused-");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/run.replay";
     const Outcome run =
         Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
-    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
     const std::string good = ReadAll(file);
     ASSERT_NE(good.find("\nc Canvas/"), std::string::npos) << "the bot's presses are in the recording";
     const std::string build = Printed("\n" + good, "build ");
@@ -145,23 +122,23 @@ TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
         std::filesystem::remove(path);
         if (!c.text.empty()) Write(path, c.text);
         const Outcome replay = Prankhouse("--replay '" + path + "'");
-        EXPECT_EQ(replay.status, c.status) << replay.out;
+        EXPECT_EQ(replay.exitCode, c.status) << replay.out;
         EXPECT_NE(replay.out.find(c.message), std::string::npos) << replay.out;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A capture played by hand-written input (tests/app/scripts/level1_caught.script): the run ends
 // in the capture, its recording holds the script's input, and the replay ends in the same capture
 // with the same digest.
 TEST(ReplayEndToEnd, AScriptedCaptureRecordedPlaysBackToTheCaptureAndItsDigest) {
-    const std::string dir = TempDir("script");
+    const test::ScratchDir scratch("prankhouse-replay-script-");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/caught.replay";
     const std::string script = std::string(PH_SOURCE_DIR) + "/tests/app/scripts/level1_caught.script";
     const Outcome run = Prankhouse("--headless --level 1 --seed 2 --script '" + script + "' --data-dir '" +
                                    dir + "/save' --record '" + file + "'");
     // Exit 0: every wait of the script was met, the last one by the game-over panel.
-    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(Printed(run.out, "outcome: "), "captured") << run.out;
     const std::string digest = Printed(run.out, "digest: ");
     ASSERT_EQ(digest.size(), 64u) << run.out;
@@ -172,17 +149,17 @@ TEST(ReplayEndToEnd, AScriptedCaptureRecordedPlaysBackToTheCaptureAndItsDigest) 
     EXPECT_EQ(recorded.find("\nb "), std::string::npos) << "the script pressed no button";
 
     const Outcome replay = Prankhouse("--replay '" + file + "'");
-    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_EQ(replay.exitCode, 0) << replay.out;
     EXPECT_NE(replay.out.find("outcome: captured\n"), std::string::npos) << replay.out;
     EXPECT_EQ(Printed(replay.out, "digest: "), digest) << replay.out;
     EXPECT_NE(replay.out.find("the run ended as recorded"), std::string::npos) << replay.out;
-    std::filesystem::remove_all(dir);
 }
 
 // A script that cannot be read, or one whose wait runs out, says which line; the run made of a
 // script that ran out still records and replays.
 TEST(ReplayEndToEnd, AScriptThatCannotBePlayedOrRunsOutSaysWhichLine) {
-    const std::string dir = TempDir("badscript");
+    const test::ScratchDir scratch("prankhouse-replay-badscript-");
+    const std::string dir = scratch.str();
     struct Case {
         const char* what;
         const char* script;
@@ -200,7 +177,7 @@ TEST(ReplayEndToEnd, AScriptThatCannotBePlayedOrRunsOutSaysWhichLine) {
         Write(script, c.script);
         const Outcome run = Prankhouse("--headless --level 1 --script '" + script + "' --data-dir '" + dir +
                                        "/save' --record '" + dir + "/case.replay'");
-        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(run.exitCode, c.status) << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     }
     EXPECT_NE(Prankhouse("--headless --script '" + dir + "/case.script' --bot")
@@ -208,19 +185,19 @@ TEST(ReplayEndToEnd, AScriptThatCannotBePlayedOrRunsOutSaysWhichLine) {
               std::string::npos);
     // The run that ran out was recorded whole: it plays back to its own end.
     const Outcome replay = Prankhouse("--replay '" + dir + "/case.replay'");
-    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_EQ(replay.exitCode, 0) << replay.out;
     EXPECT_NE(replay.out.find("replay: 4 frames"), std::string::npos) << replay.out;
-    std::filesystem::remove_all(dir);
 }
 
 // A recording whose run ended badly (cut off: no end line) plays up to its last checkpoint and
 // says where it was cut, with its own exit status (nothing to compare with).
 TEST(ReplayEndToEnd, ACutOffRecordingPlaysUpToItsLastCheckpoint) {
-    const std::string dir = TempDir("cut");
+    const test::ScratchDir scratch("prankhouse-replay-cut-");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/run.replay";
     const Outcome run =
         Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
-    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
     const std::string good = ReadAll(file);
     // Cut in the middle of a frame well after the start, as a crash leaves it.
     const std::string cut = good.substr(0, good.find("\nf ", good.size() / 2) + 4);
@@ -230,10 +207,9 @@ TEST(ReplayEndToEnd, ACutOffRecordingPlaysUpToItsLastCheckpoint) {
     ASSERT_EQ(frames % 60, 0u) << "checkpoints come every 60 frames";
     Write(file, cut);
     const Outcome replay = Prankhouse("--replay '" + file + "'");
-    EXPECT_EQ(replay.status, 3) << replay.out;
+    EXPECT_EQ(replay.exitCode, 3) << replay.out;
     EXPECT_NE(replay.out.find("replay: " + std::to_string(frames) + " frames"), std::string::npos)
         << replay.out;
     EXPECT_NE(replay.out.find("is cut off at frame " + std::to_string(frames)), std::string::npos)
         << replay.out;
-    std::filesystem::remove_all(dir);
 }

@@ -2,11 +2,8 @@
 // assets whose scenes are missing or broken, and with a level number the game does not have.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,28 +13,17 @@
 
 #include "engine/store/sqlite_store.h"
 #include "game/save/preferences.h"
+#include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;  // -1: did not exit normally (a signal)
-    std::string out;    // stdout and stderr
-};
+using Outcome = test::CommandRun;
 
+// Runs prankhouse with `args`, `env` (NAME=value ...) added to its environment.
 Outcome Prankhouse(const std::string& env, const std::string& args) {
-    Outcome r;
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " '" +
-                            PH_PRANKHOUSE + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
+    return test::RunWithoutDisplay(PH_PRANKHOUSE, args, env);
 }
 
 // The game's own assets folder (a link beside the binary in the build tree).
