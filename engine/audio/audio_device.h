@@ -23,6 +23,9 @@ public:
     virtual void Advance(double /*seconds*/) {}
     // Whether sound reaches a speaker (false for the null device and the mute fallback).
     virtual bool audible() const = 0;
+    // The output frame a voice started now begins at: the frames the device has played since it
+    // opened (silence and paused time included). -1 when the device has no output of its own.
+    virtual int64_t outputFrame() const { return -1; }
 };
 
 // Plays nothing but keeps time: a voice plays for its clip's length of unpaused Advance time

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -37,9 +38,14 @@ uint32_t AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
     const bool music = clip.name.rfind("music", 0) == 0;
     const uint32_t voice = device_->Play(samples, volume * Gain(clip.name), loop);
     if (voice) voices_[voice] = Voice{volume, music};
-    if (trace_)
-        log::Info("sound: '{}' at {:.2f} s, volume {:.2f}{}", clip.name, world_.time().unscaledTime, volume,
-                  loop ? ", looped" : "");
+    if (trace_) {
+        // The output frame places the cue in a recording of the device's output exactly (SDL's
+        // disk driver writes every frame the mixer makes).
+        const int64_t frame = device_->outputFrame();
+        log::Info("sound: '{}' at {:.2f} s, volume {:.2f}{}{}", clip.name, world_.time().unscaledTime, volume,
+                  loop ? ", looped" : "",
+                  frame >= 0 ? ", output frame " + std::to_string(frame) : std::string());
+    }
     return voice;
 }
 

@@ -7,7 +7,8 @@
 // A change reaches the voices already playing at once, so a looping tune follows the settings.
 //
 // With PH_SOUND_TRACE set in the environment every started clip is logged with its name and the
-// world's unscaled time (tools/audio/record_run.sh lines a recording up with these).
+// world's unscaled time, and the device's output frame it begins at when the device has one
+// (tools/audio/levels.py places each cue in a recording of the output by it).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -114,6 +114,11 @@ void DeferredAudioDevice::Advance(double seconds) {
     if (real_) real_->Advance(seconds);
 }
 
+int64_t DeferredAudioDevice::outputFrame() const {
+    Poll();
+    return real_ ? real_->outputFrame() : -1;
+}
+
 bool DeferredAudioDevice::audible() const {
     Poll();
     return real_ && real_->audible();

@@ -44,6 +44,8 @@ public:
     void SetPaused(bool paused) override;
     void Advance(double seconds) override;
     bool audible() const override;
+    // The real device's, once it is open (-1 before).
+    int64_t outputFrame() const override;
 
 private:
     struct Voice {

@@ -54,6 +54,10 @@ public:
         mixer_.SetPaused(p);
     }
     bool audible() const override { return audible_; }
+    int64_t outputFrame() const override {
+        Lock l(dev_);
+        return static_cast<int64_t>(mixer_.framesMixed());
+    }
 
 private:
     struct Lock {

@@ -36,6 +36,7 @@ bool VoiceMixer::IsPlaying(uint32_t voice) const {
 void VoiceMixer::MixFloat(float* out, size_t frames) {
     const auto ch = static_cast<size_t>(channels_);
     std::fill(out, out + frames * ch, 0.f);
+    framesMixed_ += frames;
     if (paused_) return;
     scratch_.assign(frames, 0.f);
     for (Voice& v : voices_) {

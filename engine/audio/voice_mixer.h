@@ -36,6 +36,8 @@ public:
     // The same, before the conversion to 16 bits (samples in -1..1 after the limiter).
     void MixFloat(float* out, size_t frames);
     const Limiter& limiter() const { return limiter_; }
+    // Output frames mixed so far (paused ones too): where a voice started now begins.
+    uint64_t framesMixed() const { return framesMixed_; }
 
 private:
     struct Voice {
@@ -49,6 +51,7 @@ private:
     int rate_;
     int channels_;
     bool paused_ = false;
+    uint64_t framesMixed_ = 0;
     uint32_t next_ = 1;
     std::vector<Voice> voices_;
     std::vector<float> scratch_;  // the mono sum

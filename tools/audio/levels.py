@@ -4,8 +4,11 @@ stereo, 44.1 kHz). Prints one line a second (RMS and peak in dBFS, and a bar) an
 seconds above the silence threshold (-50 dBFS).
 
 With the game's log of the same run (`--log FILE`, the game run with PH_SOUND_TRACE=1) it also
-lists every sound the game started, placed in the recording: the log's clock from the line where
-the sound device opened is the recording's clock (the disk driver writes in real time). For each
+lists every sound the game started, placed in the recording by the output frame the trace gives
+(the disk driver writes every frame the game's mixer makes, so the place is exact to one device
+buffer, 23 ms); a trace line without one is placed by the log's clock from the line where the
+sound device opened (the disk driver writes in real time, but a loaded machine drifts by up to a
+second over a few minutes). For each
 cue it prints the level of the 0.25 s from its start against the 2 s before it, and the same for
 the high band (the first difference of the left channel) over 80 ms against the median 80 ms
 of the 1.5 s before: short soft cues (a footstep under the music) stand out there, so a cue the
@@ -64,8 +67,14 @@ def cues(log_path):
         if opened is None and "] audio: " in line:
             opened = t
         m = re.search(r"sound: '([^']+)' at", line)
-        if m and opened is not None:
-            out.append((t - opened, m.group(1), line.split("sound: ", 1)[1].strip()))
+        if not m:
+            continue
+        words = line.split("sound: ", 1)[1].strip()
+        frame = re.search(r"output frame (\d+)", line)
+        if frame:
+            out.append((int(frame.group(1)) / RATE, m.group(1), words))
+        elif opened is not None:
+            out.append((t - opened, m.group(1), words))
     return out
 
 

@@ -30,6 +30,7 @@ struct Recorder : eng::AudioDevice {
     bool IsPlaying(uint32_t v) const override { return voices->count(v) > 0; }
     void SetPaused(bool p) override { *paused = p; }
     bool audible() const override { return true; }
+    int64_t outputFrame() const override { return 4410; }
 };
 
 std::shared_ptr<eng::AudioSamples> Clip(double seconds) {
@@ -57,12 +58,14 @@ TEST(DeferredAudioDevice, PlaysSilentlyUntilOpenThenLoopsMoveOverAndIdsStay) {
     EXPECT_TRUE(dev.IsPlaying(music));
     EXPECT_TRUE(dev.IsPlaying(click));
     EXPECT_FALSE(dev.audible());
+    EXPECT_EQ(dev.outputFrame(), -1) << "no output yet";
     dev.SetPaused(true);
     dev.SetVolume(music, 0.25f);
     release.set_value();
     dev.Finish();
     EXPECT_TRUE(dev.opened());
     EXPECT_TRUE(dev.audible());
+    EXPECT_EQ(dev.outputFrame(), 4410) << "the real device's place in its output";
     EXPECT_TRUE(realPaused) << "the pause carries over";
     ASSERT_EQ(real.size(), 1u) << "only the looping voice moves over";
     EXPECT_TRUE(real.begin()->second.loop);

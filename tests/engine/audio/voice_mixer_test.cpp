@@ -137,5 +137,25 @@ TEST(VoiceMixer, VoicesPlayTheirLengthLoopStopAndPause) {
     EXPECT_FALSE(m.IsPlaying(0));
 }
 
+// A recording of the output places a cue by the frame count at its start: paused frames count
+// (they are written as silence), and a voice started between two blocks sounds from the next one.
+TEST(VoiceMixer, AVoiceBeginsAtTheFrameCountItWasStartedAt) {
+    VoiceMixer m(kRate, 2);
+    EXPECT_EQ(m.framesMixed(), 0u);
+    std::vector<float> out = MixFor(m, 0.02, 441);
+    m.SetPaused(true);
+    const std::vector<float> paused = MixFor(m, 0.02, 441);
+    m.SetPaused(false);
+    out.insert(out.end(), paused.begin(), paused.end());
+    ASSERT_EQ(m.framesMixed(), out.size());
+    const uint64_t start = m.framesMixed();
+    ASSERT_NE(m.Play(Constant(kRate, 100, 16384), 1.f, false), 0u);
+    const std::vector<float> after = MixFor(m, 0.02, 441);
+    out.insert(out.end(), after.begin(), after.end());
+    const auto first = std::find_if(out.begin(), out.end(), [](float v) { return v != 0.f; });
+    EXPECT_EQ(uint64_t(first - out.begin()), start);
+    EXPECT_EQ(m.framesMixed(), out.size());
+}
+
 }  // namespace
 }  // namespace eng
