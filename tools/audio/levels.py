@@ -12,7 +12,8 @@ second over a few minutes). For each
 cue it prints the level of the 0.25 s from its start against the 2 s before it, and the same for
 the high band (the first difference of the left channel) over 80 ms against the median 80 ms
 of the 1.5 s before: short soft cues (a footstep under the music) stand out there, so a cue the
-mix lost shows as no rise in either."""
+mix lost shows as no rise in either. The third figure is the first 0.25 s against the median
+0.25 s of the 10 s before (the bed), for a cue that follows another closely."""
 import array
 import math
 import re
@@ -47,6 +48,14 @@ def high_band_rise(a, f):
     n = int(0.08 * RATE)
     before = sorted(high_band(a, f - k * n, n) for k in range(2, 2 + int(1.5 * RATE) // n))
     return db(high_band(a, f, n)) - db(before[len(before) // 2])
+
+
+def bed_rise(a, f):
+    """dB of the 0.25 s from frame f over the median 0.25 s of the 10 s before: the bed of music
+    and room tone, which a cue just before (a door, then the alert) does not lift."""
+    n = RATE // 4
+    before = sorted(rms(a, f - k * n, f - (k - 1) * n) for k in range(1, 41))
+    return db(rms(a, f, f + n)) - db(before[len(before) // 2])
 
 
 def clock(line):
@@ -96,12 +105,12 @@ def main(argv):
     print(f"{loud} of {seconds} seconds above {SILENCE:.0f} dBFS")
     if log:
         print("cues (recording time, clip, level of its first 0.25 s and its rise over the 2 s before,")
-        print("      the high band's rise over the 1.5 s before):")
+        print("      the high band's rise over the 1.5 s before, its rise over the bed of the 10 s before):")
         for t, clip, words in cues(log):
             f = int(t * RATE)
             on, before = rms(a, f, f + RATE // 4), rms(a, f - 2 * RATE, f)
             print(f"{t:8.2f} s  {clip:10s} {db(on):6.1f} dBFS  ({db(on) - db(before):+5.1f} dB, high "
-                  f"{high_band_rise(a, f):+5.1f} dB)  {words}")
+                  f"{high_band_rise(a, f):+5.1f} dB, bed {bed_rise(a, f):+5.1f} dB)  {words}")
 
 
 if __name__ == "__main__":
