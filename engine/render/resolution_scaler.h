@@ -1,16 +1,22 @@
 #pragma once
 // ResolutionScaler: picks the scale the 3D scene is drawn at (the UI stays at full resolution) so
-// that frames hold a time budget. The software renderer's cost is mostly per pixel, so a smaller
-// scene scale buys time where the frame is too slow, and the scale comes back once frames are
-// well within the budget again.
+// that frames hold a time budget. Under the software renderer a smaller scene costs less per
+// pixel, but stretching it over the window costs a full-screen pass of its own: a lower scale is
+// kept only where it is measured to make frames faster.
 //
-// Fed each frame's own work (milliseconds, without the sleep that caps the rate). Every `window`
-// frames it looks at that window's median and 90th percentile:
-//   - either over its budget: the scale drops at once to what the pixel cost suggests
-//     (scale * sqrt(budget / measured)), at least one step, never under minScale;
+// Fed each frame's own work (milliseconds, without the sleep that caps the rate). The first
+// `settleFrames` frames after every change are not counted (new buffers, new shader variants).
+// Every `window` counted frames it looks at their median and 90th percentile:
+//   - a trial running (the scale was just lowered): the lower scale stays when its median is at
+//     least `keepGain` faster than the median measured before the drop; otherwise the scale goes
+//     back and no drop below it is tried for `retryWindows` windows, twice as long after each
+//     failed trial in a row (at most `maxRetryWindows`);
+//   - either figure over its budget: a trial starts at the scale the pixel cost suggests
+//     (scale * sqrt(budget / measured)), at least one step down, never under minScale;
 //   - both under `raiseBelow` times their budgets for `raiseAfter` windows in a row: one step up,
 //     never over maxScale.
-// Scales are multiples of `step`, so the renderer's buffers are made again only on a change.
+// Scales are multiples of `step`, so the renderer's buffers are made again only on a change. The
+// decisions depend only on the times fed in: the same sequence gives the same scales.
 #include <vector>
 
 namespace eng {
@@ -20,10 +26,14 @@ public:
     struct Settings {
         double medianBudgetMs = 7.0;
         double slowBudgetMs = 13.0;  // for the window's 90th percentile
-        float minScale = 0.6f;
+        float minScale = 0.5f;
         float maxScale = 1.f;
         float step = 0.05f;
-        int window = 30;
+        int window = 30;        // frames per decision, >= 1
+        int settleFrames = 10;  // frames left out after a change, >= 0
+        double keepGain = 0.1;  // 0.1: a lower scale must make the median 10% faster
+        int retryWindows = 8;
+        int maxRetryWindows = 64;
         double raiseBelow = 0.7;
         int raiseAfter = 2;
     };
@@ -38,11 +48,22 @@ public:
 
 private:
     float Snap(float v) const;
+    void Change(float to);
 
     Settings s_;
     float scale_;
     std::vector<double> frames_;
+    int settle_ = 0;
     int quiet_ = 0;
+    long windows_ = 0;
+    // the trial of a lower scale: the scale and median it is measured against
+    bool trial_ = false;
+    float trialFrom_ = 1.f;
+    double trialFromMedian_ = 0.0;
+    // after a failed trial: no drop below `blockedAt_` before window `blockedUntil_`
+    float blockedAt_ = 0.f;
+    long blockedUntil_ = 0;
+    int retry_ = 0;
 };
 
 }  // namespace eng
