@@ -133,6 +133,24 @@ void main() {
 }
 )";
 
+// Stretches the scaled screen over the window: one triangle covering the whole screen, each pixel
+// taking its nearest texel. A full-screen pass costs the software renderer about as much as a
+// third of the scene; a bilinear filter (or glBlitFramebuffer's GL_LINEAR) about doubles it.
+const char* kStretchVs = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFs = R"(
+uniform sampler2D uTex;
+uniform vec2 uRatio;  // the scaled size over the window's
+out vec4 oColor;
+void main() {
+    oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy * uRatio), 0);
+}
+)";
+
 struct MeshVertex {
     Vec3 pos;
     Vec3 normal;
@@ -308,11 +326,14 @@ struct GlRenderer::Impl {
     }();
 
     // The screen cameras' picture at a resolution scale under 1, stretched onto the screen after
-    // them (texture filtering smooths it).
+    // them (kStretchFs; its program is made the first time a scale under 1 is drawn).
     struct ScaledScreen {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
     } scaled;
+    GLuint stretchProg = 0;
+    GLint stretchRatio = -1;
+    bool stretchFailed = false;
     float scale = 1.f;
 
     // frame state
@@ -340,6 +361,7 @@ struct GlRenderer::Impl {
         for (auto& p : progs)
             if (p.id) glDeleteProgram(p.id);
         if (spriteProg) glDeleteProgram(spriteProg);
+        if (stretchProg) glDeleteProgram(stretchProg);
     }
 
     static void SetupMeshAttribs(bool withColor) {
@@ -1105,6 +1127,23 @@ struct GlRenderer::Impl {
     // driver cannot make it (the caller draws to the screen at full size).
     bool BindScaled(int w, int h) {
         if (scaled.fbo && (scaled.w != w || scaled.h != h)) FreeScaled();
+        if (!stretchProg && !stretchFailed) {
+            std::string error;
+            stretchProg = Link("", kStretchVs, kStretchFs, error);
+            if (!stretchProg) {
+                log::Warn("cannot stretch a scaled screen ({}); drawing at the full size", error);
+                stretchFailed = true;
+            } else {
+                glUseProgram(stretchProg);
+                glUniform1i(glGetUniformLocation(stretchProg, "uTex"), 0);
+                stretchRatio = glGetUniformLocation(stretchProg, "uRatio");
+                current = -1;
+            }
+        }
+        if (stretchFailed) {
+            scale = 1.f;
+            return false;
+        }
         if (!scaled.fbo) {
             scaled.w = w;
             scaled.h = h;
@@ -1113,8 +1152,9 @@ struct GlRenderer::Impl {
             glGenTextures(1, &scaled.color);
             glBindTexture(GL_TEXTURE_2D, scaled.color);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
             glGenRenderbuffers(1, &scaled.depth);
             glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
@@ -1130,6 +1170,23 @@ struct GlRenderer::Impl {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
         return true;
+    }
+
+    // Stretches the scaled screen over the whole of the bound (window's) framebuffer.
+    void StretchScaled(int width, int height) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(stretchProg);
+        current = -1;
+        glUniform2f(stretchRatio, static_cast<float>(scaled.w) / static_cast<float>(width),
+                    static_cast<float>(scaled.h) / static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaled.color);
+        glBindVertexArray(spriteVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
     }
 
     bool BindTarget(RenderTarget& t) {
@@ -1241,9 +1298,8 @@ void GlRenderer::Render(World& world, int width, int height) {
         }
     }
     if (drewScaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.scaled.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        im.StretchScaled(width, height);
     } else if (!scaled && im.scaled.fbo) {
         im.FreeScaled();  // back at the full size: its memory goes
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -212,6 +213,12 @@ TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
     }
     const ImageDiff d = CompareImages(half, full, 80);
     EXPECT_LE(d.fractionOver, 0.1) << "only the box's edges differ";
+    // each pixel of the half-size picture covers exactly a 2 x 2 block of the screen
+    int unlike = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (!std::equal(px(half, x, y), px(half, x, y) + 3, px(half, x & ~1, y & ~1))) ++unlike;
+    EXPECT_EQ(unlike, 0) << "pixels unlike the top left of their 2 x 2 block";
     const Image again = draw(1.f);
     EXPECT_EQ(again.rgba, full.rgba);
     // out-of-range scales are held to 0.25..1

@@ -23,7 +23,7 @@ std::string Show(const std::vector<Change>& v) {
 
 // Feeds `frames` frames whose time `ms(scale, frame)` gives, at the scale the scaler chose, and
 // returns the changes it made.
-std::vector<Change> Run(ResolutionScaler& s, int frames, const std::function<double(float, int)>& ms) {
+std::vector<Change> Feed(ResolutionScaler& s, int frames, const std::function<double(float, int)>& ms) {
     std::vector<Change> out;
     float scale = s.scale();
     for (int i = 0; i < frames; ++i) {
@@ -74,7 +74,7 @@ TEST(ResolutionScaler, KeepsALowerScaleOnlyWhereItMakesFramesFaster) {
     };
     for (const Case& c : cases) {
         ResolutionScaler s;
-        const std::vector<Change> got = Run(s, 900, c.ms);
+        const std::vector<Change> got = Feed(s, 900, c.ms);
         bool same = got.size() == c.expected.size();
         for (size_t i = 0; same && i < got.size(); ++i)
             same =
@@ -87,7 +87,7 @@ TEST(ResolutionScaler, TheSameFramesGiveTheSameScales) {
     // noisy frames on a shared machine: any sequence, replayed, decides the same
     auto noisy = [](float s, int i) { return 2.0 + 9.0 * s * s + 6.0 * std::abs(std::sin(i * 0.37)); };
     ResolutionScaler a, b;
-    const std::vector<Change> first = Run(a, 3000, noisy), second = Run(b, 3000, noisy);
+    const std::vector<Change> first = Feed(a, 3000, noisy), second = Feed(b, 3000, noisy);
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].frame, second[i].frame);
