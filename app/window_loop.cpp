@@ -288,7 +288,8 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         }
 
         const auto renderStart = Clock::now();
-        renderer->Render(world, w, h);
+        // The scene's rasterizing runs on the GL driver's threads while the UI is built here.
+        renderer->DrawScene(world, w, h);
         if (firstFrame) glFinish();
         const auto renderEnd = Clock::now();
 
@@ -304,6 +305,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         if (overlay)
             DrawOverlay(world, renderer->stats(), times, window->vsync(), renderer->resolutionScale());
         ImGui::Render();
+        renderer->FinishScene(world, w, h);
         glViewport(0, 0, w, h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         // The atlas lives on the GPU from the first frame on; its CPU copies (5 MB) go.

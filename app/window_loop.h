@@ -4,8 +4,10 @@
 // window, the renderer and the frame pacing.
 //
 // Per displayed frame: SDL events (quit, focus, keys F3 / F12) -> World::Frame(real delta) ->
-// GlRenderer::Render (after the frame, so every LateUpdate has run) -> UI and overlay through
-// ImGui -> fades drawn over the UI -> screenshot when asked -> swap.
+// GlRenderer::DrawScene (after the frame, so every LateUpdate has run; the GL driver's threads
+// rasterize it meanwhile) -> UI and overlay built through ImGui -> GlRenderer::FinishScene (the
+// stretch of a scaled scene, fades under the UI) -> UI drawn -> fades drawn over the UI ->
+// screenshot when asked -> swap.
 // Pacing: vsync when the driver offers it, and a 60 fps cap in any case. With --frames N each
 // frame advances the world by exactly 1/60 s and runs uncapped (repeatable screenshots).
 // While the window is unfocused or minimised the world is not stepped and the sound device is

@@ -331,6 +331,11 @@ struct GlRenderer::Impl {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
     } scaled;
+    // What DrawScene left for FinishScene.
+    struct Pending {
+        bool open = false, scaled = false, drewScreen = false, drewScaled = false;
+        int width = 0, height = 0;
+    } pending;
     GLuint stretchProg = 0;
     GLint stretchRatio = -1;
     bool stretchFailed = false;
@@ -1252,8 +1257,16 @@ float GlRenderer::resolutionScale() const {
 }
 
 void GlRenderer::Render(World& world, int width, int height) {
+    DrawScene(world, width, height);
+    FinishScene(world, width, height);
+}
+
+void GlRenderer::DrawScene(World& world, int width, int height) {
     Impl& im = *impl_;
     im.stats = {};
+    im.pending = {};
+    im.pending.width = width;
+    im.pending.height = height;
     RenderScene* rs = RenderScene::Of(world);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!rs) {
@@ -1262,6 +1275,7 @@ void GlRenderer::Render(World& world, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    im.pending.open = true;
     const bool roomsChanged = im.RoomsDirty(*rs);
     if (roomsChanged) im.BuildRooms(*rs);  // the batches' rooms change with them
     if (roomsChanged || im.StaticDirty(*rs)) im.BuildBatches(*rs);
@@ -1276,11 +1290,10 @@ void GlRenderer::Render(World& world, int width, int height) {
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
-    bool drewScreen = false, drewScaled = false;
     // the screen cameras' picture size at the resolution scale
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * im.scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * im.scale)));
-    const bool scaled = im.scale < 1.f && (sw < width || sh < height);
+    im.pending.scaled = im.scale < 1.f && (sw < width || sh < height);
     for (Camera* c : cams) {
         if (const auto& t = c->targetTexture()) {
             // A named target is seen only through widgets: not drawn while none shows it.
@@ -1288,23 +1301,38 @@ void GlRenderer::Render(World& world, int width, int height) {
             if (!im.BindTarget(*t)) continue;
             im.DrawCamera(*rs, *c, t->width(), t->height());
             ++t->framesDrawn_;
-        } else if (scaled && im.BindScaled(sw, sh)) {
+        } else if (im.pending.scaled && im.BindScaled(sw, sh)) {
             im.DrawCamera(*rs, *c, sw, sh);
-            drewScreen = drewScaled = true;
+            im.pending.drewScreen = im.pending.drewScaled = true;
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             im.DrawCamera(*rs, *c, width, height);
-            drewScreen = true;
+            im.pending.drewScreen = true;
         }
     }
-    if (drewScaled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    // The software renderer rasterizes on its own threads once the work is sent: they start on
+    // the scene while the caller goes on (building the UI) instead of at the swap.
+    glFlush();
+}
+
+void GlRenderer::FinishScene(World& world, int width, int height) {
+    Impl& im = *impl_;
+    if (!im.pending.open) return;
+    im.pending.open = false;
+    RenderScene* rs = RenderScene::Of(world);
+    if (!rs) return;
+    width = im.pending.width;
+    height = im.pending.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (im.pending.drewScaled) {
         im.StretchScaled(width, height);
-    } else if (!scaled && im.scaled.fbo) {
+    } else if (!im.pending.scaled && im.scaled.fbo) {
         im.FreeScaled();  // back at the full size: its memory goes
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!drewScreen) {
+    if (!im.pending.drewScreen) {
         glViewport(0, 0, width, height);
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

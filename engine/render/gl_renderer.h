@@ -15,7 +15,15 @@ public:
     static std::unique_ptr<GlRenderer> Create(std::string& error);
     ~GlRenderer() override;
 
+    // DrawScene then FinishScene.
     void Render(World& world, int width, int height) override;
+    // Render in two halves, so that the caller's own work between them (building the UI) runs
+    // while the software renderer's threads rasterize the scene. DrawScene draws the cameras and
+    // sends the work off; FinishScene stretches a scaled picture over the screen and draws the
+    // fades under the UI (it waits for the scaled picture). A FinishScene without its DrawScene
+    // does nothing; the arguments of FinishScene are those DrawScene was given.
+    void DrawScene(World& world, int width, int height);
+    void FinishScene(World& world, int width, int height);
     void DrawOverlayFades(World& world, int width, int height) override;
     std::vector<uint8_t> ReadScreen(int width, int height) override;
     std::vector<uint8_t> ReadTarget(const RenderTarget& target) override;
