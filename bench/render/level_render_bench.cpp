@@ -34,7 +34,7 @@
 #include "engine/core/world.h"
 #include "engine/host/host.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/window.h"
+#include "engine/render/hidden_renderer.h"
 #include "engine/store/memory_store.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
@@ -67,21 +67,12 @@ void BM_LevelSceneFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     constexpr int W = 1280, H = 720;
     std::string err;
-    eng::WindowOptions wo;
-    wo.width = W;
-    wo.height = H;
-    wo.hidden = true;
-    wo.vsync = false;
-    auto window = eng::Window::Open(wo, err);
-    if (!window) {
+    eng::HiddenRenderer gl = eng::OpenHiddenRenderer(W, H, err);
+    if (!gl) {
         state.SkipWithError(err.c_str());
         return;
     }
-    auto renderer = eng::GlRenderer::Create(err);
-    if (!renderer) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
+    eng::GlRenderer* renderer = gl.renderer.get();
     renderer->SetResolutionScale(static_cast<float>(state.range(1)) / 100.f);
     eng::MemoryStore store;
     game::Preferences::SetStore(&store);

@@ -17,8 +17,8 @@
 
 #include "engine/core/world.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/hidden_renderer.h"
 #include "engine/render/render_scene.h"
-#include "engine/render/window.h"
 
 namespace {
 
@@ -42,21 +42,18 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::string err;
-        eng::WindowOptions wo;
-        wo.hidden = true;
-        wo.vsync = false;
-        auto window = eng::Window::Open(wo, err);
-        if (!window) {
+        eng::HiddenRenderer gl = eng::OpenHiddenRenderer(1280, 720, err);
+        if (!gl.window) {
             state.SkipWithError(err.c_str());
             return;
         }
-        auto renderer = eng::GlRenderer::Create(err);
+        eng::GlRenderer* renderer = gl.renderer.get();
         eng::RenderScene rs;
         eng::World world;
         world.services().Set<eng::RenderScene>(&rs);
         world.Frame(1.f / 60.f);
         renderer->Render(world, 1280, 720);
-        window->Swap();
+        gl.window->Swap();
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }

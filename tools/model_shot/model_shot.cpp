@@ -20,12 +20,12 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/hidden_renderer.h"
 #include "engine/render/image_io.h"
 #include "engine/render/light.h"
 #include "engine/render/model_animation.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/render_scene.h"
-#include "engine/render/window.h"
 
 namespace {
 
@@ -74,21 +74,12 @@ int main(int argc, char** argv) {
         modelPath = std::filesystem::absolute(modelPath).string();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string err;
-    eng::WindowOptions wo;
-    wo.width = 64;
-    wo.height = 64;
-    wo.hidden = true;
-    wo.vsync = false;
-    auto window = eng::Window::Open(wo, err);
-    if (!window) {
-        std::fprintf(stderr, "model_shot: no GL context: %s\n", err.c_str());
+    eng::HiddenRenderer gl = eng::OpenHiddenRenderer(64, 64, err);
+    if (!gl) {
+        std::fprintf(stderr, "model_shot: %s%s\n", gl.window ? "" : "no GL context: ", err.c_str());
         return 1;
     }
-    auto renderer = eng::GlRenderer::Create(err);
-    if (!renderer) {
-        std::fprintf(stderr, "model_shot: %s\n", err.c_str());
-        return 1;
-    }
+    eng::GlRenderer* renderer = gl.renderer.get();
     auto model = eng::LoadModel(modelPath, err);
     if (!model) {
         std::fprintf(stderr, "model_shot: %s\n", err.c_str());

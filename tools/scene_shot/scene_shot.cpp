@@ -22,8 +22,8 @@
 #include "engine/host/host.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/hidden_renderer.h"
 #include "engine/render/image_io.h"
-#include "engine/render/window.h"
 #include "engine/store/memory_store.h"
 #include "game/game.h"
 #include "game/save/preferences.h"
@@ -84,21 +84,12 @@ int main(int argc, char** argv) {
     const std::string assets = std::getenv("PH_ASSETS");
     eng::log::Init("");
     std::string err;
-    eng::WindowOptions wo;
-    wo.width = w;
-    wo.height = h;
-    wo.hidden = true;
-    wo.vsync = false;
-    auto window = eng::Window::Open(wo, err);
-    if (!window) {
+    eng::HiddenRenderer gl = eng::OpenHiddenRenderer(w, h, err);
+    if (!gl) {
         std::fprintf(stderr, "scene_shot: %s\n", err.c_str());
         return 1;
     }
-    auto renderer = eng::GlRenderer::Create(err);
-    if (!renderer) {
-        std::fprintf(stderr, "scene_shot: %s\n", err.c_str());
-        return 1;
-    }
+    eng::GlRenderer* renderer = gl.renderer.get();
     eng::MemoryStore store;
     game::Preferences::SetStore(&store);
     game::Preferences::Instance().SetLevel(level);

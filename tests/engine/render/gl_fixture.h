@@ -8,8 +8,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/gl_renderer.h"
-#include "engine/render/window.h"
+#include "engine/render/hidden_renderer.h"
 
 namespace eng::test {
 
@@ -24,14 +23,10 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         std::string err;
-        WindowOptions wo;
-        wo.width = 64;
-        wo.height = 64;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, err);
+        HiddenRenderer gl = OpenHiddenRenderer(64, 64, err);
+        window = std::move(gl.window);
+        renderer = std::move(gl.renderer);
         if (!window) GTEST_SKIP() << "no GL context here: " << err;
-        renderer = GlRenderer::Create(err);
         ASSERT_TRUE(renderer) << err;
     }
     void TearDown() override {
