@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/nav/nav_scene_geometry.h"
 #include "engine/nav/nav_static_box.h"
@@ -32,16 +35,40 @@ float Flat(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+// A thief in room A (at x 1, z 8), walking at 2 m/s once it has somewhere to go.
+NavMeshAgent& AddThief(eng::World& w) {
+    eng::GameObject& o = w.CreateObject("thief");
+    o.transform().SetPosition({1.f, 0.f, 8.f});
+    auto& a = o.AddComponent<NavMeshAgent>();
+    a.speed = 2.f;
+    return a;
+}
+
+// A crowd of `count` walkers at the house's room spots (those sharing a spot stand 0.3 m apart in
+// x), walker i starting at spot i and bound for the spot three along. `dress(o, i)` adds to walker
+// i's object before its agent joins the crowd.
+std::vector<NavMeshAgent*> AddCrowd(eng::World& w, int count,
+                                    const std::function<void(eng::GameObject&, int)>& dress = {}) {
+    std::vector<NavMeshAgent*> agents;
+    const auto spots = navtest::RoomSpots();
+    for (int i = 0; i < count; ++i) {
+        eng::GameObject& o = w.CreateObject("a");
+        o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+        if (dress) dress(o, i);
+        auto& a = o.AddComponent<NavMeshAgent>();
+        a.SetDestination(spots[(i + 3) % spots.size()]);
+        agents.push_back(&a);
+    }
+    return agents;
+}
+
 }  // namespace
 
 TEST(NavSystem, BuildsFromTheSceneBoxesAndRebuildsWhenTheyChange) {
     eng::World w;
     NavSystem nav(w, navtest::NoCache());
     BuildHouseObjects(w);
-    eng::GameObject& agentObj = w.CreateObject("thief");
-    agentObj.transform().SetPosition({1.f, 0.f, 8.f});
-    auto& a = agentObj.AddComponent<NavMeshAgent>();
-    a.speed = 2.f;
+    NavMeshAgent& a = AddThief(w);
     // Asking for a destination brings the build forward: the mesh exists before the first update.
     ASSERT_TRUE(a.SetDestination({10.f, 0.f, 9.f}));
     ASSERT_TRUE(nav.hasMesh());
@@ -102,15 +129,7 @@ TEST(NavSystem, CrowdGrowsPastItsCapacityAndKeepsEveryAgentWalking) {
     s.crowd.initialCapacity = 4;
     NavSystem nav(w, s);
     ASSERT_TRUE(nav.Build(navtest::House()).ok);
-    std::vector<NavMeshAgent*> agents;
-    const auto spots = navtest::RoomSpots();
-    for (int i = 0; i < 20; ++i) {
-        eng::GameObject& o = w.CreateObject("a");
-        o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
-        auto& a = o.AddComponent<NavMeshAgent>();
-        a.SetDestination(spots[(i + 3) % spots.size()]);
-        agents.push_back(&a);
-    }
+    const std::vector<NavMeshAgent*> agents = AddCrowd(w, 20);
     EXPECT_GE(nav.crowdCapacity(), 20);
     EXPECT_EQ(nav.agentCount(), 20u);
     for (auto* a : agents) EXPECT_TRUE(a->isOnNavMesh());
@@ -131,15 +150,8 @@ TEST(NavSystem, ALargeCrowdStepsInGroupsSpreadOverTheInterval) {
     s.crowd.initialCapacity = 4;
     NavSystem nav(w, s);
     ASSERT_TRUE(nav.Build(navtest::House()).ok);
-    std::vector<NavMeshAgent*> agents;
+    const std::vector<NavMeshAgent*> agents = AddCrowd(w, 30);
     const auto spots = navtest::RoomSpots();
-    for (int i = 0; i < 30; ++i) {
-        eng::GameObject& o = w.CreateObject("a");
-        o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
-        auto& a = o.AddComponent<NavMeshAgent>();
-        a.SetDestination(spots[(i + 3) % spots.size()]);
-        agents.push_back(&a);
-    }
     EXPECT_EQ(nav.crowdGroups(), 4u);
     EXPECT_GE(nav.crowdCapacity(), 30);
     for (auto* a : agents) EXPECT_TRUE(a->isOnNavMesh());
@@ -180,19 +192,12 @@ TEST(NavSystem, CollidersOfAGroupedCrowdFollowOncePerStepAndEndWhereTheWalkersSt
         s.crowd.maxGroups = 4;
         NavSystem nav(w, s);
         ASSERT_TRUE(nav.Build(navtest::House()).ok);
-        std::vector<NavMeshAgent*> probes, all;
-        const auto spots = navtest::RoomSpots();
-        for (int i = 0; i < 30; ++i) {
-            eng::GameObject& o = w.CreateObject("a");
-            o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+        const std::vector<NavMeshAgent*> all = AddCrowd(w, 30, [](eng::GameObject& o, int i) {
             // Four walkers on layers of their own, for rays that see only them.
             if (i < 4) o.SetLayer(2u << i);
             o.AddComponent<eng::CapsuleCollider>().navigationStatic = false;
-            auto& a = o.AddComponent<NavMeshAgent>();
-            a.SetDestination(spots[(i + 3) % spots.size()]);
-            all.push_back(&a);
-            if (i < 4) probes.push_back(&a);
-        }
+        });
+        const std::vector<NavMeshAgent*> probes(all.begin(), all.begin() + 4);
         EXPECT_EQ(nav.crowdGroups(), groupSize == 64 ? 1u : 4u);
         // Straight down onto the capsule's top (2 m above its foot) at `at`: exact only on its axis.
         auto onAxis = [&](const NavMeshAgent& a, const Vec3& at) {
@@ -316,10 +321,7 @@ TEST(NavSystem, ADestinationAskedAgainAfterTheMeshChangedIsLookedUpOnTheNewMesh)
     eng::World w;
     NavSystem nav(w, navtest::NoCache());
     BuildHouseObjects(w);
-    eng::GameObject& agentObj = w.CreateObject("thief");
-    agentObj.transform().SetPosition({1.f, 0.f, 8.f});
-    auto& a = agentObj.AddComponent<NavMeshAgent>();
-    a.speed = 2.f;
+    NavMeshAgent& a = AddThief(w);
     // A chase of someone standing still: the same destination every frame.
     const Vec3 target{10.f, 0.f, 9.f};
     auto chase = [&](int frames) {
