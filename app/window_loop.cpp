@@ -121,6 +121,40 @@ RenderScaleMode ChooseRenderScale(const Options& opts, float stored, bool fixedS
     return {!fixedStep, 1.f};
 }
 
+namespace {
+
+// The UI font atlas on the GPU as one channel read as (1, 1, 1, coverage): what the ImGui backend's
+// RGBA copy (white, the glyphs' coverage in alpha) samples to, in a quarter of the memory. Its CPU
+// copies (about 5 MB) are freed here, before the first scene is built: kept until the first frame
+// they set the run's peak of resident memory. Returns the texture (the backend does not own it).
+GLuint UploadFontAtlas(ImGuiIO& io) {
+    // the backend's shaders and buffers; its RGBA atlas goes again at once
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&px, &w, &h);
+    GLint lastTexture = 0, lastAlign = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlign);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlign);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+    io.Fonts->ClearTexData();
+    return tex;
+}
+
+}  // namespace
+
 bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog,
                eng::DeferredAudioDevice* sound, const std::function<void()>& beforeFirstFrame) {
     const auto t0 = Clock::now();
@@ -184,6 +218,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     fontBaker.join();
     ImGui_ImplSDL2_InitForOpenGL(window->sdl(), window->glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    const GLuint fontTexture = UploadFontAtlas(io);
 
     // The window's devices feed the world's action layer, when the world has one.
     std::unique_ptr<eng::input::SdlInput> sdlInput;
@@ -308,8 +343,6 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         renderer->FinishScene(world, w, h);
         glViewport(0, 0, w, h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        // The atlas lives on the GPU from the first frame on; its CPU copies (5 MB) go.
-        if (firstFrame) io.Fonts->ClearTexData();
         renderer->DrawOverlayFades(world, w, h);
 
         ++frame;
@@ -366,6 +399,7 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
     if (input && sdlInput) input->RemoveBackend(*sdlInput);
     sdlInput.reset();
     textures.reset();
+    glDeleteTextures(1, &fontTexture);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
