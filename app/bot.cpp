@@ -81,6 +81,8 @@ eng::ui::Button* FindButton(eng::World& w, const std::string& name) {
 constexpr const char* kSkipButton = "Canvas/CutsceneUI/SkipButton";
 constexpr const char* kActionButton = "Canvas/GamePlay/ActionButton";
 constexpr const char* kDoorButton = "Canvas/GamePlay/DoorButton";
+// How long no thief's way may have run over the set trap before the bot lures one, seconds.
+constexpr double kLureAfter = 15.0;
 
 }  // namespace
 
@@ -696,8 +698,34 @@ eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
         co_await eng::NextFrame();
     }
     bot->Note("breaking away");
-    // 4. Away: out of its range, then back to hiding.
+    // 4. Away. A trap's reaction does not end a chase at once (a thief that slipped or shouts
+    // still catches for the seconds until the win begins): first run straight away from the
+    // thief while it chases (on the far side of the trap, away from where it comes from), then
+    // back to hiding out of sight.
     const double t4 = world().time().time + 6.0;
+    while (world().time().time < t4 && c->IsPlayer) {
+        const eng::Vec3 me = Me(), q = thief->transform().position();
+        eng::Vec3 off{me.x - q.x, 0.f, me.z - q.z};
+        off = glm::length(off) > 0.05f ? glm::normalize(off) : toTrap;
+        eng::Vec3 to;
+        auto* nav = world().services().Get<eng::NavSystem>();
+        bool found = false;
+        // Straight away when the floor goes on there, else the nearest way round to either side.
+        for (float turn : {0.f, 35.f, -35.f, 70.f, -70.f, 100.f, -100.f}) {
+            const float a = glm::radians(turn);
+            const eng::Vec3 d{off.x * std::cos(a) + off.z * std::sin(a), 0.f, -off.x * std::sin(a) + off.z * std::cos(a)};
+            if (nav && nav->hasMesh() && nav->navMesh().SamplePosition(me + d * 2.f, 0.3f, to) &&
+                PathTo(me, to).size() == 2) {
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            Steer({me, to});
+        else if (!IsSequenceRunning("OpenDoor"))
+            Drive(hide_, 0.5f, 1.5f);
+        co_await eng::NextFrame();
+    }
     while (world().time().time < t4) {
         if (!IsSequenceRunning("OpenDoor")) Drive(hide_, 0.5f, 1.5f);
         co_await eng::NextFrame();
@@ -740,16 +768,20 @@ eng::Sequence BotPlayer::Play() {
         bot->Note("action button pressed: trap set");
         trapSetAt_ = w.time().time;
     }
-    // Hide; lure a thief whenever that is the better move: nobody is on the way over the trap,
-    // and a thief stands facing it with the trap between them and a place to be seen from.
+    // Hide; lure a thief once no thief's way has run over the trap for kLureAfter seconds (a
+    // patrol that will cross it is better than any lure), when a thief stands facing it with the
+    // trap between them and a place to be seen from.
+    double crossedAt = w.time().time;  // when a thief's way last ran over the trap
     for (;;) {
         StartSequence("Walk", Walk([this] { return hide_; }, {}, 0.5f));
         double nextLook = 0.0;
-        co_await eng::WaitUntil([this, &w, &nextLook] {
+        co_await eng::WaitUntil([this, &w, &nextLook, &crossedAt] {
             if (w.time().time < nextLook || TrapSprung()) return false;
             nextLook = w.time().time + 0.5;
+            if (ThiefOnTheWayOverTrap()) crossedAt = w.time().time;
+            if (w.time().time - crossedAt < kLureAfter) return false;
             eng::Vec3 at, away;
-            return !ThiefOnTheWayOverTrap() && LureChance(at, away) != nullptr;
+            return LureChance(at, away) != nullptr;
         });
         StopSequence("Walk");
         eng::Vec3 at, away;
