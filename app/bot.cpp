@@ -713,7 +713,8 @@ eng::Sequence BotPlayer::Lure(eng::GameObject* thief) {
         // Straight away when the floor goes on there, else the nearest way round to either side.
         for (float turn : {0.f, 35.f, -35.f, 70.f, -70.f, 100.f, -100.f}) {
             const float a = glm::radians(turn);
-            const eng::Vec3 d{off.x * std::cos(a) + off.z * std::sin(a), 0.f, -off.x * std::sin(a) + off.z * std::cos(a)};
+            const eng::Vec3 d{off.x * std::cos(a) + off.z * std::sin(a), 0.f,
+                              -off.x * std::sin(a) + off.z * std::cos(a)};
             if (nav && nav->hasMesh() && nav->navMesh().SamplePosition(me + d * 2.f, 0.3f, to) &&
                 PathTo(me, to).size() == 2) {
                 found = true;

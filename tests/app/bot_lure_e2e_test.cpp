@@ -63,7 +63,9 @@ TEST(BotLure, WhereNoPatrolCrossesTheTrapTheBotLuresAThiefOverItAndWins) {
                    {8.6f, 0.f, 1.4f},
                    {6.2f, 0.f, 3.0f},
                    {9.0f, 0.f, 3.2f}});
-            world.CreateObject("HideSpot", world.FindPath("Levels/Level1")).transform().SetPosition({10.4f, 0.f, 11.4f});
+            world.CreateObject("HideSpot", world.FindPath("Levels/Level1"))
+                .transform()
+                .SetPosition({10.4f, 0.f, 11.4f});
             for (int frame = 0; bot.outcome() == app::Bot::Outcome::Playing && frame < 60 * 300; ++frame)
                 world.Frame(1.f / 60.f);
             const std::string report = bot.Report(1);

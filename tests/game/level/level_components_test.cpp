@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/ik/ik_solver.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/render/camera.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/interaction/debug_overlay.h"
 #include "game/interaction/gizmo_draw_script.h"
+#include "game/interaction/ik_anm_disable_script.h"
 #include "game/interaction/interactive_object.h"
 #include "game/interaction/inventory.h"
 #include "game/interaction/pe_destory_timed.h"
@@ -371,6 +373,51 @@ TEST(LevelComponents, TimedEffectsRemoveThemselvesWhenPlayedOut) {
     fx->SetActive(true);
     lw.Run(0.1);
     EXPECT_FALSE(ps->particles().empty());
+}
+
+// Level 8's toy mouse: the thief who steps on it lets go of the shelf it reaches into. The shelf's
+// tipping books are shown (their Animator runs), a second later the arm solvers of both shoulders let go and
+// the thief's "MouseFall" plays, and a second after that the win's banner begins.
+TEST(LevelComponents, TheToyMouseMakesTheThiefLetGoOfTheShelf) {
+    leveltest::LevelWorld lw({.level = 8, .levelUnlock = 8});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    ASSERT_TRUE(lw.RunToPlay());
+    eng::GameObject* mouse = lw.At("Levels/Level8/ToyMouse");
+    eng::GameObject* tip = lw.At("Levels/Level8/ShelfTip");
+    eng::GameObject* thief = lw.At("Thieves/Level8/Thief1");
+    ASSERT_TRUE(mouse && tip && thief);
+    auto* script = tip->GetComponent<game::IkAnmDisableScript>();
+    auto* books = lw.Get<eng::Animator>("Levels/Level8/ShelfTip/Books");
+    auto* left = lw.Get<eng::IkSolver>("Thieves/Level8/Thief1/ReachL");
+    auto* right = lw.Get<eng::IkSolver>("Thieves/Level8/Thief1/ReachR");
+    eng::Animator* anim = thief->GetComponentInChildren<eng::Animator>(true);
+    ASSERT_TRUE(script && books && left && right && anim);
+    EXPECT_EQ(script->LeftShoulderObj, &left->gameObject());
+    EXPECT_EQ(script->RightShuolderObj, &right->gameObject());
+    // In play the thief reaches into the shelf with both arms; the tipping books are not shown.
+    EXPECT_FALSE(tip->activeInHierarchy());
+    EXPECT_FALSE(books->gameObject().activeInHierarchy());
+    EXPECT_TRUE(left->enabled() && right->enabled());
+    EXPECT_FALSE(anim->GetBool("MouseFall"));
+    // The prank puts the mouse down, and the thief walks onto it.
+    mouse->SetActive(true);
+    thief->transform().SetPosition(mouse->transform().position());
+    const double stepped = lw.RunUntil([&] { return tip->activeInHierarchy(); }, 2.0);
+    ASSERT_GE(stepped, 0.0) << "the mouse never reacted to the thief on it";
+    EXPECT_TRUE(books->gameObject().activeInHierarchy() && books->enabled());
+    EXPECT_TRUE(left->enabled() && right->enabled());
+    const double letGo = lw.RunUntil([&] { return !left->enabled(); }, 3.0);
+    ASSERT_GE(letGo, 0.0);
+    EXPECT_NEAR(letGo - stepped, 1.0, 0.05);
+    EXPECT_FALSE(right->enabled());
+    EXPECT_TRUE(anim->GetBool("MouseFall"));
+    auto* gm = lw.Get<game::GameManager>("GameManager");
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(gm->outcome(), game::GameManager::Outcome::None);
+    const double won = lw.RunUntil([&] { return gm->outcome() != game::GameManager::Outcome::None; }, 3.0);
+    ASSERT_GE(won, 0.0);
+    EXPECT_NEAR(won - letGo, 1.0, 0.05);
+    EXPECT_EQ(gm->outcome(), game::GameManager::Outcome::Winning);
 }
 
 }  // namespace
