@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/level/game_manager.h"
 #include "game/thieves/theif_controller.h"
 
 PH_REGISTER_COMPONENT(game::ThreatIndicator);
@@ -65,7 +66,11 @@ void ThreatIndicator::OnDisable() {
 
 void ThreatIndicator::LateUpdate() {
     std::vector<TheifController*> now;
-    if (thieves && player && player->activeInHierarchy())
+    // Once the level is decided (the win banner runs, or the capture) a thief that still spots
+    // the player catches no one: no arrow, no alert.
+    const GameManager* gm = GameManager::_instance;
+    const bool decided = gm && gm->outcome() != GameManager::Outcome::None;
+    if (!decided && thieves && player && player->activeInHierarchy())
         for (TheifController* t : thieves->GetComponentsInChildren<TheifController>(false))
             if (t->isActiveAndEnabled() && t->IsPlayer && !t->NotFallen) now.push_back(t);
     const eng::Vec3 from = player ? player->transform().position() : eng::Vec3(0.f);

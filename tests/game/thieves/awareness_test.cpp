@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/level/game_manager.h"
 #include "game/thieves/capture_reason.h"
 #include "game/thieves/theif_controller.h"
 #include "game/thieves/threat_indicator.h"
@@ -26,6 +27,31 @@ struct Chase : ThiefWorld {
         thief = &AddThief({0.f, 0.f, 0.f}, 5.f, 45.f);
         thief->graceSeconds = grace;
         thief->OnEnable();  // the grace counts from coming into play
+    }
+};
+
+// A chase watched by a camera behind the thief (looking +z), with one arrow and the alert.
+struct Watched : Chase {
+    eng::AudioSystem audio{world};
+    eng::GameObject* camObject = nullptr;
+    eng::GameObject* arrow = nullptr;
+    eng::AudioSource* alert = nullptr;
+    Watched() : Chase(0.f) {
+        camObject = &world.CreateObject("Camera");
+        camObject->transform().SetPosition({0.f, 1.6f, -9.f});
+        auto& cam = camObject->AddComponent<eng::Camera>();
+        arrow = &world.CreateObject("Arrow");
+        arrow->AddComponent<eng::ui::Image>();
+        arrow->SetActive(false);
+        eng::GameObject& ui = world.CreateObject("Threats");
+        auto& ind = ui.AddComponent<game::ThreatIndicator>();
+        alert = &ui.AddComponent<eng::AudioSource>();
+        alert->clip = eng::AudioClip("alert");
+        ind.thieves = thieves;
+        ind.player = player;
+        ind.view = &cam;
+        ind.arrows = {arrow};
+        ind.alert = alert;
     }
 };
 
@@ -140,23 +166,10 @@ TEST(Awareness, TheArrowSitsOverAThiefOnScreenAndAtTheEdgeTowardsOneOffIt) {
 }
 
 TEST(Awareness, AnArrowPerChasingThiefAndTheAlertOncePerChase) {
-    Chase w(0.f);
-    eng::AudioSystem audio(w.world);
-    eng::GameObject& camObject = w.world.CreateObject("Camera");
-    camObject.transform().SetPosition({0.f, 1.6f, -9.f});  // behind the thief, looking +z
-    auto& cam = camObject.AddComponent<eng::Camera>();
-    eng::GameObject& arrow = w.world.CreateObject("Arrow");
-    arrow.AddComponent<eng::ui::Image>();
-    arrow.SetActive(false);
-    eng::GameObject& ui = w.world.CreateObject("Threats");
-    auto& ind = ui.AddComponent<game::ThreatIndicator>();
-    auto& alert = ui.AddComponent<eng::AudioSource>();
-    alert.clip = eng::AudioClip("alert");
-    ind.thieves = w.thieves;
-    ind.player = w.player;
-    ind.view = &cam;
-    ind.arrows = {&arrow};
-    ind.alert = &alert;
+    Watched w;
+    eng::GameObject& camObject = *w.camObject;
+    eng::GameObject& arrow = *w.arrow;
+    eng::AudioSource& alert = *w.alert;
     w.thief->agent->speed = 0.f;
     auto spotted = [&](bool seen) {
         // The thief keeps facing +z (its agent would turn it towards where it goes).
@@ -189,4 +202,23 @@ TEST(Awareness, AnArrowPerChasingThiefAndTheAlertOncePerChase) {
     w.world.Frame(1.f / 60.f);
     EXPECT_TRUE(arrow.activeSelf());
     EXPECT_NEAR(arrow.GetComponent<eng::ui::Image>()->rotation, 90.f, 10.f);  // to the left
+}
+
+// After the win banner has begun the other thief may still spot the player walking on; it catches
+// no one then, so neither an arrow nor the alert tells the player to run.
+TEST(Awareness, NoArrowOrAlertOnceTheLevelIsDecided) {
+    Watched w;
+    auto& gm = w.world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    gm.TheifObjParent = w.thieves;
+    eng::GameObject& arrow = *w.arrow;
+    eng::AudioSource& alert = *w.alert;
+    w.thief->agent->speed = 0.f;
+    ASSERT_TRUE(gm.BeginWin());
+    w.thief->transform().SetRotation(eng::EulerDegrees({0.f, 0.f, 0.f}));
+    w.player->transform().SetPosition({0.f, 0.f, 3.f});
+    w.Run(0.2);
+    ASSERT_TRUE(w.thief->IsPlayer);  // it does see the player
+    EXPECT_FALSE(arrow.activeSelf());
+    EXPECT_EQ(alert.playCount(), 0u);
+    EXPECT_TRUE(w.player->activeSelf());  // and catches no one
 }
