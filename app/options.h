@@ -24,8 +24,8 @@ struct Options {
     float renderScale = 0.f;           // --render-scale S (0.25..1; 0: auto, see app/window_loop.h)
     bool renderScaleGiven = false;     // --render-scale given (the stored setting waits then)
     std::string record;                // --record FILE (the run's seed, start and input, app/replay.h)
-    std::string replay;                // --replay FILE (plays a recording back headless)
-    std::string script;                // --script FILE (a hand-written input script, app/input_script.h)
+    std::string replay;  // --replay FILE (plays a recording back; in a window when there is one)
+    std::string script;  // --script FILE (a hand-written input script, app/input_script.h)
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error` with one line for the user.

@@ -60,11 +60,16 @@ eng::ads::LocalAdSettings AdSettingsFor(const Options& opts) {
 
 namespace {
 
-// --replay: the recording's frames, headless; prints the digest and outcome, and whether they are
-// the recorded ones (exit 1 when not; 3 for a cut-off recording, which has nothing to compare).
-int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file) {
-    float delta = 0.f;
-    while (player.Next(delta)) world.Frame(delta);
+// The end of a replay: prints the digest and outcome, and whether they are the recorded ones
+// (exit 1 when not; 3 for a cut-off recording, which has nothing to compare). A replay stopped
+// before its last frame (its window closed) compares nothing (exit 0).
+int ReplayVerdict(eng::World& world, ReplayPlayer& player, const std::string& file) {
+    if (player.played() < player.frameCount()) {
+        std::printf("replay: stopped at frame %llu of %llu (the window was closed): nothing to compare\n",
+                    static_cast<unsigned long long>(player.played()),
+                    static_cast<unsigned long long>(player.frameCount()));
+        return 0;
+    }
     const std::string digest = RunDigest(world, game::Preferences::Store());
     const std::string outcome = RunOutcome();
     std::printf("replay: %llu frames, outcome: %s\ndigest: %s\n",
@@ -86,6 +91,13 @@ int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file)
         "prankhouse: replay %s did not end as recorded: outcome %s (recorded %s), digest %s (recorded %s)\n",
         file.c_str(), outcome.c_str(), player.outcome().c_str(), digest.c_str(), player.digest().c_str());
     return 1;
+}
+
+// --replay, headless: the recording's frames as fast as they run, then the verdict.
+int PlayReplay(eng::World& world, ReplayPlayer& player, const std::string& file) {
+    float delta = 0.f;
+    while (player.Next(delta)) world.Frame(delta);
+    return ReplayVerdict(world, player, file);
 }
 
 // Sets up the world (ads, platform, scenes) and runs it: in a window when `windowed` and one can
@@ -125,14 +137,13 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     // in the desktop's browser. Headless every one is the null device: shipped assets only
     // ("asset://"), so headless runs and the bot stay deterministic and offline.
     eng::HostDevices devices;
-    eng::DeferredAudioDevice* deferredSound = nullptr;
     if (windowed) {
-        auto sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDeviceOnWorker);
-        deferredSound = sound.get();
-        devices.sound = std::move(sound);
+        devices.sound = std::make_unique<eng::DeferredAudioDevice>(eng::MakeMixerAudioDeviceOnWorker);
         if (!recorded) devices.http = std::make_unique<eng::net::CurlTransport>();
-        devices.platform =
-            std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
+        // Watching a replay opens no addresses in the browser (the null platform records them).
+        if (!replay)
+            devices.platform =
+                std::make_unique<eng::platform::DesktopPlatform>(eng::platform::PlatformInfo{}, false);
     }
     eng::Host host(config, std::move(devices));
     eng::World& world = host.world();
@@ -201,13 +212,14 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     // The headless demo of one level loads that level's scene itself (RunBotLevels).
     const bool demoLoadsLevel = !windowed && opts.frames == 0 && !replay && !script;
     // In a window the first scene is prepared on the loader's worker while the window and its GL
-    // context open, and built just before the first frame (finishFirstLoad); headless at once.
+    // context open, and built just before the first frame (finishFirstLoad); headless, and for a
+    // replay (which starts as the headless one), at once.
     // A start scene that does not load ends the run with exit 1 either way (a window closes at
     // once).
     std::shared_ptr<eng::AsyncOperation> firstLoad;
     bool startFailed = false;
     auto loadFirst = [&](const std::string& name) {
-        if (!windowed) {
+        if (!windowed || replay) {
             if (!world.scenes().LoadScene(name)) {
                 eng::log::Error("cannot start: {}", world.scenes().lastError());
                 startFailed = true;
@@ -268,6 +280,18 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
     } endOfRun{world, input, recorder, !windowed || recorder.open()};
     if (replay) {
         endOfRun.print = false;
+        // In a window: watched at its recorded pace, then the same verdict as headless.
+        if (windowed) {
+            int rc = 0;
+            WindowRun run;
+            run.frameLog = frameLog.open() ? &frameLog : nullptr;
+            run.nextDelta = [&](float& delta) { return replay->Next(delta); };
+            if (RunWindow(opts, host, rc, run)) {
+                const int verdict = ReplayVerdict(world, *replay, opts.replay);
+                return rc != 0 ? rc : verdict;
+            }
+            std::printf("No window could be opened; playing the replay headless instead.\n");
+        }
         return PlayReplay(world, *replay, opts.replay);
     }
     if (windowed) {
@@ -284,8 +308,10 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
             }
             world.AddSystem(*watched, eng::SystemOrder::Driver);
         }
-        const bool ran =
-            RunWindow(opts, world, rc, frameLog.open() ? &frameLog : nullptr, deferredSound, finishFirstLoad);
+        WindowRun run;
+        run.frameLog = frameLog.open() ? &frameLog : nullptr;
+        run.beforeFirstFrame = finishFirstLoad;
+        const bool ran = RunWindow(opts, host, rc, run);
         finishFirstLoad();  // no window: the headless demo starts from it
         if (watched) {
             world.RemoveSystem(*watched);
@@ -366,7 +392,7 @@ int CheckScenes(const eng::Paths& paths) {
 }  // namespace
 
 int Run(const Options& opts) {
-    const bool windowed = opts.command.empty() && !opts.headless && opts.replay.empty() && HaveDisplay();
+    const bool windowed = opts.command.empty() && !opts.headless && HaveDisplay();
     // Every folder of the run, worked out once: the assets next to the binary or in the install
     // prefix, the user's XDG folders. Without assets there is nothing to run.
     std::string error;

@@ -19,11 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/audio/deferred_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/camera.h"
@@ -155,9 +157,14 @@ GLuint UploadFontAtlas(ImGuiIO& io) {
 
 }  // namespace
 
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog,
-               eng::DeferredAudioDevice* sound, const std::function<void()>& beforeFirstFrame) {
+bool RunWindow(const Options& opts, eng::Host& host, int& exitCode, const WindowRun& run) {
     const auto t0 = Clock::now();
+    eng::World& world = host.world();
+    FrameLog* const frameLog = run.frameLog;
+    eng::DeferredAudioDevice* const sound =
+        host.audio() ? dynamic_cast<eng::DeferredAudioDevice*>(&host.audio()->device()) : nullptr;
+    // A replay's frames bring their own deltas and screen sizes.
+    const bool replayed = static_cast<bool>(run.nextDelta);
     // The UI fonts are baked on a worker while SDL opens the window and the GL context: the atlas
     // is plain CPU work that touches nothing else (it was the largest part of the start-up).
     IMGUI_CHECKVERSION();
@@ -222,17 +229,17 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
 
     // The window's devices feed the world's action layer, when the world has one.
     std::unique_ptr<eng::input::SdlInput> sdlInput;
-    eng::input::Input* input = world.services().Get<eng::input::Input>();
+    eng::input::Input* input = host.input();
     if (input) {
         sdlInput = std::make_unique<eng::input::SdlInput>(*input);
         input->AddBackend(*sdlInput);
     }
-    eng::ui::UiSystem* ui = world.services().Get<eng::ui::UiSystem>();
+    eng::ui::UiSystem* ui = host.ui();
 
     const bool fixedStep = opts.frames > 0;
     const double capSeconds = 1.0 / 60.0;
     const auto tUi = Clock::now();
-    if (beforeFirstFrame) beforeFirstFrame();
+    if (run.beforeFirstFrame) run.beforeFirstFrame();
     const auto tScene = Clock::now();
     bool running = true, focused = true, minimized = false, overlay = false, firstFrame = true;
     FocusPause focusPause;
@@ -295,9 +302,12 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         const int w = window->width(), h = window->height();
         const eng::Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
         if (sdlInput) sdlInput->SetScreenSize(screen);
-        if (ui) ui->SetScreenSize(screen);
+        // A replay's UI keeps the recorded screen size (its frames set it).
+        if (ui && !replayed) ui->SetScreenSize(screen);
+        float delta = fixedStep ? 1.f / 60.f : real;
+        if (replayed && !run.nextDelta(delta)) break;  // the recording's end
         const auto worldStart = Clock::now();
-        world.Frame(fixedStep ? 1.f / 60.f : real);
+        world.Frame(delta);
         // A change of the setting while the game runs switches the window at once.
         if (const bool want = storedFullscreen(); want != fullscreenSetting) {
             fullscreenSetting = want;
@@ -316,10 +326,13 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
             else
                 eng::log::Info("resolution scale: {:.0f} % (the settings)", scaleMode.fixed * 100.f);
         }
+        // The screen the UI lays out for: the window's, or a replay's recorded one.
+        const eng::Vec2 uiScreen = ui && replayed ? ui->screenSize() : screen;
         // World-space labels face the camera that drew this frame.
         if (ui) {
             if (eng::Camera* cam = eng::Camera::Main(world))
-                ui->SetCamera(cam->ViewMatrix(), cam->ProjectionMatrix(h > 0 ? screen.x / screen.y : 1.f));
+                ui->SetCamera(cam->ViewMatrix(),
+                              cam->ProjectionMatrix(uiScreen.y > 0.f ? uiScreen.x / uiScreen.y : 1.f));
         }
 
         const auto renderStart = Clock::now();
@@ -330,13 +343,20 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (replayed && uiScreen.x > 0.f && uiScreen.y > 0.f) {
+            // ImGui's display is the UI's screen, drawn into the window's pixels.
+            io.DisplaySize = ImVec2(uiScreen.x, uiScreen.y);
+            io.DisplayFramebufferScale =
+                ImVec2(static_cast<float>(w) / uiScreen.x, static_cast<float>(h) / uiScreen.y);
+        }
         ImGui::NewFrame();
         // The game's UI goes on the background list, under ImGui's own windows (the overlay).
         if (ui)
             eng::ui::DrawUi(ui->BuildDrawList(), ImGui::GetBackgroundDrawList(), fonts,
                             textures->Lookups(world));
         // The virtual joystick over the game's UI while a finger holds it.
-        if (sdlInput) eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());
+        if (sdlInput && !replayed)
+            eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());
         if (overlay)
             DrawOverlay(world, renderer->stats(), times, window->vsync(), renderer->resolutionScale());
         ImGui::Render();
@@ -385,8 +405,9 @@ bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* 
         if (scaleMode.autoScale) renderer->SetResolutionScale(scaler.Add(Millis(frameStart, swapEnd)));
         if (done || world.quitRequested()) break;
         if (!fixedStep) {
+            // A replay keeps its recorded pace: the next frame comes after this one's delta.
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(capSeconds));
+                                               std::chrono::duration<double>(replayed ? delta : capSeconds));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The window run: an SDL2 window with the GL renderer, the UI and the developer overlay drawn
-// through Dear ImGui. The world is set up by the caller (services, scenes); this loop owns the
-// window, the renderer and the frame pacing.
+// through Dear ImGui. The host is set up by the caller (its world's services, devices, scenes);
+// this loop owns the window, the renderer and the frame pacing.
 //
 // Per displayed frame: SDL events (quit, focus, keys F3 / F12) -> World::Frame(real delta) ->
 // GlRenderer::DrawScene (after the frame, so every LateUpdate has run; the GL driver's threads
@@ -12,12 +12,15 @@
 // frame advances the world by exactly 1/60 s and runs uncapped (repeatable screenshots).
 // While the window is unfocused or minimised the world is not stepped and the sound device is
 // paused (focus_pause.h); both resume when focus returns.
+// A replay watched in a window (WindowRun::nextDelta) steps each frame by its recorded delta and
+// paces itself by it; the UI lays out for the recorded screen size and is drawn scaled to the
+// window.
 #include <functional>
+
 #include "app/options.h"
 
 namespace eng {
-class World;
-class DeferredAudioDevice;
+class Host;
 }  // namespace eng
 
 namespace app {
@@ -35,12 +38,23 @@ struct RenderScaleMode {
 };
 RenderScaleMode ChooseRenderScale(const Options& opts, float stored, bool fixedStep);
 
-// Opens the window and runs until it is closed (or --frames are done). Returns false, with the
-// reason logged, when no window or GL 3.3 context could be had; `exitCode` is set otherwise.
-// `frameLog`: each drawn frame's times are written there (--frame-log). `sound`: opened once
-// SDL's video is up, finished before SDL quits. `beforeFirstFrame`: called once the window and
-// its GL context are up, before the first frame (the first scene is prepared meanwhile).
-bool RunWindow(const Options& opts, eng::World& world, int& exitCode, FrameLog* frameLog = nullptr,
-               eng::DeferredAudioDevice* sound = nullptr, const std::function<void()>& beforeFirstFrame = {});
+// What a window run is given besides the host and the options.
+struct WindowRun {
+    // Each drawn frame's times are written there (--frame-log).
+    FrameLog* frameLog = nullptr;
+    // Called once the window and its GL context are up, before the first frame (the first scene
+    // is prepared meanwhile).
+    std::function<void()> beforeFirstFrame;
+    // The frames' deltas when they come from elsewhere (a replay); false after the last frame,
+    // which closes the window. Unset: real time (or 1/60 s a frame with --frames N).
+    std::function<bool(float& delta)> nextDelta;
+};
+
+// Opens the window and runs `host`'s world until it is closed (or --frames are done, or
+// `run.nextDelta` has no more frames). Returns false, with the reason logged, when no window or
+// GL 3.3 context could be had; `exitCode` is set otherwise. The window's devices feed the host's
+// input layer; its UI system is drawn. A sound device of the host that opens late
+// (DeferredAudioDevice) is opened once SDL's video is up and finished before SDL quits.
+bool RunWindow(const Options& opts, eng::Host& host, int& exitCode, const WindowRun& run = {});
 
 }  // namespace app

@@ -213,3 +213,28 @@ TEST(ReplayEndToEnd, ACutOffRecordingPlaysUpToItsLastCheckpoint) {
     EXPECT_NE(replay.out.find("is cut off at frame " + std::to_string(frames)), std::string::npos)
         << replay.out;
 }
+
+// A recording watched in a window (here SDL's offscreen driver) plays at its recorded pace and
+// comes to the same end as the recorded run: the same outcome and digest, and a picture drawn.
+TEST(ReplayEndToEnd, ARecordingWatchedInAWindowEndsAsRecorded) {
+    const test::ScratchDir scratch("prankhouse-replay-window-");
+    const std::string dir = scratch.str();
+    const std::string file = dir + "/run.replay";
+    const Outcome run = Prankhouse("--headless --level 1 --frames 60 --seed 2 --data-dir '" + dir +
+                                   "/save' --record '" + file + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::string digest = Printed(run.out, "digest: ");
+    ASSERT_EQ(digest.size(), 64u) << run.out;
+
+    const std::string shot = dir + "/last.png";
+    const Outcome watched =
+        test::RunWithoutDisplay(PH_PRANKHOUSE, "--replay '" + file + "' --screenshot '" + shot + "'",
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    if (watched.out.find("No window could be opened") != std::string::npos)
+        GTEST_SKIP() << "no offscreen GL window here";
+    EXPECT_EQ(watched.exitCode, 0) << watched.out;
+    EXPECT_NE(watched.out.find("replay: 60 frames"), std::string::npos) << watched.out;
+    EXPECT_EQ(Printed(watched.out, "digest: "), digest) << watched.out;
+    EXPECT_NE(watched.out.find("the run ended as recorded"), std::string::npos) << watched.out;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << watched.out;
+}
