@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "game/interaction/debug_overlay.h"
@@ -33,6 +34,7 @@
 #include "game/story/cutscen_for_levels.h"
 #include "game/story/tutorial_script.h"
 #include "game/story/ui_animation.h"
+#include "game/thieves/final_distance_checker.h"
 #include "game/thieves/follow_camera_enemy_script.h"
 #include "game/thieves/theif_controller.h"
 #include "tests/game/level/level_world.h"
@@ -418,6 +420,53 @@ TEST(LevelComponents, TheToyMouseMakesTheThiefLetGoOfTheShelf) {
     ASSERT_GE(won, 0.0);
     EXPECT_NEAR(won - letGo, 1.0, 0.05);
     EXPECT_EQ(gm->outcome(), game::GameManager::Outcome::Winning);
+}
+
+// Level 5's ending: once the fuse is lit, walking 7 m away from it switches the level to its final
+// scene (the patrolling thieves, the thief view and the play buttons hidden, the pair at the
+// painting shown), once;
+// the blast follows and the win begins.
+TEST(LevelComponents, WalkingAwayFromTheLitFuseStartsTheHorrorEndingOnce) {
+    leveltest::LevelWorld lw({.level = 5, .levelUnlock = 5});
+    ASSERT_TRUE(lw.loaded()) << lw.error();
+    ASSERT_TRUE(lw.RunToPlay());
+    eng::GameObject* fuse = lw.At("Levels/Level5/Fuse");
+    eng::GameObject* ending = lw.At("Levels/Level5/HorrorEnding");
+    eng::GameObject* player = lw.At("Player");
+    auto* gm = lw.Get<game::GameManager>("GameManager");
+    ASSERT_TRUE(fuse && ending && player && gm);
+    ASSERT_NE(fuse->GetComponent<game::FinalDistanceCheckerToOnLevelCompleteAnimation>(), nullptr);
+    EXPECT_FALSE(fuse->activeInHierarchy());
+    EXPECT_FALSE(ending->activeInHierarchy());
+    const eng::Vec3 f = fuse->transform().position();
+    // Lit with the player beside it, then walked off to just short of the distance: nothing yet.
+    player->transform().SetPosition(lw.At("Levels/Level5/ActionPlace")->transform().position());
+    fuse->SetActive(true);
+    lw.Run(0.5);
+    player->transform().SetPosition({f.x, f.y, f.z - 6.5f});
+    lw.Run(0.5);
+    EXPECT_TRUE(fuse->activeInHierarchy());
+    EXPECT_FALSE(ending->activeInHierarchy());
+    EXPECT_TRUE(lw.Active("Thieves"));
+    EXPECT_TRUE(lw.Active("Canvas/PlayView"));
+    // At 7 m the final scene takes over, and the checker is done.
+    player->transform().SetPosition({f.x, f.y, f.z - 7.2f});
+    const double switched = lw.RunUntil([&] { return ending->activeInHierarchy(); }, 1.0);
+    ASSERT_GE(switched, 0.0);
+    EXPECT_FALSE(fuse->activeSelf());
+    EXPECT_FALSE(lw.Active("Thieves"));
+    EXPECT_FALSE(lw.Active("Canvas/PlayView"));
+    for (const char* canvas : {"Canvas/GamePlay", "Canvas/Controls"}) {
+        auto* group = lw.Get<eng::ui::CanvasGroup>(canvas);
+        ASSERT_TRUE(group) << canvas;
+        EXPECT_EQ(group->alpha, 0.f) << canvas;  // faded out, still there for the banners
+    }
+    EXPECT_EQ(gm->outcome(), game::GameManager::Outcome::None);
+    // The blast, then the win.
+    const double won = lw.RunUntil([&] { return gm->outcome() != game::GameManager::Outcome::None; }, 8.0);
+    ASSERT_GE(won, 0.0);
+    EXPECT_EQ(gm->outcome(), game::GameManager::Outcome::Winning);
+    EXPECT_TRUE(lw.Active("Levels/Level5/HorrorEnding/Blast"));
 }
 
 }  // namespace
