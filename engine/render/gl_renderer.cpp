@@ -30,9 +30,12 @@ namespace eng {
 
 namespace {
 
-// Lighting and fog are worked out per vertex (exact for the flat faces a house is made of: a
-// directional light and a normal-based ambient are constant over a face); fog runs on view depth,
-// which interpolates exactly. Fragments only multiply, so llvmpipe's fill stays cheap.
+// Lighting is worked out per vertex (exact for the flat faces a house is made of: a directional
+// light and a normal-based ambient are constant over a face) and multiplied into the colour there,
+// so a fragment only passes on one interpolated colour (times its texture): llvmpipe's cost per
+// pixel is mostly the varyings it interpolates. Fog starts 25 m out by default, beyond most of a
+// house, so it has its own variant (FOG), chosen for a draw only when part of it lies past the fog
+// start: there fog runs per fragment on the linear fog amount, which interpolates exactly.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -55,10 +58,14 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vShade;
-out float vDepth;
+#endif
+out vec4 vColor;  // lit
+#ifdef FOG
+uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
+out float vFog;     // unclamped
+#endif
 void main() {
 #ifdef SKINNED
     mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
@@ -69,36 +76,42 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
 #endif
-    if (uUnlit != 0) {
-        vShade = vec3(1.0);
-    } else {
+    vec3 shade = vec3(1.0);
+    if (uUnlit == 0) {
         float ndl = max(dot(n, uToLight), 0.0);
-        vShade = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * ndl;
+        shade = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * ndl;
     }
+#ifdef TEXTURED
     vUv = aUv * uUvXform.xy + uUvXform.zw;
+#endif
     vColor = aColor * uTint;
+    vColor.rgb *= shade;
     gl_Position = uViewProj * w;
-    vDepth = gl_Position.w;
+#ifdef FOG
+    vFog = (gl_Position.w - uFog.x) * uFog.y;
+#endif
 }
 )";
 
 const char* kMeshFs = R"(
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vShade;
-in float vDepth;
 uniform sampler2D uTex;
+#endif
+in vec4 vColor;
+#ifdef FOG
+in float vFog;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
+#endif
 out vec4 oColor;
 void main() {
-    vec4 base = vColor;
+    oColor = vColor;
 #ifdef TEXTURED
-    base *= texture(uTex, vUv);
+    oColor *= texture(uTex, vUv);
 #endif
-    vec3 c = base.rgb * vShade;
-    c = mix(c, uFogColor, clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0));
-    oColor = vec4(c, base.a);
+#ifdef FOG
+    oColor.rgb = mix(oColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -221,14 +234,17 @@ GLuint Link(const char* defines, const char* vs, const char* fs, std::string& er
 }  // namespace
 
 struct GlRenderer::Impl {
-    // Four variants of the mesh program: bit 0 textured, bit 1 skinned.
+    // Eight variants of the mesh program: bit 0 textured, bit 1 skinned, bit 2 fog. The fog
+    // variants are linked on first use (a house seen from inside needs none).
+    static constexpr int kTextured = 1, kSkinned = 2, kFog = 4;
     struct MeshProgram {
         GLuint id = 0;
         GLint model, normalMat, viewProj, uvXform, tex, unlit, tint, toLight, lightColor, sky, ground,
             fogColor, fog, joints;
         bool frameSet = false;  // this camera's uniforms are loaded
     };
-    std::array<MeshProgram, 4> progs{};
+    std::array<MeshProgram, 8> progs{};
+    bool fogFailed = false;  // a fog variant did not link: draws go without fog
     int current = -1;
     GLuint spriteProg = 0;
     // this camera's shared uniforms
@@ -307,8 +323,8 @@ struct GlRenderer::Impl {
         const char* v = std::getenv("PH_DRAW_EVERY_ROOM");
         return v && *v && std::string_view(v) != "0";
     }();
-    // per camera: whether each of rs.models.items may show
-    std::vector<char> modelShown;
+    // per camera: whether each of rs.models.items may show, and whether fog may reach it
+    std::vector<char> modelShown, modelFogged;
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint dynVao = 0, dynVbo = 0, dynEbo = 0;
@@ -385,13 +401,16 @@ struct GlRenderer::Impl {
         }
     }
 
-    bool Init(std::string& error) {
-        const char* defines[4] = {"", "#define TEXTURED 1\n", "#define SKINNED 1\n",
-                                  "#define TEXTURED 1\n#define SKINNED 1\n"};
-        for (int i = 0; i < 4; ++i) {
-            MeshProgram& p = progs[static_cast<size_t>(i)];
-            p.id = Link(defines[i], kMeshVs, kMeshFs, error);
-            if (!p.id) return false;
+    // Links mesh program variant `i`; false with `error` when it does not link.
+    bool LinkMesh(int i, std::string& error) {
+        std::string defines;
+        if (i & kTextured) defines += "#define TEXTURED 1\n";
+        if (i & kSkinned) defines += "#define SKINNED 1\n";
+        if (i & kFog) defines += "#define FOG 1\n";
+        MeshProgram& p = progs[static_cast<size_t>(i)];
+        p.id = Link(defines.c_str(), kMeshVs, kMeshFs, error);
+        if (!p.id) return false;
+        {
             auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
             p.model = u("uModel");
             p.normalMat = u("uNormalMat");
@@ -408,6 +427,12 @@ struct GlRenderer::Impl {
             p.fog = u("uFog");
             p.joints = u("uJoints");
         }
+        return true;
+    }
+
+    bool Init(std::string& error) {
+        for (int i = 0; i < kFog; ++i)
+            if (!LinkMesh(i, error)) return false;
         spriteProg = Link("", kSpriteVs, kSpriteFs, error);
         if (!spriteProg) return false;
         spriteViewProj = glGetUniformLocation(spriteProg, "uViewProj");
@@ -556,7 +581,8 @@ struct GlRenderer::Impl {
                     const Material& mat = *MaterialOf(*model, p);
                     if (mat.transparent() != transparentPass) continue;
                     const bool skinned = p.skinned && node.skin >= 0;
-                    MeshProgram& prog = SetMaterial(mat, mat.color() * r->color, skinned);
+                    MeshProgram& prog =
+                        SetMaterial(mat, mat.color() * r->color, skinned, modelFogged[mi] != 0);
                     if (skinned) {
                         if (!jointsSet) {
                             const ModelSkin& skin = model->skins[static_cast<size_t>(node.skin)];
@@ -605,6 +631,7 @@ struct GlRenderer::Impl {
     // Decides for this camera which models may show (their posed bounds: the rest pose's, widened).
     void CullModels(RenderScene& rs) {
         modelShown.assign(rs.models.items.size(), 1);
+        modelFogged.assign(rs.models.items.size(), 1);
         for (size_t i = 0; i < rs.models.items.size(); ++i) {
             ModelRenderer* r = rs.models.items[i];
             const Model* model = r->loaded();
@@ -616,6 +643,7 @@ struct GlRenderer::Impl {
                 hi += kPoseReach;
             }
             modelShown[i] = MayShow(lo, hi) ? 1 : 0;
+            modelFogged[i] = Fogged(lo, hi) ? 1 : 0;
         }
     }
 
@@ -864,8 +892,30 @@ struct GlRenderer::Impl {
         current = -1;
     }
 
-    MeshProgram& Use(bool textured, bool skinned = false) {
-        const int i = (textured ? 1 : 0) + (skinned ? 2 : 0);
+    // True when fog may show on part of the world box lo..hi: some of it lies past the fog start
+    // in view depth (clip w, linear in the world position, so the box's corners bound it).
+    bool Fogged(const Vec3& lo, const Vec3& hi) const {
+        if (!(light.fog.y > 0.f)) return false;
+        float far = -std::numeric_limits<float>::max();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+            far = std::max(
+                far, viewProj[0][3] * c.x + viewProj[1][3] * c.y + viewProj[2][3] * c.z + viewProj[3][3]);
+        }
+        return far > light.fog.x;
+    }
+
+    MeshProgram& Use(bool textured, bool skinned = false, bool fog = false) {
+        int i = (textured ? kTextured : 0) + (skinned ? kSkinned : 0) + (fog ? kFog : 0);
+        if (fog && !progs[static_cast<size_t>(i)].id && !fogFailed) {
+            std::string error;
+            if (!LinkMesh(i, error)) {
+                log::Error("the fog variant of the mesh program did not link ({}); drawing without fog",
+                           error);
+                fogFailed = true;
+            }
+        }
+        if (!progs[static_cast<size_t>(i)].id) i &= ~kFog;
         MeshProgram& p = progs[static_cast<size_t>(i)];
         if (current != i) {
             glUseProgram(p.id);
@@ -886,8 +936,8 @@ struct GlRenderer::Impl {
     }
 
     // Selects the program for `m` and loads its look; returns the program for the draw's matrices.
-    MeshProgram& SetMaterial(const Material& m, const Vec4& tint, bool skinned = false) {
-        MeshProgram& p = Use(m.mainTexture() != nullptr, skinned);
+    MeshProgram& SetMaterial(const Material& m, const Vec4& tint, bool skinned, bool fog) {
+        MeshProgram& p = Use(m.mainTexture() != nullptr, skinned, fog);
         glUniform4fv(p.tint, 1, &tint.x);
         glUniform1i(p.unlit, m.unlit() ? 1 : 0);
         const Vec4 uvx{m.mainTextureScale(), m.mainTextureOffset()};
@@ -903,7 +953,10 @@ struct GlRenderer::Impl {
         const Mat4& m = r->transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
         const Material& mat = *r->material();
-        MeshProgram& p = SetMaterial(mat, mat.color());
+        const auto& [lo, hi] = primitiveBounds[static_cast<size_t>(r->primitive())];
+        Vec3 wlo, whi;
+        WorldBox(m, lo, hi, wlo, whi);
+        MeshProgram& p = SetMaterial(mat, mat.color(), false, Fogged(wlo, whi));
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &m[0][0]);
         glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
         const GpuMesh& g = primitives[static_cast<size_t>(r->primitive())];
@@ -1004,7 +1057,12 @@ struct GlRenderer::Impl {
             if (dynIdx[k].empty()) continue;
             Material plain;
             plain.SetUnlit(k == 1);
-            MeshProgram& p = SetMaterial(plain, Vec4(1.f));
+            Vec3 lo = dynVerts[k].front().pos, hi = lo;
+            for (const MeshVertex& v : dynVerts[k]) {
+                lo = glm::min(lo, v.pos);
+                hi = glm::max(hi, v.pos);
+            }
+            MeshProgram& p = SetMaterial(plain, Vec4(1.f), false, Fogged(lo, hi));
             glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
             glBindVertexArray(dynVao);
@@ -1027,8 +1085,9 @@ struct GlRenderer::Impl {
             if (!rooms.Visible(b.nodes, b.lo, b.hi)) continue;
             Material plain;
             plain.SetUnlit(b.unlit);
-            MeshProgram& p =
-                b.material ? SetMaterial(*b.material, b.material->color()) : SetMaterial(plain, Vec4(1.f));
+            MeshProgram& p = b.material
+                                 ? SetMaterial(*b.material, b.material->color(), false, Fogged(b.lo, b.hi))
+                                 : SetMaterial(plain, Vec4(1.f), false, Fogged(b.lo, b.hi));
             glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
             glBindVertexArray(b.mesh.vao);

@@ -228,6 +228,57 @@ TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
     EXPECT_FLOAT_EQ(renderer->resolutionScale(), 1.f);
 }
 
+// Fog covers what lies past its start and nothing nearer: a box before the start keeps its colour,
+// one past the end takes the fog's, and a floor running from under the camera to past the end is
+// its own colour near the camera and the fog's far away (the fog amount is exact per pixel on a
+// face that spans the fog's whole range, not interpolated from its far corners).
+TEST_F(GlFixture, FogCoversWhatLiesPastItsStartOnly) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& sun = world.CreateObject("Sun");
+    Light& light = sun.AddComponent<Light>();
+    light.intensity = 0.f;  // plain colours: ambient white from every side
+    light.ambientSky = light.ambientGround = Vec3(1.f);
+    light.fogColor = {0.f, 1.f, 0.f};
+    light.fogStart = 10.f;
+    light.fogEnd = 20.f;
+    GameObject& root = world.CreateObject("Things");
+    models::Part(world, root, "Near", "Box", {-1.2f, 0.4f, 4.f}, Vec3(0.8f), {1.f, 0.f, 0.f, 1.f});
+    models::Part(world, root, "Far", "Box", {0.f, 3.f, 40.f}, Vec3(8.f), {1.f, 0.f, 0.f, 1.f});
+    models::Part(world, root, "Floor", "Box", {0.f, -1.05f, 13.f}, {6.f, 0.1f, 24.f}, {0.f, 0.f, 1.f, 1.f});
+    GameObject& c = world.CreateObject("Camera");
+    c.transform().SetPosition({0.f, 1.f, 0.f});
+    c.transform().LookAt({0.f, 0.f, 10.f});
+    auto& cam = c.AddComponent<Camera>();
+    cam.clearColor = {0.f, 0.f, 0.f, 1.f};
+    cam.SetTargetTexture(RenderTarget::Make(64, 64));
+    world.EndBuild();
+    world.StepFrames(1);
+    renderer->Render(world, 64, 64);
+    const auto px = renderer->ReadTarget(*cam.targetTexture());
+    ASSERT_EQ(px.size(), 64u * 64u * 4u);
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
+    // rows run top to bottom; one channel strong, the other two weak
+    auto count = [&](size_t channel, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t* p = at(x, y);
+                n += p[channel] > 200 && p[(channel + 1) % 3] < 40 && p[(channel + 2) % 3] < 40;
+            }
+        return n;
+    };
+    EXPECT_GT(count(0, 0, 64), 20) << "the near box, unfogged";
+    EXPECT_GT(count(1, 0, 40), 40) << "the far box and the far floor, wholly fogged";
+    // The floor's nearest rows lie 2-4 m away, well before the fog: not a trace of it there.
+    int fogged = 0;
+    for (int y = 58; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) fogged += at(x, y)[2] < 250 || at(x, y)[1] > 2;
+    EXPECT_EQ(fogged, 0) << "the near floor, unfogged";
+}
+
 TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     RenderScene rs;
     World world;
