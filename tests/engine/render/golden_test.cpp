@@ -193,7 +193,9 @@ TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
     cam.clearColor = {0.1f, 0.2f, 0.9f, 1.f};
     world.EndBuild();
     world.StepFrames(1);
+    World blank;  // no RenderScene: drawing it clears the screen to black
     auto draw = [&](float scale) {
+        renderer->Render(blank, 64, 64);
         renderer->SetResolutionScale(scale);
         renderer->Render(world, 64, 64);
         Image im;
@@ -221,6 +223,12 @@ TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
     EXPECT_EQ(unlike, 0) << "pixels unlike the top left of their 2 x 2 block";
     const Image again = draw(1.f);
     EXPECT_EQ(again.rgba, full.rgba);
+    // drawn in two halves as the window does (its UI is built between them): the same picture
+    renderer->Render(blank, 64, 64);
+    renderer->SetResolutionScale(0.5f);
+    renderer->DrawScene(world, 64, 64);
+    renderer->FinishScene(world, 64, 64);
+    EXPECT_EQ(renderer->ReadScreen(64, 64), half.rgba) << "the scaled picture stretched by FinishScene";
     // out-of-range scales are held to 0.25..1
     renderer->SetResolutionScale(0.f);
     EXPECT_FLOAT_EQ(renderer->resolutionScale(), 0.25f);
