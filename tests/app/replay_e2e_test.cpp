@@ -59,6 +59,15 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
     return s;
 }
 
+// The bot's run of level 1 recorded into `file` (save data in `dir`), and the recording; "" (with
+// a failure) when the run did not win.
+std::string RecordBotRunOfLevel1(const std::string& dir, const std::string& file) {
+    const Outcome run =
+        Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    return run.exitCode == 0 ? ReadAll(file) : "";
+}
+
 }  // namespace
 
 // Whatever the bot's run came to (a win, or a capture: on seed 2 the bot is caught in level 3 as
@@ -89,10 +98,8 @@ TEST(ReplayEndToEnd, AChangedCutOffOrForeignRecordingIsRefused) {
     const test::ScratchDir scratch("prankhouse-replay-refused-");
     const std::string dir = scratch.str();
     const std::string file = dir + "/run.replay";
-    const Outcome run =
-        Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
-    const std::string good = ReadAll(file);
+    const std::string good = RecordBotRunOfLevel1(dir, file);
+    ASSERT_FALSE(good.empty());
     ASSERT_NE(good.find("\nc Canvas/"), std::string::npos) << "the bot's presses are in the recording";
     const std::string build = Printed("\n" + good, "build ");
     const std::string content = Printed("\n" + good, "content ");
@@ -195,10 +202,8 @@ TEST(ReplayEndToEnd, ACutOffRecordingPlaysUpToItsLastCheckpoint) {
     const test::ScratchDir scratch("prankhouse-replay-cut-");
     const std::string dir = scratch.str();
     const std::string file = dir + "/run.replay";
-    const Outcome run =
-        Prankhouse("--headless --bot --level 1 --data-dir '" + dir + "/save' --record '" + file + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
-    const std::string good = ReadAll(file);
+    const std::string good = RecordBotRunOfLevel1(dir, file);
+    ASSERT_FALSE(good.empty());
     // Cut in the middle of a frame well after the start, as a crash leaves it.
     const std::string cut = good.substr(0, good.find("\nf ", good.size() / 2) + 4);
     size_t frames = 0;
