@@ -15,6 +15,7 @@
 #include "game/level/level_manager.h"
 #include "game/save/best_times.h"
 #include "game/save/preferences.h"
+#include "game/thieves/capture_reason.h"
 
 namespace game {
 
@@ -164,7 +165,9 @@ void GameManager::GameOver() {
     eng::SetActive(TheifObjParent, false);
     if (ReviveImageFiller) ReviveImageFiller->SetFillAmount(0.f);
     EscapeBool = true;
-    eng::SetActive(Prefs().Level() > 5 ? secondGameOverScen : GameOverScenObj, true);
+    eng::GameObject* scene = Prefs().Level() > 5 ? secondGameOverScen : GameOverScenObj;
+    eng::SetActive(scene, true);
+    StageCapture(scene, TheifObjParent);
     if (FadeImageScript)
         FadeImageScript->GameOverFaderFunction();
     else

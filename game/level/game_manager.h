@@ -109,7 +109,8 @@ public:
     // ---- called by other components through _instance ------------------------------------------
     // Wins the level: time scale 0; the first call of the scene unlocks, pays and shows the panel.
     void LevelComplete();
-    // Loses the level (the player's object has already been deactivated by the thief).
+    // Loses the level (the player's object has already been deactivated by the thief). The
+    // game-over scene stands where the capture happened and the play camera shows it.
     void GameOver();
     // End of the prank-failed banner: the revive offer when a rewarded video is ready, else the
     // game-over panel.

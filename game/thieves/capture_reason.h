@@ -13,6 +13,18 @@
 
 namespace game {
 
+class TheifController;
+
+// The thief under `thieves` (inactive ones included) that caught the player, or nullptr.
+TheifController* CatchingThief(eng::GameObject* thieves);
+
+// Stands a game-over scene (its first child a character 2 m ahead of the scene's origin, facing
+// back to it) where the capture happened: that character where the catching thief stood, facing
+// the player's last place. The play camera then shows it (ShowReaction), rather than the empty
+// room the player and the thieves vanished from. Nothing moves when no thief under `thieves`
+// caught the player.
+void StageCapture(eng::GameObject* scene, eng::GameObject* thieves);
+
 class CaptureReason : public eng::Component {
 public:
     eng::GameObject* thieves = nullptr;

@@ -13,6 +13,7 @@
 #include "game/interaction/player_controller.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 #include "game/thieves/level_complete_anm_script_sev.h"
+#include "game/thieves/theif_controller.h"
 #include "tests/game/level/level_world.h"
 
 namespace {
@@ -298,6 +299,58 @@ TEST(PlayLevel, EveryTrapsReactionIsSeenWhereverThePlayerStands) {
                 }
             }
         }
+    }
+}
+
+// A capture is seen where it happened: the game-over scene's thief (levels 1 to 5: one, above:
+// two) stands where the catching thief stood, facing the player's last place, and the camera
+// shows it (before, the scene stood at the house's corner, never in view, and the camera looked
+// at the empty room). After a paid revive the camera is back on the player.
+TEST(PlayLevel, ACaptureIsShownWhereItHappenedAndARevivedPlayerIsFollowedAgain) {
+    for (int level : {1, 6}) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        LevelWorld lw({.level = level, .levelUnlock = level, .rewardedReady = true});
+        ASSERT_TRUE(lw.loaded()) << lw.error();
+        ASSERT_TRUE(lw.RunToPlay());
+        eng::GameObject* player = lw.At("Player");
+        auto* cam = lw.Get<game::PlayCamera>("MainCamera");
+        eng::GameObject* thief = lw.At("Thieves/Level" + std::to_string(level) + "/Thief1");
+        ASSERT_TRUE(player && cam && thief);
+        lw.Run(game::TheifController().graceSeconds + 0.5);  // the thieves' grace after play begins
+        const eng::Vec3 spot = player->transform().position();
+        thief->transform().SetPosition(spot + eng::Vec3(0.6f, 0.f, 0.f));
+        ASSERT_GT(lw.RunUntil([&] { return !player->activeSelf(); }, 2.0), 0.0);
+        const eng::Vec3 caughtAt = thief->transform().position();
+        lw.Run(1.0);
+        eng::GameObject* scene = lw.At(level > 5 ? "SecondGameOverScene" : "GameOverScene");
+        ASSERT_TRUE(scene && scene->activeInHierarchy() && !scene->children().empty());
+        eng::GameObject* gloat = scene->children().front();
+        eng::Vec3 off = gloat->transform().position() - caughtAt;
+        off.y = 0.f;
+        EXPECT_LT(glm::length(off), level > 5 ? 0.7f : 0.05f);  // the second scene's pair: 0.6 m apart
+        eng::Vec3 toSpot = spot - gloat->transform().position();
+        toSpot.y = 0.f;
+        EXPECT_GT(glm::dot(glm::normalize(toSpot), gloat->transform().forward()), level > 5 ? 0.6f : 0.9f);
+        EXPECT_EQ(cam->focus(), gloat);
+        const eng::Vec3 c = cam->transform().position();
+        const eng::Vec3 mid = gloat->transform().position() + eng::Vec3(0.f, 0.9f, 0.f);
+        eng::RaycastHit hit;
+        const float len = glm::length(mid - c);
+        if (lw.physics.Raycast(c, (mid - c) / len, len, hit, eng::kAllLayers, eng::QueryTriggers::Ignore))
+            EXPECT_TRUE(hit.gameObject->CompareTag("Theif")) << "hidden behind " << hit.gameObject->name();
+
+        // The revive: the offer's video, watched to its end; the briefing, closed.
+        ASSERT_GT(lw.RunUntil([&] { return lw.Active("Canvas/RevivePanel/Offer/ReviveButton"); }, 12.0), 0.0);
+        ASSERT_TRUE(lw.Get<eng::ui::Button>("Canvas/RevivePanel/Offer/ReviveButton")->Click());
+        lw.ads.Close(true);
+        Frames(lw, 2);
+        ASSERT_TRUE(player->activeSelf());
+        EXPECT_FALSE(scene->activeInHierarchy());
+        EXPECT_EQ(cam->focus(), nullptr);
+        Frames(lw, 60);
+        EXPECT_LT(glm::length(cam->transform().position() -
+                              (player->transform().position() + eng::Vec3(0.f, 1.6f, 0.f))),
+                  4.5f);
     }
 }
 
