@@ -1,5 +1,7 @@
 #include "game/frontend/main_menu_ui.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -32,11 +34,26 @@ void MainMenuUI::Update() {
     if (AdsManager* ads = AdsManager::Instance(world())) ads->ShowSplashAd();
 }
 
+bool MainMenuUI::NoticeCovered() const {
+    if (const RewardedVideoScript* rv = RewardedVideoScript::_instance)
+        for (const eng::GameObject* o : {rv->MainDiamondsPanel, rv->RewardParentObj})
+            if (o && o->activeInHierarchy()) return true;
+    return std::any_of(coveredBy.begin(), coveredBy.end(),
+                       [](const eng::GameObject* o) { return o && o->activeInHierarchy(); });
+}
+
 eng::Sequence MainMenuUI::DelayInFirstTimeReward() {
     if (RewardedVideoScript::_instance) RewardedVideoScript::_instance->ShowCoins();
     co_await eng::Seconds(kNoticeDelaySeconds);
-    if (FirstTimeRewardObj) FirstTimeRewardObj->SetActive(true);
-    co_await eng::Seconds(kNoticeSeconds);
+    // Its seconds count only while nothing covers it: a panel opened first (the diamonds panel
+    // lies over the menu's canvas) would hide the notice for all of them.
+    double shown = 0.0;
+    while (shown < kNoticeSeconds) {
+        const bool covered = NoticeCovered();
+        if (FirstTimeRewardObj) FirstTimeRewardObj->SetActive(!covered);
+        co_await eng::NextFrame();
+        if (!covered) shown += world().time().deltaTime;
+    }
     if (FirstTimeRewardObj) FirstTimeRewardObj->SetActive(false);
 }
 

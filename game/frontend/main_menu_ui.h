@@ -11,7 +11,11 @@
 // Designer fields:
 //   BtnClickClip        the click sound; default "click"
 //   NextSceneName       the scene Play leads to (the level selection)
-//   FirstTimeRewardObj  the gift notice: shown 0.5 s after the start for 3 s; may be unset
+//   FirstTimeRewardObj  the gift notice: shown 0.5 s after the start for 3 s; may be unset. The
+//                       3 s count only while no panel covers it (the diamonds panel and the
+//                       reward message of the rewarded-video script, and `coveredBy`): it waits
+//                       hidden under them and shows when they close
+//   coveredBy           further panels the gift notice waits for (the settings panel)
 //   NoticeObj, NoticeText  where Rate us and More games answer: "Opening ... in your browser" or
 //                       why the address could not be opened, shown for 4 s; may be unset
 //   QuitButtonObj       the Quit button (btn_Quit ends the game); hidden on phones, which have
@@ -19,6 +23,7 @@
 //
 // Timed sequences (scaled time): DelayInFirstTimeReward, DelayInNextScen (0.5 s, then the fade).
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -43,6 +48,7 @@ public:
     eng::GameObject* NoticeObj = nullptr;
     eng::ui::Text* NoticeText = nullptr;
     eng::GameObject* QuitButtonObj = nullptr;
+    std::vector<eng::GameObject*> coveredBy;
     static constexpr double kAnswerSeconds = 4.0;
 
     void btn_Play();
@@ -67,6 +73,7 @@ public:
             .Field("NoticeObj", &MainMenuUI::NoticeObj)
             .Field("NoticeText", &MainMenuUI::NoticeText)
             .Field("QuitButtonObj", &MainMenuUI::QuitButtonObj)
+            .Field("coveredBy", &MainMenuUI::coveredBy)
             .Op("btn_Play", &MainMenuUI::btn_Play)
             .Op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
             .Op("btn_More_Fun", &MainMenuUI::btn_More_Fun)
@@ -78,6 +85,8 @@ public:
 
 private:
     eng::Sequence DelayInFirstTimeReward();
+    // Whether a panel lies over the gift notice now.
+    bool NoticeCovered() const;
     eng::Sequence DelayInNextScen();
     // Shows what opening `url` as `what` did.
     void Answer(const std::string& what, bool opened);

@@ -2,6 +2,7 @@
 // its notice, the menu starting with time and sound running, Play, rate, more games, the splash ad.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/store/memory_store.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/rewarded_video_script.h"
 #include "game/frontend/main_menu_ui.h"
 #include "game/save/preferences.h"
 #include "tests/game/frontend/frontend_world.h"
@@ -63,6 +65,47 @@ TEST(MainMenuUI, FirstVisitPaysThirtyDiamondsOnceAndShowsTheNotice) {
     again.Run(1.0);
     EXPECT_EQ(game::Preferences::Instance().Coins(), 35);
     EXPECT_FALSE(NoticeShown(again));
+}
+
+// A panel opened before the gift's notice (the diamonds panel lies over the menu's canvas, the
+// settings panel is drawn after it): the notice waits hidden under it and then shows its full
+// 3 s; one opened over the shown notice hides it, and its seconds count on once it closes.
+TEST(MainMenuUI, TheGiftNoticeWaitsForAPanelOverItAndShowsItsFullTime) {
+    struct Case {
+        const char* what;
+        std::function<void(FrontendWorld&)> open, close;
+    };
+    const Case cases[] = {
+        {"the diamonds panel", [](FrontendWorld& w) { Menu(w).StoreFunction(); },
+         [](FrontendWorld&) { game::RewardedVideoScript::_instance->CloseDiamondsPanel(); }},
+        {"the settings panel", [](FrontendWorld& w) { w.At("Canvas/Settings")->SetActive(true); },
+         [](FrontendWorld& w) { w.At("Canvas/Settings")->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::MemoryStore store;
+        FrontendWorld w(&store);
+        ASSERT_TRUE(w.Load("MainMenu")) << w.error();
+        w.Frame();
+        ASSERT_NE(game::RewardedVideoScript::_instance, nullptr);
+        c.open(w);
+        w.Run(6.0);  // twice the notice's time and more
+        EXPECT_FALSE(NoticeShown(w));
+        c.close(w);
+        w.Run(2 * FrontendWorld::kFrame);
+        ASSERT_TRUE(NoticeShown(w));
+        w.Run(1.0);
+        c.open(w);  // over the shown notice, for a while
+        w.Run(2 * FrontendWorld::kFrame);
+        EXPECT_FALSE(NoticeShown(w));
+        w.Run(5.0);
+        c.close(w);
+        w.Run(2 * FrontendWorld::kFrame);
+        EXPECT_TRUE(NoticeShown(w));
+        const double t0 = w.world.time().time;
+        while (NoticeShown(w) && w.world.time().time - t0 < 5.0) w.Frame();
+        EXPECT_NEAR(w.world.time().time - t0, 2.0, 4 * FrontendWorld::kFrame);  // the 2 s left
+    }
 }
 
 namespace {
