@@ -50,7 +50,7 @@ const char* HelpText() {
            "  hint H / Y    guide G / LB    briefing Tab / Back    pause Escape / Start\n"
            "  panels: Enter / A main button, R / X replay, M / Y menu, F / RB x2 video\n"
            "  settings (main menu, pause panel): O / Back    level choice, inventory slots: 1 .. 9, 0\n"
-           "  thief camera C (next thief N)\n"
+           "  thief camera C / LT (next thief N / RT)\n"
            "  F3 developer overlay (frame times, waypoints, thieves' sight), F12 screenshot\n"
            "\n"
            "Commands:\n"

@@ -102,6 +102,10 @@ const char* PadButtonName(PadButton b) {
             return "Left";
         case PadButton::DpadRight:
             return "Right";
+        case PadButton::LeftTrigger:
+            return "LT";
+        case PadButton::RightTrigger:
+            return "RT";
         default:
             return "";
     }
@@ -137,7 +141,9 @@ Bindings Bindings::Defaults() {
     b.SetKeys(kVideo, {key::F});
     b.SetPad(kVideo, {P::RightShoulder});
     b.SetKeys(kCamera, {key::C});
+    b.SetPad(kCamera, {P::LeftTrigger});
     b.SetKeys(kCameraNext, {key::N});
+    b.SetPad(kCameraNext, {P::RightTrigger});
     b.SetKeys(kDebug, {key::F3});
     b.SetKeys(kPause, {key::Escape});
     b.SetPad(kPause, {P::Start});

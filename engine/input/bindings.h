@@ -48,9 +48,13 @@ enum class PadButton : int {
     DpadDown,
     DpadLeft,
     DpadRight,
+    // The triggers are axes on the device; pulled past half way they press as buttons. Numbered
+    // apart from the device's own buttons.
+    LeftTrigger = 100,
+    RightTrigger = 101,
 };
 // The glyph text of a pad button: "A", "B", "X", "Y", "Back", "Home", "Start", "L3", "R3", "LB",
-// "RB", "Up", "Down", "Left", "Right"; "" for None.
+// "RB", "Up", "Down", "Left", "Right", "LT", "RT"; "" for None.
 const char* PadButtonName(PadButton b);
 
 inline constexpr const char* kMoveForward = "MoveForward";
@@ -64,7 +68,7 @@ public:
     // H Hint, G Guide, Tab Briefing, R Replay, M Menu, O Settings, F Video, 1-9 and 0 Slot1-Slot10, Escape
     // Pause and Cancel, Return and keypad Enter Submit; pad A Use and Submit, B Cancel, X Action, Y Hint, LB
     // Guide, Back Briefing, X Replay, Y Menu, Back Settings, RB Video, Start Pause, R3 View, B Sprint (held),
-    // D-pad NavUp/NavDown/NavLeft/NavRight.
+    // LT Camera, RT CameraNext, D-pad NavUp/NavDown/NavLeft/NavRight.
     static Bindings Defaults();
 
     // The keys of `action`, the first the one hints show; empty when it has none.

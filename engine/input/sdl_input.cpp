@@ -28,6 +28,16 @@ bool IsMoveAction(const std::string& a) {
     return a == kMoveForward || a == kMoveBack || a == kMoveLeft || a == kMoveRight;
 }
 
+// A trigger presses past half way and lets go below a third (no chatter at the threshold).
+constexpr float kTriggerDown = 0.5f;
+constexpr float kTriggerUp = 0.33f;
+
+bool PadDown(SDL_GameController* pad, PadButton b) {
+    if (b == PadButton::LeftTrigger) return Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerDown;
+    if (b == PadButton::RightTrigger) return Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDown;
+    return SDL_GameControllerGetButton(pad, SDL_GameControllerButton(int(b))) != 0;
+}
+
 }  // namespace
 
 SdlInput::SdlInput(Input& input) : input_(input) {
@@ -168,23 +178,34 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
             SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            triggers_.erase(e.cdevice.which);
             if (gone) {
                 std::erase(pads_, gone);
                 SDL_GameControllerClose(gone);
             }
             return true;
         }
-        case SDL_CONTROLLERBUTTONDOWN: {
+        case SDL_CONTROLLERBUTTONDOWN:
             // A click of the left stick latches sprint until the stick is let go.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) {
                 stickSprint_ = true;
                 return true;
             }
-            // Pad A is both Use and Submit by default.
-            const auto actions = input_.bindings().ActionsOfPad(PadButton(e.cbutton.button));
-            for (const std::string& action : actions)
-                if (!IsMoveAction(action) && action != kSprint) input_.Press(action);
-            return !actions.empty();
+            return PadPressed(PadButton(e.cbutton.button));
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT &&
+                e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                return false;
+            const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            bool& down = triggers_[e.caxis.which][left ? 0 : 1];
+            const float v = e.caxis.value / 32767.f;
+            if (!down && v > kTriggerDown) {
+                down = true;
+                input_.SetLastDevice(Device::Gamepad);
+                return PadPressed(left ? PadButton::LeftTrigger : PadButton::RightTrigger);
+            }
+            if (down && v < kTriggerUp) down = false;
+            return false;
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -196,6 +217,14 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         default:
             return false;
     }
+}
+
+bool SdlInput::PadPressed(PadButton b) {
+    // Pad A is both Use and Submit by default.
+    const auto actions = input_.bindings().ActionsOfPad(b);
+    for (const std::string& action : actions)
+        if (!IsMoveAction(action) && action != kSprint) input_.Press(action);
+    return !actions.empty();
 }
 
 void SdlInput::Poll(Input& in, float dt) {
@@ -236,7 +265,7 @@ void SdlInput::Poll(Input& in, float dt) {
         in.AddLook(r * stickDegreesPerSecond * dt);
         for (const char* action : {kUse, kAction, kSprint})
             for (PadButton b : bind.Pad(action))
-                if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(int(b)))) in.Hold(action);
+                if (PadDown(pad, b)) in.Hold(action);
         leftStick = std::max(leftStick, glm::length(l));
     }
     if (stickSprint_ && leftStick <= 0.f) stickSprint_ = false;

@@ -12,9 +12,11 @@
 // (opened as they are plugged in): left stick moves (dead zone 0.2), right stick looks (150
 // degrees per second at full tilt), A Use + Submit, X Action, B Cancel + Sprint (held), a click of
 // the left stick Sprint until the stick comes back to the middle, a click of the right stick View,
-// Start Pause, D-pad navigates. Touch goes to TouchControls (mouse events SDL makes from touches
-// are ignored). While the action layer captures keys (Input::SetKeyCapture) a key press goes to
-// Input::PressKey only and held keys drive nothing.
+// Start Pause, D-pad navigates, the triggers (pulled past half way) LT Camera and RT CameraNext. Touch goes
+// to TouchControls (mouse events SDL makes from touches are ignored). While the action layer captures keys
+// (Input::SetKeyCapture) a key press goes to Input::PressKey only and held keys drive nothing.
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,9 +51,12 @@ public:
 
 private:
     void UpdateRelativeMode();
+    // The actions of a pad button that went down (a trigger pulled) are pressed.
+    bool PadPressed(PadButton b);
     Input& input_;
     TouchControls touch_;
     std::vector<SDL_GameController*> pads_;
+    std::map<int, std::array<bool, 2>> triggers_;  // per controller: left, right trigger down
     Vec2 screen_{1920.f, 1080.f};
     Vec2 mouseDelta_{0.f};
     bool mouseLook_ = false;

@@ -22,8 +22,8 @@ std::string Pad(const Bindings& b, const char* action) {
     return std::string("<b>") + (*n ? n : "(none)") + "</b>";
 }
 
-// The thief camera on a pad, where its buttons are bound (by default they are keys only; the
-// camera's on-screen buttons are then reached with the D-pad).
+// The thief camera on a pad, where its buttons are bound (the triggers by default; without
+// them the camera's on-screen buttons are reached with the D-pad).
 std::string PadCamera(const Bindings& b) {
     namespace in = eng::input;
     const char* cam = in::PadButtonName(b.PrimaryPad(in::kCamera));

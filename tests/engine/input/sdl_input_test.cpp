@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -62,6 +63,54 @@ TEST(SdlInput, KeysButtonsAndControllerButtonsBecomeActions) {
         mouse(SDL_MOUSEBUTTONDOWN, 500, 50);
         world.StepFrames(1);
         EXPECT_TRUE(input.Pressed(in::kUse));
+        world.RemoveSystem(input);
+    }
+    SDL_Quit();
+}
+
+// The triggers are axes: pulled past half way they press their actions once (the thief camera by
+// default), and again only after being let go below a third.
+TEST(SdlInput, TriggersPressLikeButtons) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        eng::World world;
+        in::Input input(world);
+        world.AddSystem(input, eng::SystemOrder::Input);
+        in::SdlInput sdl(input);
+        auto pull = [&](SDL_GameControllerAxis axis, Sint16 value) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.axis = axis;
+            e.caxis.value = value;
+            sdl.HandleEvent(e);
+            world.StepFrames(1);
+        };
+        struct Step {
+            SDL_GameControllerAxis axis;
+            Sint16 value;
+            const char* pressed;  // nullptr: nothing
+        };
+        const Step steps[] = {
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000, nullptr},      // a third of the way
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 20000, in::kCamera},  // past half way
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, nullptr},      // still down
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 14000, nullptr},      // not let go far enough
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 17000, nullptr},      // so no second press
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0, nullptr},          // let go
+            {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, in::kCamera},  // pressed again
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000, in::kCameraNext},
+            {SDL_CONTROLLER_AXIS_LEFTX, 30000, nullptr},  // a stick is no button
+        };
+        input.SetLastDevice(in::Device::KeyboardMouse);
+        for (const Step& st : steps) {
+            SCOPED_TRACE(std::to_string(int(st.axis)) + " at " + std::to_string(st.value));
+            pull(st.axis, st.value);
+            for (const char* a : {in::kCamera, in::kCameraNext})
+                EXPECT_EQ(input.Pressed(a), st.pressed && std::string(st.pressed) == a) << a;
+        }
+        EXPECT_EQ(input.lastDevice(), in::Device::Gamepad);
+        EXPECT_STREQ(in::PadButtonName(input.bindings().PrimaryPad(in::kCamera)), "LT");
+        EXPECT_STREQ(in::PadButtonName(input.bindings().PrimaryPad(in::kCameraNext)), "RT");
         world.RemoveSystem(input);
     }
     SDL_Quit();

@@ -52,15 +52,13 @@ TEST(ControlsCard, NamesEveryBoundPadButtonAndLeavesOutTheUnbound) {
         SCOPED_TRACE(action);
         EXPECT_NE(unbound.find(Bold(in::PadButtonName(p))), std::string::npos) << unbound;
     }
-    // The thief camera has no pad buttons by default: the card says nothing of them rather than
-    // "(none)"; bound, it names them.
-    EXPECT_EQ(unbound.find("Thief camera"), std::string::npos) << unbound;
-    EXPECT_EQ(unbound.find("(none)"), std::string::npos) << unbound;
-    b.SetPad(in::kCamera, {in::PadButton::RightShoulder});
-    const std::string bound = game::ControlsCard::Describe(b, in::Device::Gamepad);
-    EXPECT_NE(bound.find("Thief camera " + Bold(in::PadButtonName(in::PadButton::RightShoulder))),
-              std::string::npos)
-        << bound;
+    EXPECT_NE(unbound.find("Thief camera <b>LT</b>, next thief <b>RT</b>"), std::string::npos) << unbound;
+    // A thief camera without pad buttons: the card says nothing of it rather than "(none)".
+    b.SetPad(in::kCamera, {});
+    b.SetPad(in::kCameraNext, {});
+    const std::string none = game::ControlsCard::Describe(b, in::Device::Gamepad);
+    EXPECT_EQ(none.find("Thief camera"), std::string::npos) << none;
+    EXPECT_EQ(none.find("(none)"), std::string::npos) << none;
 }
 
 // The pause panel's copy lives on a panel that opens and closes: its first frame (the one that
