@@ -93,6 +93,7 @@ void Input::Gather(FrameInput& in) const {
     in.lastDevice = lastDevice_;
     in.screenPresses = pendingScreenPresses_;
     in.keys = pendingKeys_;
+    in.pads = pendingPads_;
 }
 
 void Input::Apply(const FrameInput& in) {
@@ -109,6 +110,7 @@ void Input::Apply(const FrameInput& in) {
     lastDevice_ = in.lastDevice;
     pendingScreenPresses_ = in.screenPresses;
     pendingKeys_ = in.keys;
+    pendingPads_ = in.pads;
 }
 
 void Input::FrameBegin(World& w) {
@@ -151,6 +153,8 @@ void Input::FrameBegin(World& w) {
     pendingScreenPresses_.clear();
     keys_.swap(pendingKeys_);
     pendingKeys_.clear();
+    pads_.swap(pendingPads_);
+    pendingPads_.clear();
     for (const PointerEvent& e : events_) pointerHeld_ = e.type == PointerEvent::Type::Down;
 }
 

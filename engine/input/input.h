@@ -36,9 +36,10 @@
 // Pointer capture: the game asks for relative mouse look while it is played (SetLookCapture);
 // the window's devices capture the cursor then and release it when asked no more.
 //
-// Key capture: while a menu waits for a key to bind (SetKeyCapture), the devices press no action
-// with the keyboard; each key that goes down is reported with PressKey instead and read in the
-// next frame as keysPressed.
+// Key capture: while a menu waits for a key or pad button to bind (SetKeyCapture), the devices
+// press no action with the keyboard or the pad's buttons; each key that goes down is reported with
+// PressKey instead and read in the next frame as keysPressed, each pad button (a trigger pulled)
+// with PressPad and read as padsPressed.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -108,6 +109,7 @@ struct FrameInput {
     Device lastDevice = Device::KeyboardMouse;
     std::vector<std::string> screenPresses;  // PressOnScreen, in order
     std::vector<Key> keys;                   // PressKey, in order
+    std::vector<PadButton> pads;             // PressPad, in order
 };
 
 // Sees (and may replace) each frame's input before it is latched; see the top of this file.
@@ -175,6 +177,8 @@ public:
     bool keyCapture() const { return keyCapture_; }
     // The keys reported with PressKey for this frame, in order.
     const std::vector<Key>& keysPressed() const { return keys_; }
+    // The pad buttons reported with PressPad for this frame, in order.
+    const std::vector<PadButton>& padsPressed() const { return pads_; }
 
     // ---- write side (backends, tests, the bot) ----------------------------------------------------
     // A tap: the button reads pressed in the next frame (and held for that one frame).
@@ -201,6 +205,8 @@ public:
     void PressOnScreen(std::string path) { pendingScreenPresses_.push_back(std::move(path)); }
     // A key that went down while key capture was on: read in the next frame (keysPressed).
     void PressKey(Key k) { pendingKeys_.push_back(k); }
+    // A pad button that went down while key capture was on: read in the next frame (padsPressed).
+    void PressPad(PadButton b) { pendingPads_.push_back(b); }
 
     // Backends call it on every input of a device the player used (a key, a click, a pad button
     // or a tilted stick, a finger); tests set it to see the hints of another device.
@@ -249,6 +255,7 @@ private:
     std::vector<PointerEvent> events_, pendingEvents_;
     std::vector<std::string> screenPresses_, pendingScreenPresses_;
     std::vector<Key> keys_, pendingKeys_;
+    std::vector<PadButton> pads_, pendingPads_;
     bool keyCapture_ = false;
     FrameSource* source_ = nullptr;
     std::function<bool(Vec2)> uiHit_;

@@ -186,6 +186,11 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
+            // A menu waiting for a button to bind takes it; it presses nothing else.
+            if (input_.keyCapture()) {
+                input_.PressPad(PadButton(e.cbutton.button));
+                return true;
+            }
             // A click of the left stick latches sprint until the stick is let go.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) {
                 stickSprint_ = true;
@@ -220,6 +225,10 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
 }
 
 bool SdlInput::PadPressed(PadButton b) {
+    if (input_.keyCapture()) {
+        input_.PressPad(b);
+        return true;
+    }
     // Pad A is both Use and Submit by default.
     const auto actions = input_.bindings().ActionsOfPad(b);
     for (const std::string& action : actions)
@@ -238,7 +247,8 @@ void SdlInput::Poll(Input& in, float dt) {
     };
     Vec2 m(0.f);
     // While a key is being chosen for an action, held keys drive nothing either.
-    if (in.keyCapture()) n = 0;
+    const bool capture = in.keyCapture();
+    if (capture) n = 0;
     if (anyDown(kMoveForward)) m.y += 1.f;
     if (anyDown(kMoveBack)) m.y -= 1.f;
     if (anyDown(kMoveRight)) m.x += 1.f;
@@ -265,7 +275,7 @@ void SdlInput::Poll(Input& in, float dt) {
         in.AddLook(r * stickDegreesPerSecond * dt);
         for (const char* action : {kUse, kAction, kSprint})
             for (PadButton b : bind.Pad(action))
-                if (PadDown(pad, b)) in.Hold(action);
+                if (!capture && PadDown(pad, b)) in.Hold(action);
         leftStick = std::max(leftStick, glm::length(l));
     }
     if (stickSprint_ && leftStick <= 0.f) stickSprint_ = false;

@@ -12,9 +12,10 @@
 // (opened as they are plugged in): left stick moves (dead zone 0.2), right stick looks (150
 // degrees per second at full tilt), A Use + Submit, X Action, B Cancel + Sprint (held), a click of
 // the left stick Sprint until the stick comes back to the middle, a click of the right stick View,
-// Start Pause, D-pad navigates, the triggers (pulled past half way) LT Camera and RT CameraNext. Touch goes
-// to TouchControls (mouse events SDL makes from touches are ignored). While the action layer captures keys
-// (Input::SetKeyCapture) a key press goes to Input::PressKey only and held keys drive nothing.
+// Start Pause, D-pad navigates, the triggers (pulled past half way) LT Camera and RT CameraNext.
+// Touch goes to TouchControls (mouse events SDL makes from touches are ignored). While the action
+// layer captures keys (Input::SetKeyCapture) a key press goes to Input::PressKey only, a pad
+// button (a trigger pulled) to Input::PressPad only, and held keys and buttons drive nothing.
 #include <array>
 #include <map>
 #include <memory>

@@ -37,6 +37,8 @@ constexpr int kKeyRowsPerColumn = 9;
 // How long the outcome of a key choice stays on the help line (seconds).
 constexpr float kMessageSeconds = 5.f;
 const eng::Vec4 kButtonColour{0.96f, 0.62f, 0.16f, 1.f};
+// The controls page's highlighted key or pad button.
+const eng::Vec4 kButtonCurrent{1.f, 0.86f, 0.5f, 1.f};
 // A held key or stick steps again after the first delay, then every period (seconds).
 constexpr float kRepeatDelay = 0.4f, kRepeatPeriod = 0.12f;
 const eng::Vec4 kRowIdle{1.f, 1.f, 1.f, 0.f};
@@ -264,21 +266,33 @@ void SettingsPanel::BuildKeysPage() {
         auto& back = o.AddComponent<eng::ui::Image>();
         back.color = kRowIdle;
         back.raycastTarget = false;
-        Label(w, o, "Label", {0.f, 0.5f}, {150.f, 0.f}, {280.f, 48.f}, actions[i].label,
+        // The label, the key, the pad button: [10 .. 205] [213 .. 363] [370 .. 490] of the cell.
+        Label(w, o, "Label", {0.f, 0.5f}, {108.f, 0.f}, {195.f, 48.f}, actions[i].label,
               eng::ui::TextAnchor::MiddleLeft)
-            .fontSize = 30;
-        eng::GameObject& b = w.CreateObject("Key", &o);
-        Place(b, {1.f, 0.5f}, {-100.f, 0.f}, {190.f, 48.f});
-        b.AddComponent<eng::ui::Image>().color = kButtonColour;
-        b.AddComponent<eng::ui::Button>().AddListener([this, cell] {
-            SetCurrentKey(cell);
-            ChooseKey(cell);
-        });
-        auto& key = Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 48.f}, "",
-                          eng::ui::TextAnchor::MiddleCenter);
-        key.fontSize = 28;
-        key.bold = true;
-        keyCells_.push_back(KeyCell{actions[i].action, &back, &key});
+            .fontSize = 24;
+        KeyCell kc{actions[i].action, &back};
+        auto box = [&](const char* name, float x, float width, bool pad,
+                       eng::ui::Image*& image) -> eng::ui::Text& {
+            eng::GameObject& b = w.CreateObject(name, &o);
+            Place(b, {1.f, 0.5f}, {x, 0.f}, {width, 46.f});
+            image = &b.AddComponent<eng::ui::Image>();
+            image->color = kButtonColour;
+            b.AddComponent<eng::ui::Button>().AddListener([this, cell, pad] {
+                SetCurrentKey(cell, pad);
+                if (pad)
+                    ChoosePad(cell);
+                else
+                    ChooseKey(cell);
+            });
+            auto& t = Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {width, 46.f}, "",
+                            eng::ui::TextAnchor::MiddleCenter);
+            t.fontSize = 22;
+            t.bold = true;
+            return t;
+        };
+        kc.key = &box("Key", -210.f, 150.f, false, kc.keyBox);
+        if (actions[i].pad) kc.pad = &box("Pad", -68.f, 120.f, true, kc.padBox);
+        keyCells_.push_back(kc);
     }
     eng::GameObject& reset = w.CreateObject("Reset", keysPage_);
     auto& rt = reset.AddComponent<eng::ui::RectTransform>();
@@ -336,20 +350,32 @@ void SettingsPanel::SetCurrent(int row) {
     Refresh();
 }
 
-void SettingsPanel::SetCurrentKey(int cell) {
+void SettingsPanel::SetCurrentKey(int cell, bool pad) {
     currentKey_ = std::clamp(cell, 0, static_cast<int>(keyCells_.size()));
+    currentPad_ = pad && currentKey_ < static_cast<int>(keyCells_.size()) &&
+                  keyCells_[static_cast<size_t>(currentKey_)].pad;
     Refresh();
 }
 
 void SettingsPanel::ChooseKey(int cell) {
+    Wait(cell, false);
+}
+
+void SettingsPanel::ChoosePad(int cell) {
+    Wait(cell, true);
+}
+
+void SettingsPanel::Wait(int cell, bool pad) {
     if (cell >= static_cast<int>(keyCells_.size())) {
         ResetKeys();
         return;
     }
     auto* input = world().services().Get<in::Input>();
-    if (!input || cell < 0) return;
+    if (!input || cell < 0 || (pad && !keyCells_[static_cast<size_t>(cell)].pad)) return;
     waiting_ = cell;
+    waitingPad_ = pad;
     message_.clear();
+    // Keys and pad buttons both come to the page alone while it waits (Input::SetKeyCapture).
     input->SetKeyCapture(true);
     Refresh();
 }
@@ -365,9 +391,9 @@ void SettingsPanel::ResetKeys() {
     StopWaiting();
     auto* input = world().services().Get<in::Input>();
     if (!input) return;
-    input->bindings() = keys::Compose({});
+    input->bindings() = in::Bindings::Defaults();
     if (eng::KeyValueStore* store = Preferences::Store()) keys::Store(*store, input->bindings());
-    Tell("The default keys are back");
+    Tell("The default keys and pad buttons are back");
     Refresh();
 }
 
@@ -420,24 +446,22 @@ void SettingsPanel::Update() {
 void SettingsPanel::UpdateKeys(in::Input& input, int stepX, int stepY) {
     const int cells = static_cast<int>(keyCells_.size());
     if (waiting_ >= 0) {
-        // The keyboard reaches only keysPressed while a key is awaited; the pad's B or Start end
-        // the wait.
+        // Keys and pad buttons reach only keysPressed and padsPressed while one is awaited.
+        // Escape and the pad's B end the wait (Start too while a key is awaited); the others are
+        // the awaited one's column's choice, the other column's are let go.
         for (const in::Key k : input.keysPressed()) {
             if (k == in::key::Escape) {
                 StopWaiting();
                 return;
             }
-            const std::string action = keyCells_[static_cast<size_t>(waiting_)].action;
-            const keys::Outcome o = keys::Rebind(input.bindings(), action, k);
-            if (!o.taken) {
-                Tell(o.message + ". Press another key");
-                Refresh();
-                continue;
+            if (!waitingPad_ && Take(input, k)) return;
+        }
+        for (const in::PadButton p : input.padsPressed()) {
+            if (p == in::PadButton::B || (!waitingPad_ && p == in::PadButton::Start)) {
+                StopWaiting();
+                return;
             }
-            if (eng::KeyValueStore* store = Preferences::Store()) keys::Store(*store, input.bindings());
-            Tell(o.message);
-            StopWaiting();
-            return;
+            if (waitingPad_ && Take(input, int(p))) return;
         }
         if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) StopWaiting();
         return;
@@ -458,17 +482,43 @@ void SettingsPanel::UpdateKeys(in::Input& input, int stepX, int stepY) {
                 SetCurrentKey(cell);
         }
     }
+    // Across: an action's key, its pad button, then the next column's key.
     if (stepX && currentKey_ < cells) {
-        const int row = currentKey_ % kKeyRowsPerColumn;
-        const int column =
-            std::clamp(currentKey_ / kKeyRowsPerColumn + stepX, 0, (cells - 1) / kKeyRowsPerColumn);
-        SetCurrentKey(std::min(column * kKeyRowsPerColumn + row, cells - 1));
+        const bool hasPad = keyCells_[static_cast<size_t>(currentKey_)].pad != nullptr;
+        if (stepX > 0 && !currentPad_ && hasPad) {
+            SetCurrentKey(currentKey_, true);
+        } else if (stepX < 0 && currentPad_) {
+            SetCurrentKey(currentKey_, false);
+        } else {
+            const int row = currentKey_ % kKeyRowsPerColumn;
+            const int last = (cells - 1) / kKeyRowsPerColumn;
+            const int column = currentKey_ / kKeyRowsPerColumn + stepX;
+            if (column >= 0 && column <= last) {
+                const int cell = std::min(column * kKeyRowsPerColumn + row, cells - 1);
+                SetCurrentKey(cell, stepX < 0);
+            }
+        }
     }
     if (input.Pressed(in::kSubmit)) {
-        ChooseKey(currentKey_);
+        Wait(currentKey_, currentPad_);
         return;
     }
     if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) ShowPage(Page::Settings);
+}
+
+bool SettingsPanel::Take(in::Input& input, int code) {
+    const std::string action = keyCells_[static_cast<size_t>(waiting_)].action;
+    const keys::Column column = waitingPad_ ? keys::Column::Pad : keys::Column::Keys;
+    const keys::Outcome o = keys::Rebind(input.bindings(), action, code, column);
+    if (!o.taken) {
+        Tell(o.message + (waitingPad_ ? ". Press another button" : ". Press another key"));
+        Refresh();
+        return false;
+    }
+    if (eng::KeyValueStore* store = Preferences::Store()) keys::Store(*store, input.bindings());
+    Tell(o.message);
+    StopWaiting();
+    return true;
 }
 
 std::string SettingsPanel::HelpText() const {
@@ -483,11 +533,12 @@ std::string SettingsPanel::HelpText() const {
             std::string label = action;
             for (const keys::Rebindable& r : keys::RebindableActions())
                 if (action == r.action) label = r.label;
-            return "Press a key for " + label + "    " +
-                   (device == in::Device::Gamepad ? std::string("B") : std::string("Esc")) + ": cancel";
+            return std::string(waitingPad_ ? "Press a pad button for " : "Press a key for ") + label +
+                   "    " + (device == in::Device::Gamepad ? std::string("B") : std::string("Esc")) +
+                   ": cancel";
         }
         if (!message_.empty()) return message_;
-        if (device == in::Device::Gamepad) return "D-pad: choose    A: change, then press a key    B: back";
+        if (device == in::Device::Gamepad) return "D-pad: choose    A: change, then press it    B: back";
         if (device == in::Device::Touch) return "Tap a key to change it";
         return key(in::kMoveForward) + " " + key(in::kMoveBack) + " " + key(in::kMoveLeft) + " " +
                key(in::kMoveRight) + ": choose    " + key(in::kSubmit) + ": change    " + key(in::kCancel) +
@@ -542,10 +593,18 @@ void SettingsPanel::Refresh() {
     const in::Bindings& b = input ? input->bindings() : in::Bindings::Defaults();
     for (size_t i = 0; i < keyCells_.size(); ++i) {
         const KeyCell& c = keyCells_[i];
-        const in::Key k = b.PrimaryKey(c.action);
+        const bool here = static_cast<int>(i) == currentKey_, awaited = static_cast<int>(i) == waiting_;
         if (c.key)
-            c.key->text = static_cast<int>(i) == waiting_ ? "Press a key" : (k ? in::KeyName(k) : "(none)");
-        if (c.back) c.back->color = static_cast<int>(i) == currentKey_ ? kRowCurrent : kRowIdle;
+            c.key->text = awaited && !waitingPad_
+                              ? "Press a key"
+                              : keys::CodeName(b.PrimaryKey(c.action), keys::Column::Keys);
+        if (c.pad)
+            c.pad->text = awaited && waitingPad_
+                              ? "Press..."
+                              : keys::CodeName(int(b.PrimaryPad(c.action)), keys::Column::Pad);
+        if (c.back) c.back->color = here ? kRowCurrent : kRowIdle;
+        if (c.keyBox) c.keyBox->color = here && !currentPad_ ? kButtonCurrent : kButtonColour;
+        if (c.padBox) c.padBox->color = here && currentPad_ ? kButtonCurrent : kButtonColour;
     }
     if (resetBack_)
         resetBack_->color = currentKey_ >= static_cast<int>(keyCells_.size()) ? kRowCurrent : kRowIdle;

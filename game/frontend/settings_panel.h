@@ -24,12 +24,15 @@
 // frame has seen it open.
 //
 // The last row, Controls, opens the controls page in the same box (the rows make way for it): the
-// rebindable actions (game/frontend/key_bindings.h) in two columns, each with its key, and "Reset
-// to defaults". Choosing an action (Return, pad A, or a click on its key) waits for a key: the
-// next key pressed is the action's (a clash is resolved and told on the help line; a key kept for
-// the game is refused there and the wait goes on); Escape, pad B or Start end the wait. The new
-// key is stored at once and shows on every badge. On this page Escape, B, Start and the close
-// button (then labelled "Back") go back to the settings' rows.
+// rebindable actions (game/frontend/key_bindings.h) in two columns, each with its key and (but
+// movement, which is the left stick) its pad button, and "Reset to defaults". Choosing an
+// action's key (Return, pad A, or a click on it) waits for a key: the next key pressed is the
+// action's (a clash is resolved and told on the help line; a key kept for the game is refused
+// there and the wait goes on); Escape, pad B or Start end the wait. Choosing its pad button waits
+// for a pad button the same way (Escape or pad B end the wait). The new key or button is stored
+// at once and shows on every badge. Left and right step from an action's key to its pad button
+// and on to the next column. On this page Escape, B, Start and the close button (then labelled
+// "Back") go back to the settings' rows.
 //
 // Designer fields:
 //   rows         the object the rows are built under (a rect stretched across the box); the
@@ -97,10 +100,16 @@ public:
     // The controls page's highlighted cell: an index into keys::RebindableActions(), or its size
     // for "Reset to defaults".
     int currentKey() const { return currentKey_; }
-    void SetCurrentKey(int cell);
-    // Waits for a key for the cell's action (the reset cell resets instead).
+    // Whether the highlighted cell is the action's pad button rather than its key.
+    bool currentPad() const { return currentPad_; }
+    // `pad` only for an action that has a pad button of choice.
+    void SetCurrentKey(int cell, bool pad = false);
+    // Waits for a key (ChooseKey) or a pad button (ChoosePad) for the cell's action (the reset cell
+    // resets instead).
     void ChooseKey(int cell);
+    void ChoosePad(int cell);
     bool waitingForKey() const { return waiting_ >= 0; }
+    bool waitingForPad() const { return waiting_ >= 0 && waitingPad_; }
     void ResetKeys();
     // What the last choice of a key led to ("" when it has been shown long enough).
     const std::string& message() const { return message_; }
@@ -132,6 +141,9 @@ private:
     void Refresh();
     void BuildKeysPage();
     void UpdateKeys(eng::input::Input& input, int pressX, int pressY);
+    void Wait(int cell, bool pad);
+    // The press `code` taken for the awaited cell; false when refused (the wait goes on).
+    bool Take(eng::input::Input& input, int code);
     void StopWaiting();
     void Tell(std::string message);
     std::string HelpText() const;
@@ -152,6 +164,9 @@ private:
         std::string action;
         eng::ui::Image* back = nullptr;
         eng::ui::Text* key = nullptr;
+        eng::ui::Image* keyBox = nullptr;
+        eng::ui::Text* pad = nullptr;  // nullptr: no pad button of choice
+        eng::ui::Image* padBox = nullptr;
     };
     Page page_ = Page::Settings;
     eng::GameObject* keysPage_ = nullptr;
@@ -159,7 +174,9 @@ private:
     eng::ui::Image* resetBack_ = nullptr;
     eng::ui::Text* closeLabel_ = nullptr;
     int currentKey_ = 0;
-    int waiting_ = -1;  // the cell waiting for a key
+    bool currentPad_ = false;
+    int waiting_ = -1;  // the cell waiting for a key or pad button
+    bool waitingPad_ = false;
     std::string message_;
     double messageUntil_ = 0.0;  // unscaled time
 };

@@ -140,19 +140,25 @@ void CheckEverySize(Game& g, const Fonts& fonts, const std::string& state) {
 }
 
 // The settings' controls page (built by the panel beside its rows, so no panel of the scene's
-// own), while it waits for a key, at every size.
+// own), while it waits for a key and for a pad button, at every size.
 void CheckControlsPage(Game& g, const Fonts& fonts) {
     eng::GameObject* o = At(g.world, "Canvas/Settings");
     auto* panel = o ? o->GetComponent<game::SettingsPanel>() : nullptr;
     if (!panel) return;
     o->SetActive(true);
     panel->ShowPage(game::SettingsPanel::Page::Keys);
-    panel->ChooseKey(5);
-    for (const ScreenSize& s : kSizes) {
-        g.ui.SetScreenSize({float(s.w), float(s.h)});
-        g.Frames(1);
-        for (const std::string& p : Check(g, fonts))
-            ADD_FAILURE() << s.w << "x" << s.h << ", the controls page: " << p;
+    for (const bool pad : {false, true}) {
+        if (pad)
+            panel->ChoosePad(5);
+        else
+            panel->ChooseKey(5);
+        for (const ScreenSize& s : kSizes) {
+            g.ui.SetScreenSize({float(s.w), float(s.h)});
+            g.Frames(1);
+            for (const std::string& p : Check(g, fonts))
+                ADD_FAILURE() << s.w << "x" << s.h << ", the controls page waiting for a "
+                              << (pad ? "pad button" : "key") << ": " << p;
+        }
     }
     panel->ShowPage(game::SettingsPanel::Page::Settings);
     o->SetActive(false);

@@ -132,16 +132,33 @@ TEST(SdlInput, KeyCaptureTakesKeysAwayFromTheActions) {
             e.key.keysym.scancode = s;
             return sdl.HandleEvent(e);
         };
+        auto pad = [&](SDL_GameControllerButton b) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERBUTTONDOWN;
+            e.cbutton.button = Uint8(b);
+            return sdl.HandleEvent(e);
+        };
         input.SetKeyCapture(true);
         EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
         EXPECT_TRUE(key(SDL_SCANCODE_E));
         EXPECT_FALSE(key(SDL_SCANCODE_LALT));
+        // Pad buttons (the left stick's click and a trigger too) are reported the same way.
+        EXPECT_TRUE(pad(SDL_CONTROLLER_BUTTON_B));
+        EXPECT_TRUE(pad(SDL_CONTROLLER_BUTTON_LEFTSTICK));
+        SDL_Event trigger{};
+        trigger.type = SDL_CONTROLLERAXISMOTION;
+        trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        trigger.caxis.value = 30000;
+        EXPECT_TRUE(sdl.HandleEvent(trigger));
         world.StepFrames(1);
         EXPECT_EQ(input.keysPressed(), (std::vector<in::Key>{in::key::Escape, in::key::E}));
-        for (const char* action : {in::kCancel, in::kPause, in::kUse})
+        EXPECT_EQ(input.padsPressed(), (std::vector<in::PadButton>{in::PadButton::B, in::PadButton::LeftStick,
+                                                                   in::PadButton::RightTrigger}));
+        for (const char* action : {in::kCancel, in::kPause, in::kUse, in::kSprint, in::kCameraNext})
             EXPECT_FALSE(input.Pressed(action)) << action;
         world.StepFrames(1);
         EXPECT_TRUE(input.keysPressed().empty()) << "read for one frame";
+        EXPECT_TRUE(input.padsPressed().empty());
         input.SetKeyCapture(false);
         EXPECT_TRUE(key(SDL_SCANCODE_E));
         world.StepFrames(1);

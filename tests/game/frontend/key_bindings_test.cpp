@@ -109,6 +109,96 @@ TEST(KeyBindings, AChosenKeyIsTakenFromItsActionOrRefused) {
     EXPECT_EQ(keys::Refusal(250), "That key cannot be used");
 }
 
+// The pad column, by the same rules: a button taken from an action it meets is swapped; actions of
+// play and of the panels share buttons by default (X: the trap and Replay) and keep sharing; the
+// buttons the menus need, L3 and Home are refused; A and B stay with Use and Sprint.
+TEST(KeyBindings, AChosenPadButtonIsTakenFromItsActionOrRefused) {
+    using P = in::PadButton;
+    struct Case {
+        const char* what;
+        const char* action;
+        P button;
+        bool taken;
+        const char* message;
+        std::vector<P> buttons;  // of `action` after
+        const char* other = nullptr;
+        std::vector<P> otherButtons = {};
+    };
+    const Case cases[] = {
+        {"a button of an action of play: swapped",
+         in::kHint,
+         P::LeftShoulder,
+         true,
+         "LB is now Hint; Guide moved to Y",
+         {P::LeftShoulder},
+         in::kGuide,
+         {P::Y}},
+        {"a panel's button: shared",
+         in::kHint,
+         P::RightShoulder,
+         true,
+         "Hint: RB",
+         {P::RightShoulder},
+         in::kVideo,
+         {P::RightShoulder}},
+        {"a panel action takes a panel's button",
+         in::kReplay,
+         P::Y,
+         true,
+         "Y is now Replay; Menu moved to X",
+         {P::Y},
+         in::kMenu,
+         {P::X}},
+        {"Pause meets both",
+         in::kPause,
+         P::X,
+         true,
+         "X is now Pause; Set the trap and Replay moved to Start",
+         {P::X},
+         in::kReplay,
+         {P::Start}},
+        {"Use keeps A", in::kUse, P::RightShoulder, true, "Pick up, open: RB", {P::RightShoulder, P::A}},
+        {"Use back on A", in::kUse, P::A, true, "Pick up, open stays on A", {P::A}},
+        {"the thief camera",
+         in::kCamera,
+         P::RightStick,
+         true,
+         "R3 is now Thief camera; First person moved to LT",
+         {P::RightStick},
+         in::kView,
+         {P::LeftTrigger}},
+        {"A", in::kHint, P::A, false, "A is kept for the menus", {P::Y}},
+        {"B", in::kHint, P::B, false, "B is kept for the menus", {P::Y}},
+        {"the D-pad", in::kHint, P::DpadUp, false, "Up is kept for the menus", {P::Y}},
+        {"L3", in::kHint, P::LeftStick, false, "L3 is kept for sprinting with the stick", {P::Y}},
+        {"Home", in::kHint, P::Guide, false, "Home is kept for the system", {P::Y}},
+        {"movement is the stick",
+         in::kMoveForward,
+         P::Y,
+         false,
+         "MoveForward cannot be given a pad button",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in::Bindings b = keys::Compose({}, keys::Column::Pad);
+        ASSERT_EQ(b, in::Bindings::Defaults());
+        const keys::Outcome o = keys::Rebind(b, c.action, int(c.button), keys::Column::Pad);
+        EXPECT_EQ(o.taken, c.taken);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(b.Pad(c.action), c.buttons);
+        if (c.other) {
+            EXPECT_EQ(b.Pad(c.other), c.otherButtons);
+        }
+        if (!c.taken) {
+            EXPECT_EQ(b, in::Bindings::Defaults()) << "a refusal changes nothing";
+        }
+        for (const char* a : {in::kMoveForward, in::kHint, in::kSettings})
+            EXPECT_EQ(b.Keys(a), in::Bindings::Defaults().Keys(a)) << "the keys stay";
+    }
+    EXPECT_EQ(keys::Refusal(57, keys::Column::Pad), "That button cannot be used");
+}
+
 TEST(KeyBindings, StoredAndReadBackOrTheDefaultsWhenNotSound) {
     struct Case {
         const char* what;
@@ -129,6 +219,11 @@ TEST(KeyBindings, StoredAndReadBackOrTheDefaultsWhenNotSound) {
         {"a key kept for the game", {{"keyHint", K("1")}}, false, in::kHint, "H"},
         {"a key chosen twice", {{"keyHint", J}, {"keyGuide", J}}, false, in::kHint, "H"},
         {"a stored key meets a default one", {{"keyHint", E}}, false, in::kHint, "H"},
+        {"a pad button that is not sound leaves the keys",
+         {{"keyHint", J}, {"padHint", 999}},
+         true,
+         in::kHint,
+         "J"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,13 +238,49 @@ TEST(KeyBindings, StoredAndReadBackOrTheDefaultsWhenNotSound) {
         EXPECT_EQ(in::KeyName(b.PrimaryKey(c.action)), c.key);
         for (const auto& [k, v] : c.stored) EXPECT_EQ(store.GetInt(k, -99), v) << "the stored values stay";
     }
+    // The pad column: read back, or its defaults when not sound (the keys are read all the same).
+    struct PadCase {
+        const char* what;
+        std::vector<std::pair<std::string, int>> stored;
+        bool sound;
+        in::PadButton hint;  // Hint's button as read
+    };
+    using P = in::PadButton;
+    const PadCase padCases[] = {
+        {"one action", {{"padHint", int(P::RightStick)}, {"padView", int(P::Y)}}, true, P::RightStick},
+        {"a panel's button shared", {{"padHint", int(P::RightShoulder)}}, true, P::RightShoulder},
+        {"no such button", {{"padHint", 999}}, false, P::Y},
+        {"none", {{"padHint", -1}}, false, P::Y},
+        {"a button the menus need", {{"padHint", int(P::A)}}, false, P::Y},
+        {"one button for two actions that meet", {{"padHint", int(P::LeftShoulder)}}, false, P::Y},
+    };
+    for (const PadCase& c : padCases) {
+        SCOPED_TRACE(c.what);
+        eng::MemoryStore store;
+        store.SetInt("keyHint", J);
+        for (const auto& [k, v] : c.stored) store.SetInt(k, v);
+        std::string problem, padProblem;
+        const in::Bindings b = keys::Load(&store, &problem, &padProblem);
+        EXPECT_TRUE(problem.empty()) << problem;
+        EXPECT_EQ(padProblem.empty(), c.sound) << padProblem;
+        EXPECT_EQ(b.PrimaryPad(in::kHint), c.hint);
+        EXPECT_EQ(in::KeyName(b.PrimaryKey(in::kHint)), "J");
+        if (!c.sound) {
+            for (const keys::Rebindable& r : keys::RebindableActions())
+                EXPECT_EQ(b.Pad(r.action), in::Bindings::Defaults().Pad(r.action)) << r.action;
+        }
+    }
     // A choice stored is read back whole.
     eng::MemoryStore store;
     in::Bindings b = in::Bindings::Defaults();
     ASSERT_TRUE(keys::Rebind(b, in::kUse, F).taken);
     ASSERT_TRUE(keys::Rebind(b, in::kMoveLeft, K("Q")).taken);
+    ASSERT_TRUE(keys::Rebind(b, in::kGuide, int(P::RightTrigger), keys::Column::Pad).taken);
     keys::Store(store, b);
     EXPECT_EQ(store.GetInt("keyUse", 0), F);
+    EXPECT_EQ(store.GetInt("padGuide", 0), int(P::RightTrigger));
+    EXPECT_EQ(store.GetInt("padCameraNext", 0), int(P::LeftShoulder));
+    EXPECT_FALSE(store.HasKey("padMoveLeft"));
     EXPECT_EQ(keys::Load(&store), b);
     EXPECT_EQ(keys::Load(nullptr), in::Bindings::Defaults());
 }
@@ -164,6 +295,11 @@ struct Menu : fetest::InteractiveFrontend {
     void Key(const char* name) {
         ASSERT_TRUE(input.keyCapture()) << "no key awaited";
         input.PressKey(K(name));
+        Frames(2);
+    }
+    void Pad(in::PadButton b) {
+        ASSERT_TRUE(input.keyCapture()) << "no button awaited";
+        input.PressPad(b);
         Frames(2);
     }
     SettingsPanel& panel() { return *fw.Get<SettingsPanel>("Canvas/Settings"); }
@@ -246,7 +382,7 @@ TEST(KeyBindings, TheControlsPageByKeysPadAndPointer) {
     m.Tap(in::kSubmit);
     EXPECT_EQ(m.input.bindings(), in::Bindings::Defaults());
     EXPECT_EQ(m.store.GetInt("keyUse", 0), in::key::E);
-    EXPECT_EQ(m.Text("Help"), "The default keys are back");
+    EXPECT_EQ(m.Text("Help"), "The default keys and pad buttons are back");
 
     // The pointer: a click on an action's key waits for a key; the close button reads Back.
     m.input.SetLastDevice(in::Device::KeyboardMouse);
@@ -283,6 +419,91 @@ TEST(KeyBindings, TheControlsPageByKeysPadAndPointer) {
     EXPECT_EQ(m.panel().page(), SettingsPanel::Page::Settings);
 }
 
+// The pad column of the page: across from an action's key to its button, a press of a pad button
+// while one is awaited, refusals, B to end the wait (and Escape), keys let go meanwhile.
+TEST(KeyBindings, TheControlsPageTakesPadButtons) {
+    using P = in::PadButton;
+    Menu m;
+    ASSERT_TRUE(m.fw.Load("MainMenu")) << m.fw.error();
+    m.Frames(5);
+    m.Tap(in::kSettings);
+    m.panel().ShowPage(SettingsPanel::Page::Keys);
+    m.Frames(1);
+    m.input.SetLastDevice(in::Device::Gamepad);
+    EXPECT_EQ(m.Text("Keys/Key_Hint/Pad/Label"), "Y");
+    EXPECT_EQ(m.Text("Keys/Key_CameraNext/Pad/Label"), "RT");
+    EXPECT_EQ(m.fw.At("Canvas/Settings/Area/Box/Keys/Key_MoveForward/Pad"), nullptr) << "the stick moves";
+
+    // Across: Move forward's key goes on to the next column (no pad button), Hint's to its button.
+    m.Tap(in::kNavRight);
+    EXPECT_EQ(m.panel().currentKey(), 9);
+    EXPECT_FALSE(m.panel().currentPad());
+    m.Tap(in::kNavRight);
+    EXPECT_TRUE(m.panel().currentPad());
+    m.Tap(in::kNavRight);
+    EXPECT_TRUE(m.panel().currentPad()) << "the last column's button stays";
+    m.Tap(in::kNavLeft);
+    m.Tap(in::kNavLeft);
+    EXPECT_EQ(m.panel().currentKey(), 0);
+    m.Tap(in::kNavRight);
+    m.Tap(in::kNavRight);
+    ASSERT_TRUE(m.panel().currentPad());
+    m.Tap(in::kSubmit);
+    ASSERT_TRUE(m.panel().waitingForPad());
+    EXPECT_EQ(m.Text("Keys/Key_Hint/Pad/Label"), "Press...");
+    EXPECT_EQ(m.Text("Help"), "Press a pad button for Hint    B: cancel");
+    m.Pad(P::A);
+    EXPECT_TRUE(m.panel().waitingForPad());
+    EXPECT_EQ(m.Text("Help"), "A is kept for the menus. Press another button");
+    m.Key("E");
+    EXPECT_TRUE(m.panel().waitingForPad()) << "a key is no pad button";
+    m.Pad(P::LeftShoulder);
+    EXPECT_FALSE(m.panel().waitingForKey());
+    EXPECT_FALSE(m.input.keyCapture());
+    EXPECT_EQ(m.Text("Help"), "LB is now Hint; Guide moved to Y");
+    EXPECT_EQ(m.input.bindings().PrimaryPad(in::kHint), P::LeftShoulder);
+    EXPECT_EQ(m.input.bindings().PrimaryKey(in::kHint), in::KeyFromName("H"));
+    EXPECT_EQ(m.store.GetInt("padHint", 0), int(P::LeftShoulder));
+    EXPECT_EQ(m.store.GetInt("padGuide", 0), int(P::Y));
+    EXPECT_EQ(m.Text("Keys/Key_Guide/Pad/Label"), "Y");
+    EXPECT_NE(ControlsCard::Describe(m.input.bindings(), in::Device::Gamepad).find("Hint <b>LB</b>"),
+              std::string::npos);
+
+    // B and Escape end a button's wait; Start ends a key's.
+    m.Tap(in::kSubmit);
+    ASSERT_TRUE(m.panel().waitingForPad());
+    m.Pad(P::B);
+    EXPECT_FALSE(m.panel().waitingForKey());
+    EXPECT_EQ(m.panel().page(), SettingsPanel::Page::Keys);
+    m.Tap(in::kSubmit);
+    m.Key("Esc");
+    EXPECT_FALSE(m.panel().waitingForKey());
+    m.Tap(in::kNavLeft);
+    m.Tap(in::kSubmit);
+    ASSERT_TRUE(m.panel().waitingForKey());
+    ASSERT_FALSE(m.panel().waitingForPad());
+    m.Pad(P::Y);
+    EXPECT_TRUE(m.panel().waitingForKey()) << "a pad button is no key";
+    m.Pad(P::Start);
+    EXPECT_FALSE(m.panel().waitingForKey());
+    EXPECT_EQ(m.input.bindings().PrimaryPad(in::kHint), P::LeftShoulder);
+
+    // A click on an action's button waits for a button; the reset brings the buttons back too.
+    m.input.SetLastDevice(in::Device::KeyboardMouse);
+    ASSERT_TRUE(m.ui.ClickObject(m.input, *m.fw.At("Canvas/Settings/Area/Box/Keys/Key_Camera/Pad")));
+    m.Frames(2);
+    EXPECT_TRUE(m.panel().waitingForPad());
+    EXPECT_EQ(m.panel().currentKey(), 12);
+    EXPECT_EQ(m.Text("Help"), "Press a pad button for Thief camera    Esc: cancel");
+    m.Pad(P::RightShoulder);
+    EXPECT_EQ(m.input.bindings().PrimaryPad(in::kCamera), P::RightShoulder);
+    EXPECT_EQ(m.input.bindings().PrimaryPad(in::kVideo), P::RightShoulder) << "a panel's button is shared";
+    ASSERT_TRUE(m.ui.ClickObject(m.input, *m.fw.At("Canvas/Settings/Area/Box/Keys/Reset/Button")));
+    m.Frames(2);
+    EXPECT_EQ(m.input.bindings(), in::Bindings::Defaults());
+    EXPECT_EQ(m.store.GetInt("padHint", 0), int(P::Y));
+}
+
 // A stored set that is not sound gives the defaults at start, never a crash.
 TEST(KeyBindings, ApplyStoredGivesTheInputTheStoredKeysOrTheDefaults) {
     eng::MemoryStore store;
@@ -292,7 +513,16 @@ TEST(KeyBindings, ApplyStoredGivesTheInputTheStoredKeysOrTheDefaults) {
     store.SetInt("keyHint", K("J"));
     keys::ApplyStored(world);
     EXPECT_EQ(input.bindings().PrimaryKey(in::kHint), K("J"));
+    store.SetInt("padHint", int(in::PadButton::RightStick));
+    keys::ApplyStored(world);
+    EXPECT_EQ(input.bindings().PrimaryPad(in::kHint), in::PadButton::Y) << "R3 for two actions: the defaults";
+    EXPECT_EQ(input.bindings().PrimaryKey(in::kHint), K("J")) << "the keys are read all the same";
+    store.SetInt("padView", int(in::PadButton::Y));
+    keys::ApplyStored(world);
+    EXPECT_EQ(input.bindings().PrimaryPad(in::kHint), in::PadButton::RightStick);
+    EXPECT_EQ(input.bindings().PrimaryPad(in::kView), in::PadButton::Y);
     store.SetInt("keyGuide", K("J"));
+    store.SetInt("padHint", 999);
     keys::ApplyStored(world);
     EXPECT_EQ(input.bindings(), in::Bindings::Defaults());
     Preferences::SetStore(nullptr);
