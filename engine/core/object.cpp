@@ -42,6 +42,7 @@ void Transform::Recompute() const {
     }
     worldPos_ = Vec3(world_[3]);
     dirty_ = poseDirty_ = false;
+    unitAxes_ = -1;
 }
 
 void Transform::RecomputePose() const {
@@ -96,17 +97,23 @@ Vec3 Transform::lossyScale() const {
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
+bool Transform::UnitAxes() const {
+    // Most parents are unscaled (a room, the thieves' group): their frame is undone by its rotation
+    // and translation directly instead of by inverting the whole matrix. Worked out once per matrix.
+    const Mat4& m = localToWorld();
+    if (unitAxes_ < 0) {
+        const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+        constexpr float kEps = 1e-6f;
+        unitAxes_ = std::abs(glm::dot(c0, c0) - 1.f) < kEps && std::abs(glm::dot(c1, c1) - 1.f) < kEps &&
+                    std::abs(glm::dot(c2, c2) - 1.f) < kEps;
+    }
+    return unitAxes_ > 0;
+}
+
 Vec3 Transform::LocalPositionFor(const Vec3& worldPos) const {
     Transform* p = parent();
     if (!p) return worldPos;
-    // Most parents are unscaled (a room, the thieves' group): undo their rotation and translation
-    // directly instead of inverting the whole matrix.
-    const Mat4& m = p->localToWorld();
-    const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
-    constexpr float kEps = 1e-6f;
-    if (std::abs(glm::dot(c0, c0) - 1.f) < kEps && std::abs(glm::dot(c1, c1) - 1.f) < kEps &&
-        std::abs(glm::dot(c2, c2) - 1.f) < kEps)
-        return glm::conjugate(p->rotation()) * (worldPos - Vec3(m[3]));
+    if (p->UnitAxes()) return glm::conjugate(p->rotation()) * (worldPos - Vec3(p->world_[3]));
     return p->InverseTransformPoint(worldPos);
 }
 
@@ -116,7 +123,13 @@ Quat Transform::LocalRotationFor(const Quat& worldRot) const {
 }
 
 void Transform::SetPosition(const Vec3& worldPos) {
-    SetLocalPosition(LocalPositionFor(worldPos));
+    // The world pose is derived at once from the parent's frame the write has just read (the same
+    // sums as RecomputePose): the usual writer reads it straight back. The world rotation is
+    // unchanged by a move, so a fresh one is kept.
+    const bool rotationFresh = !poseDirty_;
+    localPos_ = LocalPositionFor(worldPos);
+    MarkDirty();
+    DerivePose(rotationFresh);
 }
 
 void Transform::SetRotation(const Quat& worldRot) {
@@ -125,6 +138,21 @@ void Transform::SetRotation(const Quat& worldRot) {
 
 void Transform::SetPositionAndRotation(const Vec3& worldPos, const Quat& worldRot) {
     SetLocalPose(LocalPositionFor(worldPos), LocalRotationFor(worldRot));
+    DerivePose(false);
+}
+
+void Transform::DerivePose(bool rotationFresh) const {
+    // Called right after a write: the parent's matrix and rotation are fresh (the write read them).
+    if (GameObject* p = owner_->parent()) {
+        const Transform& pt = p->transform_;
+        const Mat4& m = pt.localToWorld();
+        worldPos_ = Vec3(m[0] * localPos_.x + m[1] * localPos_.y + m[2] * localPos_.z + m[3] * 1.f);
+        if (!rotationFresh) worldRot_ = pt.rotation() * localRot_;
+    } else {
+        worldPos_ = localPos_;
+        worldRot_ = localRot_;
+    }
+    poseDirty_ = false;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {

@@ -61,6 +61,11 @@ private:
     // The local pose that puts this transform at a world pose under its parent as it is now.
     Vec3 LocalPositionFor(const Vec3& worldPos) const;
     Quat LocalRotationFor(const Quat& worldRot) const;
+    // Whether this transform's matrix has unit axes (no scale), kept with the matrix.
+    bool UnitAxes() const;
+    // The world position and rotation derived right after a write under a fresh parent frame;
+    // `rotationFresh`: the world rotation held is still right (only the position was written).
+    void DerivePose(bool rotationFresh) const;
 
     GameObject* owner_;
     Vec3 localPos_{0.f};
@@ -75,6 +80,7 @@ private:
     mutable Quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable bool dirty_ = true;      // world_ stale
     mutable bool poseDirty_ = true;  // worldPos_ and worldRot_ stale
+    mutable int8_t unitAxes_ = -1;   // UnitAxes() of world_, -1 not yet worked out
 };
 
 // A node of the scene tree. Objects are created and owned by the World; never delete one, call

@@ -38,11 +38,6 @@ void Collider::NoteShapeRead() {
     readNavigationStatic_ = navigationStatic;
 }
 
-bool Collider::ShapeFieldsChanged() const {
-    return isTrigger != readTrigger_ || navigationStatic != readNavigationStatic_ ||
-           (fields_ && std::memcmp(readFields_, fields_, fieldBytes_) != 0);
-}
-
 void Collider::ShapeChanged() {
     if (physics_ && body_) physics_->Resync(*this);
 }

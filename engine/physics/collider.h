@@ -16,6 +16,9 @@
 // the collider is in the world takes effect at the next physics step (each step compares them
 // with the values it last read); ShapeChanged() makes it take effect at once, for a ray cast
 // before that step.
+#include <cstdint>
+#include <cstring>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -81,7 +84,21 @@ private:
     friend class PhysicsWorld;
     // The fields as the physics world last read them.
     void NoteShapeRead();
-    bool ShapeFieldsChanged() const;
+    bool ShapeFieldsChanged() const {
+        if (isTrigger != readTrigger_ || navigationStatic != readNavigationStatic_) return true;
+        // Word by word (the blocks are runs of floats and ints), inline: the physics step asks this
+        // of every collider.
+        uint32_t diff = 0;
+        size_t i = 0;
+        for (; i + 4 <= fieldBytes_; i += 4) {
+            uint32_t a, b;
+            std::memcpy(&a, readFields_ + i, 4);
+            std::memcpy(&b, fields_ + i, 4);
+            diff |= a ^ b;
+        }
+        for (; i < fieldBytes_; ++i) diff |= static_cast<uint32_t>(readFields_[i] ^ fields_[i]);
+        return diff != 0;
+    }
     const unsigned char* fields_ = nullptr;  // the block shapeFields() gives
     uint8_t fieldBytes_ = 0;
     unsigned char readFields_[kShapeFieldBytes] = {};

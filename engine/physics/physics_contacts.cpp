@@ -45,8 +45,8 @@ void PhysicsWorld::FixedStep(World& w, float) {
     // 1. poses of moved objects
     bool anyMoved = false;
     for (GameObject* o : w.movedObjects()) {
-        Body* first = im.byObject.Find(o);
-        if (!first || o->moveReportDeferred()) {
+        Body* first = o->moveReportDeferred() ? nullptr : im.byObject.Find(o);
+        if (!first) {
             (void)o->transform().position();  // read, so its next change is reported
             continue;
         }

@@ -42,10 +42,16 @@ ViewCone::ViewCone(float range, float halfAngle) : range(range), halfAngle(halfA
         cosHalf = std::cos(glm::radians(halfAngle));
 }
 
+bool ViewCone::InRange(const eng::Vec3& eye, const eng::Vec3& at) const {
+    const eng::Vec3 d = at - eye;
+    const float dd = glm::dot(d, d);
+    return range > 0.f && dd < range * range;
+}
+
 bool ViewCone::Sees(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at) const {
     const eng::Vec3 d = at - eye;
     const float dd = glm::dot(d, d);
-    if (!(range > 0.f) || !(dd < range * range)) return false;
+    if (!InRange(eye, at)) return false;
     // angle(d, forward) < halfAngle  <=>  cos(angle) > cos(halfAngle): no acos per test.
     const float denom = std::sqrt(dd * glm::dot(forward, forward));
     if (denom < 1e-15f) return halfAngle > 0.f;  // no direction: the angle counts as 0
@@ -63,7 +69,10 @@ bool TheifController::Sees(const eng::Vec3& at, float rangeMargin, float angleMa
         // The cone's cosine is kept while the designer's fields stay as they are.
         if (cone_.range != DistanceRestrictionInt || cone_.halfAngle != AngleRestrictionInt)
             cone_ = ViewCone(DistanceRestrictionInt, AngleRestrictionInt);
-        return cone_.Sees(transform().position(), transform().forward(), at);
+        // Out of range (most tests): no forward direction worked out.
+        const eng::Vec3 eye = transform().position();
+        if (!cone_.InRange(eye, at)) return false;
+        return cone_.Sees(eye, transform().forward(), at);
     }
     return InViewCone(transform().position(), transform().forward(), at, DistanceRestrictionInt + rangeMargin,
                       AngleRestrictionInt + angleMargin);

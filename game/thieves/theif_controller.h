@@ -64,6 +64,8 @@ struct ViewCone {
     ViewCone() = default;
     ViewCone(float range, float halfAngle);
     bool Sees(const eng::Vec3& eye, const eng::Vec3& forward, const eng::Vec3& at) const;
+    // The range part of Sees alone (no direction needed).
+    bool InRange(const eng::Vec3& eye, const eng::Vec3& at) const;
 };
 
 struct TargetClass {
