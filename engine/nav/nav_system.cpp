@@ -480,7 +480,9 @@ void NavSystem::Update(World& world) {
         if (a->slot_ < 0) continue;
         const size_t g = static_cast<size_t>(a->group_);
         GameObject& o = a->gameObject();
-        const bool wasReported = o.moveReported();
+        // A report still waiting from an earlier in-between frame (a frame on which the physics
+        // world took no step) stays deferrable too; the write clears the mark, so it is set again.
+        const bool wasReported = o.moveReported() && !o.moveReportDeferred();
         Show(*a, fracs_[g], dt);
         if (deferSync && !stepping_[g]) {
             if (!wasReported && o.moveReported()) {

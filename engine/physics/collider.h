@@ -56,7 +56,8 @@ public:
     void ShapeChanged();
     // True while the collider is part of the physics world (active, enabled, a world exists).
     bool registered() const { return body_ != nullptr; }
-    // World-space bounds of the shape as last synchronised by the physics world.
+    // World-space bounds of the shape as last synchronised by the physics world (out of the world:
+    // of the shape at the pose it has now).
     void bounds(Vec3& min, Vec3& max) const;
 
     void OnEnable() override;

@@ -149,6 +149,13 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.body_ = nullptr;
 }
 
+void Collider::bounds(Vec3& min, Vec3& max) const {
+    // Out of the world: the shape at the pose it has now.
+    const WorldShape s = body_ ? body_->ws : ComputeWorldShape();
+    min = s.aabbMin;
+    max = s.aabbMax;
+}
+
 void PhysicsWorld::Resync(Collider& c) {
     Body* b = c.body_;
     if (!b) return;

@@ -208,11 +208,26 @@ TEST(NavSystem, CollidersOfAGroupedCrowdFollowOncePerStepAndEndWhereTheWalkersSt
         };
         // A physics step takes the poses shown at the end of the frame before.
         int checked = 0, behind = 0;
+        // How often each probe's collider moved: at most once per step of its group (10 Hz, every
+        // 6th frame) in a crowd of groups, also across frames on which physics takes no step (at
+        // 60 Hz against 50, every 6th frame).
+        std::vector<int> moves(probes.size(), 0);
+        std::vector<Vec3> was(probes.size());
+        auto center = [](const NavMeshAgent& a) {
+            Vec3 lo, hi;
+            a.gameObject().GetComponent<eng::CapsuleCollider>()->bounds(lo, hi);
+            return (lo + hi) * 0.5f;
+        };
         for (int f = 0; f < 120; ++f) {
             std::vector<Vec3> shown;
             for (auto* a : probes) shown.push_back(a->transform().position());
             const uint64_t steps = physics.stepCount();
             w.Frame(1.f / 60.f);
+            for (size_t i = 0; i < probes.size(); ++i) {
+                const Vec3 c = center(*probes[i]);
+                if (f >= 12 && c != was[i]) ++moves[i];
+                was[i] = c;
+            }
             if (physics.stepCount() == steps || f < 12) continue;
             for (size_t i = 0; i < probes.size(); ++i) {
                 ++checked;
@@ -220,10 +235,12 @@ TEST(NavSystem, CollidersOfAGroupedCrowdFollowOncePerStepAndEndWhereTheWalkersSt
             }
         }
         ASSERT_GT(checked, 0);
-        if (groupSize == 64)
+        if (groupSize == 64) {
             EXPECT_EQ(behind, 0);
-        else
+        } else {
             EXPECT_GT(behind, checked / 2);
+            for (size_t i = 0; i < probes.size(); ++i) EXPECT_LE(moves[i], 108 / 6 + 1) << i;
+        }
         // Stopped where they are shown (most between two steps of their group), every collider
         // is where its walker stands by the group's next step.
         for (auto* a : all) a->speed = 0.f;
