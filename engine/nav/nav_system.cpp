@@ -186,7 +186,11 @@ int NavSystem::GroupsFor(size_t agents) const {
 
 float NavSystem::StepInterval() const {
     const auto& cs = settings_.crowd;
-    const float rate = static_cast<int>(agents_.size()) > cs.smallCrowd ? cs.largeCrowdStepRate : cs.stepRate;
+    const int n = static_cast<int>(agents_.size());
+    float rate = n > cs.smallCrowd ? cs.largeCrowdStepRate : cs.stepRate;
+    if (cs.hugeCrowd > 0 && n > cs.hugeCrowd && rate > 0.f)
+        rate = std::max(rate * static_cast<float>(cs.hugeCrowd) / static_cast<float>(n),
+                        std::min(rate, cs.minStepRate));
     return rate > 0.f ? 1.f / rate : 0.f;
 }
 

@@ -54,12 +54,19 @@ struct NavCrowdSettings {
     float stepRate = 30.f;
     int smallCrowd = 16;
     float largeCrowdStepRate = 10.f;
+    // Huge crowds (far past any level's few thieves): past `hugeCrowd` agents the rate falls in
+    // proportion, so the crowd takes as many agent steps a second as `hugeCrowd` agents at
+    // `largeCrowdStepRate` (1,000 agents: 6 Hz, shown 0.17 s behind), but not below
+    // `minStepRate`. 0 turns this off.
+    int hugeCrowd = 600;
+    float minStepRate = 5.f;
     // Groups: a crowd of more than `groupSize` agents is split into groups of about that many
     // (at most `maxGroups`), each a crowd of its own stepped on its own frames, staggered over the
     // step interval, so no frame carries the whole crowd and each step's neighbour searches see a
-    // fraction of the agents. Agents push apart only agents of their own group.
-    int groupSize = 128;
-    int maxGroups = 8;
+    // fraction of the agents. Agents push apart only agents of their own group. (1,000 agents: 10
+    // groups at 6 Hz, one group's step a frame at 60 Hz.)
+    int groupSize = 100;
+    int maxGroups = 12;
 };
 
 struct NavSettings {

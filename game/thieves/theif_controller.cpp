@@ -227,7 +227,9 @@ void TheifController::Update() {
             // At its destination, but its waypoint's volume was disarmed by someone else passing.
             // (The distance first: it is the test that rules most thieves out.)
             const eng::Vec3 to = agent->destination() - self;
-            if (std::hypot(to.x, to.z) < kArrivedDistance && std::fabs(to.y) < 1.f && !agent->pathPending()) {
+            // (hypot is never below either axis: most thieves are ruled out without it.)
+            if (std::fabs(to.x) < kArrivedDistance && std::fabs(to.z) < kArrivedDistance &&
+                std::hypot(to.x, to.z) < kArrivedDistance && std::fabs(to.y) < 1.f && !agent->pathPending()) {
                 StartSequence("WaitOnPointDelay", WaitOnPointDelay());
                 waiting = IsSequenceRunning("WaitOnPointDelay");
             }

@@ -249,6 +249,45 @@ TEST(NavSystem, CollidersOfAGroupedCrowdFollowOncePerStepAndEndWhereTheWalkersSt
     }
 }
 
+// Past `hugeCrowd` agents the crowd steps less often, in proportion to its size (the agent steps
+// a second held at what `hugeCrowd` agents take), but never below `minStepRate`.
+TEST(NavSystem, AHugeCrowdStepsLessOftenInProportionDownToTheLeastRate) {
+    struct Case {
+        int hugeCrowd;
+        float stepsPerSecond;  // 30 agents, 10 Hz for large crowds
+    } const cases[] = {{0, 10.f}, {30, 10.f}, {20, 10.f * 20.f / 30.f}, {10, 5.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hugeCrowd);
+        eng::World w;
+        eng::NavSettings s = navtest::NoCache();
+        s.crowd.hugeCrowd = c.hugeCrowd;
+        s.crowd.groupSize = 64;  // one group: every agent steps on the same frames
+        NavSystem nav(w, s);
+        ASSERT_TRUE(nav.Build(navtest::House()).ok);
+        std::vector<NavMeshAgent*> agents;
+        const auto spots = navtest::RoomSpots();
+        for (int i = 0; i < 30; ++i) {
+            eng::GameObject& o = w.CreateObject("a");
+            o.transform().SetPosition(spots[i % spots.size()] + Vec3(0.3f * (i / 8), 0.f, 0.f));
+            auto& a = o.AddComponent<NavMeshAgent>();
+            a.speed = 0.5f;  // still walking after the 2 s counted
+            a.SetDestination(spots[(i + 3) % spots.size()]);
+            agents.push_back(&a);
+        }
+        w.StepFrames(30);
+        // The remaining distance is worked out at each step: count the frames it changes on.
+        int steps = 0;
+        float was = agents[0]->remainingDistance();
+        for (int f = 0; f < 120; ++f) {
+            w.Frame(1.f / 60.f);
+            if (agents[0]->remainingDistance() != was) ++steps;
+            was = agents[0]->remainingDistance();
+        }
+        EXPECT_TRUE(agents[0]->hasPath());
+        EXPECT_NEAR(steps, 2.f * c.stepsPerSecond, 1.5f);
+    }
+}
+
 TEST(NavSystem, DestroyedAgentsAndAnEarlyEndOfTheSystemLeaveNothingDangling) {
     eng::World w;
     auto nav = std::make_unique<NavSystem>(w, navtest::NoCache());
