@@ -288,6 +288,9 @@ struct GlRenderer::Impl {
         bool celled = false;
         // The rooms its things may be seen from (RoomVisibility::NodesOf); hidden with them.
         RoomVisibility::Nodes nodes = RoomVisibility::kEvery;
+        // Walls, floors and what else bounds rooms (uncelled, or in more than one room): drawn
+        // after what stands in the nearest of its rooms.
+        bool shell = true;
         Vec3 lo{0.f}, hi{0.f};  // world bounds
         GpuMesh mesh;
         std::vector<MeshVertex> verts;
@@ -323,6 +326,14 @@ struct GlRenderer::Impl {
         const char* v = std::getenv("PH_DRAW_EVERY_ROOM");
         return v && *v && std::string_view(v) != "0";
     }();
+    // per camera: the static batches to draw, in order (DrawOrder)
+    struct Drawn {
+        int steps;
+        bool shell;
+        float distance;
+        size_t batch;
+    };
+    std::vector<Drawn> drawOrder;
     // per camera: whether each of rs.models.items may show, and whether fog may reach it
     std::vector<char> modelShown, modelFogged;
 
@@ -747,6 +758,7 @@ struct GlRenderer::Impl {
                 batches.back().unlit = mat->unlit();
                 batches.back().celled = celled;
                 batches.back().nodes = nodes;
+                batches.back().shell = !celled || (nodes & (nodes - 1)) != 0;
             }
             return batches[it->second];
         };
@@ -967,6 +979,32 @@ struct GlRenderer::Impl {
         stats.triangles += g.count / 3;
     }
 
+    // The static batches this camera draws (in view, in a seen room), in the order that lets the
+    // depth test reject most hidden pixels before llvmpipe shades them: rooms by the portals
+    // between them and the camera, in each room what stands in it before the walls and floors
+    // around it, and each of those near to far (docs/render.md, "Draw order").
+    const std::vector<Drawn>& DrawOrder(const Camera& cam) {
+        drawOrder.clear();
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const Batch& b = batches[i];
+            if (!BoxInView(b.lo, b.hi, b.celled ? cam.staticReach : 0.f)) continue;
+            if (!rooms.Visible(b.nodes, b.lo, b.hi)) continue;
+            const Vec3 nearest = glm::clamp(camPos, b.lo, b.hi);
+            drawOrder.push_back({std::max(0, rooms.Steps(b.nodes)), b.shell,
+                                 glm::dot(nearest - camPos, nearest - camPos), i});
+        }
+        // From outside (over the open tops, in the garden) the outer walls are the outside's shell
+        // as much as the rooms': there rooms are not ordered, only content before shell.
+        const bool fromOutside = !rooms.empty() && rooms.Steps(rooms.outside()) == 0;
+        std::sort(drawOrder.begin(), drawOrder.end(), [&](const Drawn& a, const Drawn& b) {
+            if (!fromOutside && a.steps != b.steps) return a.steps < b.steps;
+            if (a.shell != b.shell) return !a.shell;
+            if (a.distance != b.distance) return a.distance < b.distance;
+            return a.batch < b.batch;
+        });
+        return drawOrder;
+    }
+
     void AddSprite(const Vec3& c, const Vec3& ax, const Vec3& ay, const Vec4& color) {
         const SpriteVertex v0{c - ax - ay, {0.f, 0.f}, color}, v1{c + ax - ay, {1.f, 0.f}, color};
         const SpriteVertex v2{c + ax + ay, {1.f, 1.f}, color}, v3{c - ax + ay, {0.f, 1.f}, color};
@@ -1031,7 +1069,9 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         SetLight(rs);
 
-        // moving opaque renderers
+        // The moving models first (the player stands nearest the play camera), then the moving
+        // opaque renderers and the static batches near to far.
+        DrawModels(rs, cam, false);
         std::vector<std::pair<float, MeshRenderer*>> transparent;
         for (MeshRenderer* r : rs.renderers.items) {
             if (!(r->gameObject().layer() & cam.cullingMask)) continue;
@@ -1080,9 +1120,8 @@ struct GlRenderer::Impl {
         }
 
         // static batches, those out of view, beyond the reach (cells) or in hidden rooms left out
-        for (const Batch& b : batches) {
-            if (!BoxInView(b.lo, b.hi, b.celled ? cam.staticReach : 0.f)) continue;
-            if (!rooms.Visible(b.nodes, b.lo, b.hi)) continue;
+        for (const Drawn& d : DrawOrder(cam)) {
+            const Batch& b = batches[d.batch];
             Material plain;
             plain.SetUnlit(b.unlit);
             MeshProgram& p = b.material
@@ -1095,7 +1134,6 @@ struct GlRenderer::Impl {
             ++stats.drawCalls;
             stats.triangles += b.mesh.count / 3;
         }
-        DrawModels(rs, cam, false);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -108,6 +108,7 @@ void RoomVisibility::Build(std::vector<RoomShape> rooms, float margin) {
     windowsByNode_.assign(rooms_.size() + 1, {});
     seen_.assign(rooms_.size() + 1, ScreenRect::Full());
     walked_.assign(rooms_.size() + 1, {});
+    steps_.assign(rooms_.size() + 1, 0);
     const int n = static_cast<int>(rooms_.size());
     const int out = n;
     for (int i = 0; i < n; ++i) {
@@ -294,9 +295,11 @@ void RoomVisibility::See(const Mat4& viewProj, const Vec3& camPos, float nearRad
     nearRadius_ = std::max(0.f, nearRadius);
     const size_t nodes = rooms_.size() + 1;
     seen_.assign(nodes, ScreenRect{});
+    steps_.assign(nodes, -1);
     for (auto& w : walked_) w.clear();
     if (rooms_.empty()) {
         seen_.assign(nodes, ScreenRect::Full());
+        steps_.assign(nodes, 0);
         return;
     }
     // Every node the near plane may reach sees the whole screen.
@@ -319,6 +322,8 @@ void RoomVisibility::See(const Mat4& viewProj, const Vec3& camPos, float nearRad
 }
 
 void RoomVisibility::Walk(int node, const ScreenRect& rect, int depth) {
+    int& steps = steps_[static_cast<size_t>(node)];
+    if (steps < 0 || depth < steps) steps = depth;
     auto& walked = walked_[static_cast<size_t>(node)];
     for (const ScreenRect& w : walked)
         if (Contains(w, rect)) return;
@@ -361,6 +366,15 @@ bool RoomVisibility::Visible(Nodes nodes, const Vec3& lo, const Vec3& hi) const 
         if (!Intersect(r, seen_[n]).empty()) return true;
     }
     return false;
+}
+
+int RoomVisibility::Steps(Nodes nodes) const {
+    if (nodes == kEvery || rooms_.empty()) return 0;
+    int best = -1;
+    for (size_t n = 0; n < steps_.size(); ++n)
+        if ((nodes & Node(static_cast<int>(n))) && steps_[n] >= 0 && (best < 0 || steps_[n] < best))
+            best = steps_[n];
+    return best;
 }
 
 int RoomVisibility::roomsSeen() const {

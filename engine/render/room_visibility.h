@@ -78,6 +78,12 @@ public:
     // it is hidden.
     const ScreenRect& SeenThrough(int node) const { return seen_[static_cast<size_t>(node)]; }
     int roomsSeen() const;
+    // After See: how many portals (or faded walls) lie between the camera and `node` on the
+    // shortest way the walk found: 0 for the rooms that hold the camera, -1 when it is hidden.
+    // Drawing in this order (near rooms first) lets the depth test reject what their walls hide.
+    int Steps(int node) const { return steps_[static_cast<size_t>(node)]; }
+    // The fewest steps to any seen node of `nodes`; -1 when none is seen. 0 for kEvery.
+    int Steps(Nodes nodes) const;
 
 private:
     struct Portal {
@@ -108,6 +114,7 @@ private:
     Vec3 camPos_{0.f};
     float nearRadius_ = 0.f;
     std::vector<ScreenRect> seen_;
+    std::vector<int> steps_;
     std::vector<std::vector<ScreenRect>> walked_;
 };
 

@@ -41,8 +41,18 @@ std::string Seen(const RoomVisibility& v) {
     return s;
 }
 
+// The portals between the camera and each seen node, in Seen's order ("0 1": the first holds the
+// camera, the second lies one doorway on).
+std::string Steps(const RoomVisibility& v) {
+    std::string s;
+    for (int i = 0; i <= v.outside(); ++i)
+        if (!v.SeenThrough(i).empty()) s += (s.empty() ? "" : " ") + std::to_string(v.Steps(i));
+    return s;
+}
+
 // Which rooms a camera sees: through a doorway yes, through a wall no, whatever the near plane may
-// reach into counts, and from outside only what the outer doorway and the open tops show.
+// reach into counts, and from outside only what the outer doorway and the open tops show; and how
+// many portals lie between the camera and each (the order they are drawn in).
 TEST(RoomVisibility, RoomsAreSeenThroughDoorwaysNotWalls) {
     RoomVisibility v;
     v.Build(House(), 0.2f);
@@ -50,23 +60,40 @@ TEST(RoomVisibility, RoomsAreSeenThroughDoorwaysNotWalls) {
         const char* what;
         Vec3 eye, at;
         const char* seen;
+        const char* steps;
     } cases[] = {
-        {"in A looking east through the doorway", {1.f, 1.5f, 2.f}, {6.f, 1.f, 2.f}, "A B"},
-        {"in A looking north at the solid wall", {2.f, 1.5f, 1.f}, {2.f, 1.f, 8.f}, "A"},
-        {"in A looking west, the doorway behind", {3.f, 1.5f, 3.f}, {-4.f, 1.f, 3.f}, "A"},
-        {"in A looking south through the front door", {1.5f, 1.5f, 3.5f}, {1.5f, 1.f, -5.f}, "A outside"},
-        {"in B looking back at A's doorway", {7.f, 1.5f, 2.f}, {0.f, 1.f, 2.f}, "A B"},
-        {"in C looking up into the floorless room", {2.f, 1.f, 6.f}, {2.f, 6.f, 7.5f}, "C U outside"},
-        {"in A, pressed to the north wall", {2.f, 1.5f, 3.9f}, {-5.f, 1.5f, 3.9f}, "A C"},
-        {"in the doorway between A and B", {4.f, 1.5f, 2.f}, {4.f, 1.5f, 5.f}, "A B"},
-        {"in the garden facing the front door", {1.5f, 1.5f, -3.f}, {1.5f, 1.f, 3.f}, "A outside"},
-        {"in the garden facing the wall of B", {6.f, 1.5f, -3.f}, {6.f, 1.f, 3.f}, "outside"},
-        {"high above, looking down", {6.f, 12.f, 2.f}, {6.f, 0.f, 4.f}, "C U D outside"},
+        {"in A looking east through the doorway", {1.f, 1.5f, 2.f}, {6.f, 1.f, 2.f}, "A B", "0 1"},
+        {"in A looking north at the solid wall", {2.f, 1.5f, 1.f}, {2.f, 1.f, 8.f}, "A", "0"},
+        {"in A looking west, the doorway behind", {3.f, 1.5f, 3.f}, {-4.f, 1.f, 3.f}, "A", "0"},
+        {"in A looking south through the front door",
+         {1.5f, 1.5f, 3.5f},
+         {1.5f, 1.f, -5.f},
+         "A outside",
+         "0 1"},
+        {"in B looking back at A's doorway", {7.f, 1.5f, 2.f}, {0.f, 1.f, 2.f}, "A B", "1 0"},
+        {"in C looking up into the floorless room",
+         {2.f, 1.f, 6.f},
+         {2.f, 6.f, 7.5f},
+         "C U outside",
+         "0 1 2"},
+        {"in A, pressed to the north wall", {2.f, 1.5f, 3.9f}, {-5.f, 1.5f, 3.9f}, "A C", "0 0"},
+        {"in the doorway between A and B", {4.f, 1.5f, 2.f}, {4.f, 1.5f, 5.f}, "A B", "0 0"},
+        {"in the garden facing the front door", {1.5f, 1.5f, -3.f}, {1.5f, 1.f, 3.f}, "A outside", "1 0"},
+        {"in the garden facing the wall of B", {6.f, 1.5f, -3.f}, {6.f, 1.f, 3.f}, "outside", "0"},
+        {"high above, looking down", {6.f, 12.f, 2.f}, {6.f, 0.f, 4.f}, "C U D outside", "2 1 1 0"},
     };
     for (const auto& c : cases) {
         v.See(ViewProj(c.eye, c.at), c.eye, kNear);
         EXPECT_EQ(Seen(v), c.seen) << c.what;
+        EXPECT_EQ(Steps(v), c.steps) << c.what;
     }
+    // a set of nodes is as near as its nearest seen one; none seen: -1
+    const Vec3 eye{1.f, 1.5f, 2.f};
+    v.See(ViewProj(eye, {6.f, 1.f, 2.f}), eye, kNear);
+    EXPECT_EQ(v.Steps(RoomVisibility::Node(A) | RoomVisibility::Node(B)), 0);
+    EXPECT_EQ(v.Steps(RoomVisibility::Node(B) | RoomVisibility::Node(C)), 1);
+    EXPECT_EQ(v.Steps(RoomVisibility::Node(C)), -1);
+    EXPECT_EQ(v.Steps(RoomVisibility::kEvery), 0);
 }
 
 // Through a doorway only the part of the room the doorway frames shows: a box in B straight
