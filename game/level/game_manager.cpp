@@ -74,7 +74,7 @@ bool GameManager::PlayRuns() const {
 }
 
 bool GameManager::CaptureAllowed() const {
-    return PlayRuns() && outcome_ == Outcome::None;
+    return PlayRuns() && outcome_ == Outcome::None && !trapSprung_;
 }
 
 bool GameManager::BeginWin() {

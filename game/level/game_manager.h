@@ -98,8 +98,13 @@ public:
     // The cutscene begins / hands over to play.
     void SetIntroRunning(bool running);
     bool PlayRuns() const;
-    // A thief may catch the player now (play runs and no outcome has begun).
+    // A thief may catch the player now (play runs, no outcome has begun and no trap has sprung).
     bool CaptureAllowed() const;
+    // Called by a trap when a thief (or the body it acts on) falls into it: the prank is done, and
+    // in the seconds until the win banner begins no thief catches the player (the one on the
+    // floor, or its partner, would otherwise turn a sprung trap into a loss).
+    void TrapSprung() { trapSprung_ = true; }
+    bool trapSprung() const { return trapSprung_; }
     // Called by the win banner before it starts: true (and the outcome becomes Winning) when no
     // outcome has begun; false when the level is already decided, and the banner must not start.
     bool BeginWin();
@@ -208,6 +213,7 @@ private:
 
     bool isCompleted_ = false;
     Outcome outcome_ = Outcome::None;
+    bool trapSprung_ = false;
     int earned_ = 0;  // diamonds this level paid: the level reward, then the x2 reward added
     unsigned holds_ = 0;
     bool introRunning_ = false;

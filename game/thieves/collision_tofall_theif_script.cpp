@@ -8,6 +8,7 @@
 #include "engine/physics/collision.h"
 #include "game/interaction/play_camera.h"
 #include "game/level/fade_image.h"
+#include "game/level/game_manager.h"
 #include "game/thieves/theif_controller.h"
 
 PH_REGISTER_COMPONENT(game::CollisionTofallTheifScript);
@@ -35,7 +36,10 @@ void CollisionTofallTheifScript::DisableOwnCollider() {
 
 void CollisionTofallTheifScript::React(eng::GameObject& body) {
     // The camera turns to the reaction (wherever the player hides).
-    if (body.CompareTag("Theif") || body.CompareTag("Anm")) ShowReaction(world(), body);
+    if (body.CompareTag("Theif") || body.CompareTag("Anm")) {
+        ShowReaction(world(), body);
+        if (GameManager::_instance) GameManager::_instance->TrapSprung();
+    }
     if (body.CompareTag("Theif")) {
         eng::Animator* anim = AnimatorOf(body);
         auto* agent = body.GetComponent<eng::NavMeshAgent>();

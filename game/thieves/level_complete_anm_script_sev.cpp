@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collision.h"
 #include "game/interaction/play_camera.h"
+#include "game/level/game_manager.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 
 PH_REGISTER_COMPONENT(game::LevelCompleteAnmScriptSev);
@@ -15,7 +16,10 @@ void LevelCompleteAnmScriptSev::OnCollisionEnter(const eng::Collision& c) {
 
 void LevelCompleteAnmScriptSev::React(eng::GameObject& body) {
     // The camera turns to the reaction (wherever the player hides).
-    if (body.CompareTag("Theif") || body.CompareTag("Anm")) ShowReaction(world(), body);
+    if (body.CompareTag("Theif") || body.CompareTag("Anm")) {
+        ShowReaction(world(), body);
+        if (GameManager::_instance) GameManager::_instance->TrapSprung();
+    }
     if (body.CompareTag("Theif")) {
         eng::Animator* anim = body.GetComponentInChildren<eng::Animator>(true);
         if (ISFallen) {

@@ -66,10 +66,10 @@ void ThreatIndicator::OnDisable() {
 
 void ThreatIndicator::LateUpdate() {
     std::vector<TheifController*> now;
-    // Once the level is decided (the win banner runs, or the capture) a thief that still spots
-    // the player catches no one: no arrow, no alert.
+    // Once the level is decided (a trap has sprung, the win banner runs, or the capture) a thief
+    // that still spots the player catches no one: no arrow, no alert.
     const GameManager* gm = GameManager::_instance;
-    const bool decided = gm && gm->outcome() != GameManager::Outcome::None;
+    const bool decided = gm && (gm->outcome() != GameManager::Outcome::None || gm->trapSprung());
     if (!decided && thieves && player && player->activeInHierarchy())
         for (TheifController* t : thieves->GetComponentsInChildren<TheifController>(false))
             if (t->isActiveAndEnabled() && t->IsPlayer && !t->NotFallen) now.push_back(t);

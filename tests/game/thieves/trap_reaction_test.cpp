@@ -4,6 +4,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui/canvas_group.h"
 #include "game/level/fade_image.h"
+#include "game/level/game_manager.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 #include "game/thieves/final_distance_checker.h"
 #include "game/thieves/game_over_scen_script.h"
@@ -73,8 +74,10 @@ TEST(TrapReactions, EachReactionCallsTheFaderAfterItsOwnWait) {
     for (const Case& c : cases) {
         ThiefWorld w;
         Canvas canvas = MakeCanvas(w.world);
+        auto& gm = w.world.CreateObject("GameManager").AddComponent<game::GameManager>();
         eng::GameObject& body = c.anmBody ? MakeAnmBody(w) : MakeThiefBody(w);
         w.world.Frame(1.f / 60.f);
+        ASSERT_TRUE(gm.CaptureAllowed()) << c.what;
         auto& trap = w.world.CreateObject("Trap");
         trap.AddComponent<eng::BoxCollider>();
         if (c.fallComponent) {
@@ -90,8 +93,36 @@ TEST(TrapReactions, EachReactionCallsTheFaderAfterItsOwnWait) {
             s.AnimattioTheifStrng = "Stuck";
             s.React(body);
         }
+        // The prank is done: no catch in the seconds before the win banner.
+        EXPECT_FALSE(gm.CaptureAllowed()) << c.what;
         EXPECT_NEAR(TimeToFader(w, canvas), c.wait, 1.0 / 30.0) << c.what;
     }
+}
+
+// A thief that has slipped on the soap goes on chasing (the slip does not stop it), and in the
+// two seconds before the win banner it reaches the player: the sprung trap holds, no capture.
+TEST(TrapReactions, AThiefThatSlippedCatchesNoOneBeforeTheWin) {
+    ThiefWorld w;
+    Canvas canvas = MakeCanvas(w.world);
+    auto& gm = w.world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    gm.TheifObjParent = w.thieves;
+    w.AddWaypoint({-5.f, 0.f, -5.f});
+    w.AddWaypoint({5.f, 0.f, -5.f});
+    auto& thief = w.AddThief({0.f, 0.f, 0.f});
+    thief.graceSeconds = 0.f;
+    thief.OnEnable();  // the grace counts from coming into play
+    w.world.Frame(1.f / 60.f);
+    auto& trap = w.world.CreateObject("Puddle");
+    trap.AddComponent<eng::BoxCollider>();
+    auto& slip = trap.AddComponent<game::LevelCompleteAnmScriptSev>();
+    slip.ISFallen = true;
+    slip.CanvasBtn = canvas.obj;
+    slip.React(thief.gameObject());
+    w.player->transform().SetPosition(thief.transform().position() + eng::Vec3(0.f, 0.f, 0.5f));
+    w.Run(0.5);
+    EXPECT_TRUE(w.player->activeSelf());
+    EXPECT_EQ(gm.outcome(), game::GameManager::Outcome::None);
+    EXPECT_GT(TimeToFader(w, canvas), 0.0);
 }
 
 TEST(TrapReactions, TheFallMarksTheThiefStopsItAndFiresOnceTheSplashDoesNot) {
