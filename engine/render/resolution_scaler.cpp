@@ -13,6 +13,9 @@ ResolutionScaler::ResolutionScaler(const Settings& s) : s_(s) {
     s_.settleFrames = std::max(s_.settleFrames, 0);
     s_.retryWindows = std::max(s_.retryWindows, 1);
     s_.maxRetryWindows = std::max(s_.maxRetryWindows, s_.retryWindows);
+    s_.recheckWindows = std::max(s_.recheckWindows, 1);
+    s_.maxRecheckWindows = std::max(s_.maxRecheckWindows, s_.recheckWindows);
+    recheck_ = s_.recheckWindows;
     scale_ = s_.maxScale;
     retry_ = s_.retryWindows;
     frames_.reserve(static_cast<size_t>(s_.window));
@@ -45,6 +48,22 @@ float ResolutionScaler::Add(double frameMs) {
     frames_.clear();
     ++windows_;
 
+    if (upTrial_) {
+        upTrial_ = false;
+        if (trialFromMedian_ <= median * (1.0 - s_.keepGain)) {
+            // the lower scale still pays: back to it, and check less often
+            recheck_ = std::min(recheck_ * 2, s_.maxRecheckWindows);
+            lowWindows_ = 0;
+            Change(trialFrom_);
+            return scale_;
+        }
+        // it no longer does: stay, and leave drops alone as after a failed trial
+        recheck_ = s_.recheckWindows;
+        blockedAt_ = scale_;
+        blockedUntil_ = windows_ + retry_;
+        retry_ = std::min(retry_ * 2, s_.maxRetryWindows);
+        return scale_;
+    }
     if (trial_) {
         trial_ = false;
         if (median > trialFromMedian_ * (1.0 - s_.keepGain)) {
@@ -56,8 +75,16 @@ float ResolutionScaler::Add(double frameMs) {
             return scale_;
         }
         retry_ = s_.retryWindows;
+        lowWindows_ = 0;  // a new lower scale
     }
 
+    if (scale_ < s_.maxScale && ++lowWindows_ >= recheck_) {
+        upTrial_ = true;
+        trialFrom_ = scale_;
+        trialFromMedian_ = median;
+        Change(s_.maxScale);
+        return scale_;
+    }
     const double over = std::max(median / s_.medianBudgetMs, slow / s_.slowBudgetMs);
     const bool blocked = windows_ < blockedUntil_ && scale_ <= blockedAt_;
     if (over > 1.0) {
@@ -73,6 +100,7 @@ float ResolutionScaler::Add(double frameMs) {
     } else if (over < s_.raiseBelow) {
         if (++quiet_ >= s_.raiseAfter) {
             quiet_ = 0;
+            lowWindows_ = 0;
             Change(Snap(scale_ + s_.step));
         }
     } else {

@@ -14,7 +14,12 @@
 //   - either figure over its budget: a trial starts at the scale the pixel cost suggests
 //     (scale * sqrt(budget / measured)), at least one step down, never under minScale;
 //   - both under `raiseBelow` times their budgets for `raiseAfter` windows in a row: one step up,
-//     never over maxScale.
+//     never over maxScale;
+//   - a lower scale kept for `recheckWindows` windows is checked again (what it saves can change
+//     with the scene, and one window can be fast by chance): one window at maxScale, kept there
+//     unless the lower scale's median was still `keepGain` faster. Back down, the next check
+//     waits twice as long (at most `maxRecheckWindows`); kept up, drops wait as after a failed
+//     trial.
 // Scales are multiples of `step`, so the renderer's buffers are made again only on a change. The
 // decisions depend only on the times fed in: the same sequence gives the same scales.
 #include <vector>
@@ -36,6 +41,8 @@ public:
         int maxRetryWindows = 64;
         double raiseBelow = 0.7;
         int raiseAfter = 2;
+        int recheckWindows = 20;
+        int maxRecheckWindows = 160;
     };
 
     ResolutionScaler() : ResolutionScaler(Settings{}) {}
@@ -56,8 +63,12 @@ private:
     int settle_ = 0;
     int quiet_ = 0;
     long windows_ = 0;
-    // the trial of a lower scale: the scale and median it is measured against
+    // the trial of a lower scale (or, `upTrial_`, of maxScale again): the scale and median it is
+    // measured against
     bool trial_ = false;
+    bool upTrial_ = false;
+    int lowWindows_ = 0;  // windows at the kept lower scale since it was taken or checked
+    int recheck_ = 0;
     float trialFrom_ = 1.f;
     double trialFromMedian_ = 0.0;
     // after a failed trial: no drop below `blockedAt_` before window `blockedUntil_`

@@ -36,8 +36,9 @@ std::vector<Change> Feed(ResolutionScaler& s, int frames, const std::function<do
 
 // Default settings: 30-frame windows, 10 frames left out after a change, budgets 7 ms (median)
 // and 13 ms (90th percentile), floor 0.5, a kept drop must be 10% faster, retries after 8, 16,
-// 32 windows. A frame of the software renderer costs a fixed part plus a part that goes with the
-// pixels (scale squared); drawing below 1 adds the stretch over the window.
+// 32 windows, a kept lower scale checked again at 1 after 20 windows. A frame of the software
+// renderer costs a fixed part plus a part that goes with the pixels (scale squared); drawing
+// below 1 adds the stretch over the window.
 TEST(ResolutionScaler, KeepsALowerScaleOnlyWhereItMakesFramesFaster) {
     struct Case {
         const char* what;
@@ -48,8 +49,9 @@ TEST(ResolutionScaler, KeepsALowerScaleOnlyWhereItMakesFramesFaster) {
         {"fast frames never leave the full size", [](float, int) { return 3.0; }, {}},
         {"pixel-bound frames come down to the budget and stay",
          [](float s, int) { return 1.5 + 13.0 * s * s; },
-         // 14.5 ms: sqrt(7 / 14.5) -> 0.7 (7.87 ms, kept), one step more to 0.65 (6.99 ms, kept)
-         {{29, 0.7f}, {69, 0.65f}}},
+         // 14.5 ms: sqrt(7 / 14.5) -> 0.7 (7.87 ms, kept), one step more to 0.65 (6.99 ms, kept);
+         // checked again 20 windows on: 1 is slower, back down
+         {{29, 0.7f}, {69, 0.65f}, {679, 1.f}, {719, 0.65f}}},
         {"the stretch costs what the smaller picture saves: back, retried ever more rarely",
          [](float s, int) { return s < 1.f ? 13.0 : 12.0; },
          // a trial, back after its window, blocked for 8 windows, again, blocked for 16 ...
@@ -59,7 +61,12 @@ TEST(ResolutionScaler, KeepsALowerScaleOnlyWhereItMakesFramesFaster) {
          {{29, 0.5f}, {69, 1.f}, {319, 0.5f}, {359, 1.f}, {849, 0.5f}, {889, 1.f}}},
         {"too slow at any size: the floor, since it still helps",
          [](float s, int) { return 20.0 + 20.0 * s * s; },
-         {{29, 0.5f}}},
+         {{29, 0.5f}, {639, 1.f}, {679, 0.5f}}},
+        {"a lower scale that stops paying is left at its check",
+         [](float s, int i) { return s < 1.f ? (i < 300 ? 6.0 : 11.5) : 12.0; },
+         // kept at 0.75 (6 ms); from frame 300 it costs 11.5 ms there: drops to 0.6 fail (11.5
+         // again, at 339 and 629), and the check at 1 (12 ms: 0.75 is not 10% faster) stays
+         {{29, 0.75f}, {339, 0.6f}, {379, 0.75f}, {629, 0.6f}, {669, 0.75f}, {739, 1.f}}},
         {"a slow spell, then fast frames: back up a step per two quiet windows",
          [](float s, int i) { return i < 300 ? 1.5 + 13.0 * s * s : 1.0 + 2.0 * s * s; },
          {{29, 0.7f},
