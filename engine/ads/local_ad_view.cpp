@@ -110,8 +110,9 @@ std::vector<GameObject*> LocalAdView::bannerObjects() const {
 
 void LocalAdView::Update() {
     if (!net_ || !net_->overlay()) return;
+    // The key presses the close button its badge is on, as a click would (what it shows then).
     if (auto* in = world().services().Get<input::Input>(); in && in->Pressed(input::kCancel))
-        net_->CloseOverlay();
+        if (!close_ || !close_->Click()) net_->CloseOverlay();
 }
 
 void LocalAdView::LateUpdate() {

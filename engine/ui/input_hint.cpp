@@ -41,17 +41,27 @@ Button* InputHint::button() const {
 
 std::string InputHint::glyph() const {
     const auto* in = world().services().Get<input::Input>();
-    if (!in || action.empty()) return {};
-    switch (in->lastDevice()) {
-        case input::Device::KeyboardMouse: {
-            const input::Key k = in->bindings().PrimaryKey(action);
-            return k ? input::KeyName(k) : std::string();
+    if (!in || action.empty() || !enabled()) return {};
+    const input::Bindings& b = in->bindings();
+    // The action's own key or pad button; else Submit's while navigation has this button selected.
+    auto name = [&](const std::string& a) -> std::string {
+        switch (in->lastDevice()) {
+            case input::Device::KeyboardMouse: {
+                const input::Key k = b.PrimaryKey(a);
+                return k ? input::KeyName(k) : std::string();
+            }
+            case input::Device::Gamepad:
+                return input::PadButtonName(b.PrimaryPad(a));
+            default:
+                return {};
         }
-        case input::Device::Gamepad:
-            return input::PadButtonName(in->bindings().PrimaryPad(action));
-        default:
-            return {};
-    }
+    };
+    const bool pad = in->lastDevice() == input::Device::Gamepad;
+    std::string own = name(pad && !padAction.empty() ? padAction : action);
+    if (!own.empty() || in->lastDevice() == input::Device::Touch) return own;
+    const auto* ui = world().services().Get<UiSystem>();
+    if (ui && ui->selected() && ui->selected() == button()) return name(input::kSubmit);
+    return {};
 }
 
 void InputHint::Awake() {
@@ -87,10 +97,13 @@ void InputHint::Awake() {
 
 void InputHint::OnEnable() {
     if (auto* ui = world().services().Get<UiSystem>()) ui->AddShortcut(*this);
+    Layout();
 }
 
 void InputHint::OnDisable() {
     if (auto* ui = world().services().Get<UiSystem>()) ui->RemoveShortcut(*this);
+    // No badge while disabled (glyph() is empty): the label goes back where it was.
+    Layout();
 }
 
 void InputHint::LateUpdate() {

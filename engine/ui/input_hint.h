@@ -14,10 +14,19 @@
 // (on top) takes the press. "Submit" shortcuts wait while gamepad navigation has a button
 // selected (Submit presses that one).
 //
+// A button whose action has no key (or no pad button) of the device in use, such as the level
+// buttons on a pad (there are ten levels and no ten pad buttons), is reached by navigation: while
+// it is the UI's selection (the D-pad or the arrows chose it) its badge shows Submit's key or
+// glyph (Enter, A), which presses it; otherwise no badge. A disabled hint shows no badge and
+// presses nothing (a panel that moves one badge along its rows enables the current row's).
+//
 // Designer fields:
-//   action  the action's name ("Use", "Action", "Pause", "Cancel", "Submit", "Hint", ...)
-//   press   default true; false: the badge only (the action is handled elsewhere)
-//   label   the button's label, moved right of the badge; unset: the child "Label" when present
+//   action     the action's name ("Use", "Action", "Pause", "Cancel", "Submit", "Hint", ...)
+//   padAction  the action whose pad button the badge shows after a gamepad (unset: `action`), for
+//              a button the keys and the pad reach through different actions (the settings'
+//              rows: A / D, the D-pad's Left / Right); a press of it presses the button too
+//   press      default true; false: the badge only (the action is handled elsewhere)
+//   label      the button's label, moved right of the badge; unset: the child "Label" when present
 #include <string>
 
 #include "engine/core/component.h"
@@ -33,11 +42,16 @@ class RectTransform;
 class InputHint : public Component {
 public:
     std::string action;
+    std::string padAction;
     bool press = true;
     Text* label = nullptr;
 
     // The text the badge shows now ("" when hidden).
     std::string glyph() const;
+    // The actions whose press presses the button (`action`, and `padAction` when set).
+    bool PressedBy(const std::string& actionName) const {
+        return actionName == action || (!padAction.empty() && actionName == padAction);
+    }
     Button* button() const;
     GameObject* badgeObject() const { return badge_; }
 
@@ -48,6 +62,7 @@ public:
 
     static void Reflect(TypeBuilder<InputHint>& t) {
         t.Field("action", &InputHint::action)
+            .Field("padAction", &InputHint::padAction)
             .Field("press", &InputHint::press)
             .Field("label", &InputHint::label);
     }

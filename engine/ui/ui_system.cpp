@@ -322,6 +322,11 @@ Slider* UiSystem::SliderAt(Vec2 p) const {
     return hit ? dynamic_cast<Slider*>(Handler(&hit->gameObject())) : nullptr;
 }
 
+bool UiSystem::CanPress(const Button& b) const {
+    Rect r;
+    return b.IsInteractable() && ScreenRectOf(b.gameObject(), r) && ButtonAt(r.center()) == &b;
+}
+
 bool UiSystem::ScreenRectOf(const GameObject& obj, Rect& out) const {
     std::vector<Node> nodes;
     Collect(nodes);
@@ -427,7 +432,9 @@ void UiSystem::RemoveShortcut(InputHint& h) {
 void UiSystem::HandleShortcuts(input::Input& in) {
     std::vector<const InputHint*> pressed;
     for (const InputHint* h : shortcuts_)
-        if (h->press && !h->action.empty() && in.Pressed(h->action)) pressed.push_back(h);
+        if (h->press && !h->action.empty() &&
+            (in.Pressed(h->action) || (!h->padAction.empty() && in.Pressed(h->padAction))))
+            pressed.push_back(h);
     if (pressed.empty()) return;
     std::vector<Node> nodes;
     Collect(nodes);

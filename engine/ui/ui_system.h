@@ -82,6 +82,10 @@ public:
     bool IsOverUi(Vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
     // The screen rect of `obj` as drawn; false when it is not drawn (inactive, alpha 0, no canvas).
     bool ScreenRectOf(const GameObject& obj, Rect& out) const;
+    // Whether a click at the centre of `b` would press it now: drawn, interactable and the topmost
+    // widget there (a dialog's dim over it keeps it from being pressed). Keys that press buttons
+    // from game code ask it, as the badges' own shortcuts do.
+    bool CanPress(const Button& b) const;
     // Queues a click at the centre of `obj`'s screen rect on `input` (delivered next frame).
     // False when the object is not drawn.
     bool ClickObject(input::Input& input, const GameObject& obj) const;

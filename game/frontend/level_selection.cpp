@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_hint.h"
 #include "engine/ui/rect_transform.h"
 #include "game/frontend/scene_fader.h"
 #include "game/save/best_times.h"
@@ -63,8 +64,10 @@ void LevelSelection::SetUpLocks() {
                                    n);
             }
             if (auto* image = lock ? lock->GetComponent<eng::ui::Image>() : nullptr) image->sprite = sprite;
-            // The disabled button ignores presses; a transparent child over it answers them.
+            // The disabled button ignores presses; a transparent child over it answers them, and
+            // its key (the level's number) with them: the badge moves onto it.
             eng::GameObject& tap = world().CreateObject("LockedTap", &button->gameObject());
+            tap.SetActive(false);
             auto& rt = tap.AddComponent<eng::ui::RectTransform>();
             rt.anchorMin = {0.f, 0.f};
             rt.anchorMax = {1.f, 1.f};
@@ -73,6 +76,13 @@ void LevelSelection::SetUpLocks() {
             auto& tapButton = tap.AddComponent<eng::ui::Button>();
             tapButton.normalColor = tapButton.pressedColor = tapButton.selectedColor = {0.f, 0.f, 0.f, 0.f};
             tapButton.AddListener([this, n] { AnswerLocked(n); });
+            if (auto* hint = button->gameObject().GetComponent<eng::ui::InputHint>()) {
+                auto& tapHint = tap.AddComponent<eng::ui::InputHint>();
+                tapHint.action = hint->action;
+                tapHint.label = hint->label;
+                hint->SetEnabled(false);
+            }
+            tap.SetActive(true);
         } else {
             button->SetEnabled(true);
             if (lock) lock->SetActive(false);

@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_hint.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -41,6 +42,10 @@ const eng::Vec4 kButtonColour{0.96f, 0.62f, 0.16f, 1.f};
 const eng::Vec4 kButtonCurrent{1.f, 0.86f, 0.5f, 1.f};
 // A held key or stick steps again after the first delay, then every period (seconds).
 constexpr float kRepeatDelay = 0.4f, kRepeatPeriod = 0.12f;
+// A row's "-", value and "+", from the row's right edge (centres): wide enough for the badge of the
+// D-pad's Right beside the sign.
+constexpr float kLessX = -365.f, kValueX = -215.f, kMoreX = -65.f;
+constexpr float kStepWidth = 110.f, kValueWidth = 170.f;
 const eng::Vec4 kRowIdle{1.f, 1.f, 1.f, 0.f};
 const eng::Vec4 kRowCurrent{1.f, 1.f, 1.f, 0.14f};
 
@@ -63,6 +68,17 @@ eng::ui::Text& Label(eng::World& w, eng::GameObject& parent, const char* name, e
     t.alignment = align;
     t.color = {1.f, 1.f, 1.f, 1.f};
     return t;
+}
+
+// The key badge of a row's or a cell's button (press: false, the panel reads the keys), hidden
+// until its row or cell is the current one.
+eng::ui::InputHint& Badge(eng::GameObject& b, const char* action, const char* padAction) {
+    auto& h = b.AddComponent<eng::ui::InputHint>();
+    h.action = action;
+    if (padAction) h.padAction = padAction;
+    h.press = false;
+    h.SetEnabled(false);
+    return h;
 }
 
 // -1, 0 or +1 for an axis of the stick or the movement keys (a dead zone in the middle).
@@ -203,37 +219,46 @@ void SettingsPanel::Awake() {
         return row;
     };
     auto button = [&](eng::GameObject& row, const char* name, float x, float width, const char* text,
-                      std::function<void()> onClick) {
+                      const char* action, const char* padAction, std::function<void()> onClick) {
         eng::GameObject& b = w.CreateObject(name, &row);
         Place(b, {1.f, 0.5f}, {x, 0.f}, {width, 48.f});
         b.AddComponent<eng::ui::Image>().color = kButtonColour;
-        b.AddComponent<eng::ui::Button>().AddListener(std::move(onClick));
+        Keyed k;
+        k.button = &b.AddComponent<eng::ui::Button>();
+        k.button->AddListener(std::move(onClick));
         Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {width, 48.f}, text, eng::ui::TextAnchor::MiddleCenter)
             .bold = true;
+        k.hint = &Badge(b, action, padAction);
+        return k;
     };
     for (size_t i = 0; i < all.size(); ++i) {
         const Setting& s = all[i];
         eng::GameObject& row = makeRow(i, s.key, s.label);
         const std::string key = s.key;
         const int index = static_cast<int>(i);
-        for (const int dir : {-1, +1})
-            button(row, dir < 0 ? "Less" : "More", dir < 0 ? -330.f : -60.f, 80.f, dir < 0 ? "-" : "+",
-                   [this, key, dir, index] {
-                       SetCurrent(index);
-                       Step(key, dir);
-                   });
-        auto& value = Label(w, row, "Value", {1.f, 0.5f}, {-195.f, 0.f}, {180.f, 48.f}, "",
-                            eng::ui::TextAnchor::MiddleCenter);
-        rows_.push_back(Row{key, row.GetComponent<eng::ui::Image>(), &value});
+        Row r{key, row.GetComponent<eng::ui::Image>(), nullptr};
+        for (const int dir : {-1, +1}) {
+            const Keyed k = button(row, dir < 0 ? "Less" : "More", dir < 0 ? kLessX : kMoreX, kStepWidth,
+                                   dir < 0 ? "-" : "+", dir < 0 ? in::kMoveLeft : in::kMoveRight,
+                                   dir < 0 ? in::kNavLeft : in::kNavRight, [this, key, dir, index] {
+                                       SetCurrent(index);
+                                       Step(key, dir);
+                                   });
+            (dir < 0 ? r.less : r.more) = k;
+        }
+        r.value = &Label(w, row, "Value", {1.f, 0.5f}, {kValueX, 0.f}, {kValueWidth, 48.f}, "",
+                         eng::ui::TextAnchor::MiddleCenter);
+        rows_.push_back(r);
     }
     {
         const int index = static_cast<int>(all.size());
         eng::GameObject& row = makeRow(all.size(), kControlsRow, "Controls");
-        button(row, "Open", -195.f, 350.f, "Change keys", [this, index] {
+        Row r{kControlsRow, row.GetComponent<eng::ui::Image>(), nullptr};
+        r.open = button(row, "Open", kValueX, 350.f, "Change keys", in::kSubmit, nullptr, [this, index] {
             SetCurrent(index);
             ShowPage(Page::Keys);
         });
-        rows_.push_back(Row{kControlsRow, row.GetComponent<eng::ui::Image>(), nullptr});
+        rows_.push_back(r);
     }
     BuildKeysPage();
     Refresh();
@@ -277,7 +302,9 @@ void SettingsPanel::BuildKeysPage() {
             Place(b, {1.f, 0.5f}, {x, 0.f}, {width, 46.f});
             image = &b.AddComponent<eng::ui::Image>();
             image->color = kButtonColour;
-            b.AddComponent<eng::ui::Button>().AddListener([this, cell, pad] {
+            Keyed& k = pad ? kc.padButton : kc.keyButton;
+            k.button = &b.AddComponent<eng::ui::Button>();
+            k.button->AddListener([this, cell, pad] {
                 SetCurrentKey(cell, pad);
                 if (pad)
                     ChoosePad(cell);
@@ -288,6 +315,7 @@ void SettingsPanel::BuildKeysPage() {
                             eng::ui::TextAnchor::MiddleCenter);
             t.fontSize = 22;
             t.bold = true;
+            k.hint = &Badge(b, in::kSubmit, nullptr);
             return t;
         };
         kc.key = &box("Key", -210.f, 150.f, false, kc.keyBox);
@@ -306,13 +334,15 @@ void SettingsPanel::BuildKeysPage() {
     eng::GameObject& b = w.CreateObject("Button", &reset);
     Place(b, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 48.f});
     b.AddComponent<eng::ui::Image>().color = kButtonColour;
-    b.AddComponent<eng::ui::Button>().AddListener([this] {
+    reset_.button = &b.AddComponent<eng::ui::Button>();
+    reset_.button->AddListener([this] {
         SetCurrentKey(static_cast<int>(keyCells_.size()));
         ResetKeys();
     });
     Label(w, b, "Label", {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 48.f}, "Reset to defaults",
           eng::ui::TextAnchor::MiddleCenter)
         .bold = true;
+    reset_.hint = &Badge(b, in::kSubmit, nullptr);
     keysPage_->SetActive(false);
 }
 
@@ -431,14 +461,16 @@ void SettingsPanel::Update() {
         return;
     }
     if (stepY) SetCurrent(current_ - stepY);
-    if (stepX) Step(rows_[static_cast<size_t>(current_)].key, stepX);
+    const Row& row = rows_[static_cast<size_t>(current_)];
+    // The row keys press the current row's buttons, whose badges name them.
+    if (stepX && !Press(stepX < 0 ? row.less : row.more)) Step(row.key, stepX);
     if (input->Pressed(in::kSubmit)) {
-        const std::string& key = rows_[static_cast<size_t>(current_)].key;
-        const Setting* s = Find(key);
-        if (key == kControlsRow)
-            ShowPage(Page::Keys);
-        else if (s && s->show == Show::OnOff)
+        const Setting* s = Find(row.key);
+        if (row.key == kControlsRow) {
+            if (!Press(row.open)) ShowPage(Page::Keys);
+        } else if (s && s->show == Show::OnOff) {
             Step(s->key, 1);
+        }
     }
     if (input->Pressed(in::kCancel) || input->Pressed(in::kPause)) closing_ = true;
 }
@@ -500,10 +532,14 @@ void SettingsPanel::UpdateKeys(in::Input& input, int stepX, int stepY) {
         }
     }
     if (input.Pressed(in::kSubmit)) {
-        Wait(currentKey_, currentPad_);
+        // Submit presses the current cell's button, whose badge names it.
+        const Keyed& k = currentKey_ >= cells ? reset_
+                         : currentPad_        ? keyCells_[static_cast<size_t>(currentKey_)].padButton
+                                              : keyCells_[static_cast<size_t>(currentKey_)].keyButton;
+        if (!Press(k)) Wait(currentKey_, currentPad_);
         return;
     }
-    if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) ShowPage(Page::Settings);
+    if (input.Pressed(in::kCancel) || input.Pressed(in::kPause)) PressClose();
 }
 
 bool SettingsPanel::Take(in::Input& input, int code) {
@@ -558,7 +594,19 @@ void SettingsPanel::LateUpdate() {
         const std::string text = HelpText();
         if (help->text != text) help->text = text;
     }
-    if (closing_) btnCloseSettings();
+    if (closing_) PressClose();
+}
+
+void SettingsPanel::PressClose() {
+    closing_ = false;
+    // The key presses the button its badge is on (Close, or Back on the controls page), as a
+    // click would; with no button to press, the panel does what it would.
+    auto* b = closeButton ? closeButton->GetComponent<eng::ui::Button>() : nullptr;
+    if (b && closeButton->activeInHierarchy() && b->Click()) return;
+    if (page_ == Page::Keys)
+        ShowPage(Page::Settings);
+    else
+        btnCloseSettings();
 }
 
 void SettingsPanel::Step(const std::string& key, int direction) {
@@ -588,6 +636,7 @@ void SettingsPanel::Refresh() {
         const Row& r = rows_[i];
         if (const Setting* s = Find(r.key); s && r.value) r.value->text = Format(*s, Get(r.key));
         if (r.back) r.back->color = static_cast<int>(i) == current_ ? kRowCurrent : kRowIdle;
+        for (const Keyed* k : {&r.less, &r.more, &r.open}) ShowBadge(*k, static_cast<int>(i) == current_);
     }
     const auto* input = world().services().Get<in::Input>();
     const in::Bindings& b = input ? input->bindings() : in::Bindings::Defaults();
@@ -605,9 +654,40 @@ void SettingsPanel::Refresh() {
         if (c.back) c.back->color = here ? kRowCurrent : kRowIdle;
         if (c.keyBox) c.keyBox->color = here && !currentPad_ ? kButtonCurrent : kButtonColour;
         if (c.padBox) c.padBox->color = here && currentPad_ ? kButtonCurrent : kButtonColour;
+        ShowBadge(c.keyButton, here && !currentPad_ && waiting_ < 0);
+        ShowBadge(c.padButton, here && currentPad_ && waiting_ < 0);
     }
+    ShowBadge(reset_, currentKey_ >= static_cast<int>(keyCells_.size()));
     if (resetBack_)
         resetBack_->color = currentKey_ >= static_cast<int>(keyCells_.size()) ? kRowCurrent : kRowIdle;
+}
+
+void SettingsPanel::ShowBadge(const Keyed& k, bool on) {
+    if (k.hint && k.hint->enabled() != on) k.hint->SetEnabled(on);
+}
+
+bool SettingsPanel::Press(const Keyed& k) {
+    return k.button && k.button->gameObject().activeInHierarchy() && k.button->Click();
+}
+
+bool SettingsPanel::MakeCurrent(const eng::ui::Button& b) {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        for (const Keyed* k : {&rows_[i].less, &rows_[i].more, &rows_[i].open})
+            if (k->button == &b) {
+                SetCurrent(static_cast<int>(i));
+                return true;
+            }
+    for (size_t i = 0; i < keyCells_.size(); ++i)
+        for (const bool pad : {false, true})
+            if ((pad ? keyCells_[i].padButton : keyCells_[i].keyButton).button == &b) {
+                SetCurrentKey(static_cast<int>(i), pad);
+                return true;
+            }
+    if (reset_.button == &b) {
+        SetCurrentKey(static_cast<int>(keyCells_.size()));
+        return true;
+    }
+    return false;
 }
 
 void SettingsPanel::btnOpenSettings() {

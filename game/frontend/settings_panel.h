@@ -18,6 +18,9 @@
 //             Return flips a switch, Escape closes
 //   gamepad   the D-pad or the left stick choose and change, A flips a switch, B or Start closes
 //   pointer   a click on "-" or "+" changes that row (and makes it the current one)
+// The current row's "-" and "+" show the keys that press them (A and D, the D-pad's Left and
+// Right; engine/ui/input_hint.h), the controls row's button and the controls page's current cell
+// show Submit's (Enter, A): a row key presses the current row's button as a click would.
 // While the panel is open the UI's own pad navigation is held off (the panel moves its row
 // instead), and Escape reaches the panel only: a pause panel under it stays open (PlayKeys is
 // told through its `waitFor` list). The panel closes in LateUpdate, after every Update of the
@@ -47,7 +50,9 @@
 #include "engine/ui/text.h"
 
 namespace eng::ui {
+class Button;
 class Image;
+class InputHint;
 }  // namespace eng::ui
 namespace eng::input {
 class Input;
@@ -121,6 +126,9 @@ public:
     // The highlighted row (index into Settings()).
     int current() const { return current_; }
     void SetCurrent(int row);
+    // Makes the row or cell of `b` (one of the panel's own buttons) the current one, as the row
+    // keys would; false when `b` is none of them.
+    bool MakeCurrent(const eng::ui::Button& b);
 
     void Awake() override;
     void OnEnable() override;
@@ -138,6 +146,8 @@ public:
     }
 
 private:
+    // Escape, B or Start: a press of the close button (Close, or Back on the controls page).
+    void PressClose();
     void Refresh();
     void BuildKeysPage();
     void UpdateKeys(eng::input::Input& input, int pressX, int pressY);
@@ -147,10 +157,20 @@ private:
     void StopWaiting();
     void Tell(std::string message);
     std::string HelpText() const;
+    // A button of a row or a cell and its key badge, shown while its row or cell is the current.
+    struct Keyed {
+        eng::ui::Button* button = nullptr;
+        eng::ui::InputHint* hint = nullptr;
+    };
+    // Presses `k` as a click would (its listener makes its row current and does the step).
+    static bool Press(const Keyed& k);
+    static void ShowBadge(const Keyed& k, bool on);
     struct Row {
         std::string key;
         eng::ui::Image* back = nullptr;
         eng::ui::Text* value = nullptr;
+        Keyed less, more;  // "-" and "+" (none on the controls row)
+        Keyed open;        // the controls row's "Change keys"
     };
     std::vector<Row> rows_;
     int current_ = 0;
@@ -167,11 +187,13 @@ private:
         eng::ui::Image* keyBox = nullptr;
         eng::ui::Text* pad = nullptr;  // nullptr: no pad button of choice
         eng::ui::Image* padBox = nullptr;
+        Keyed keyButton, padButton;
     };
     Page page_ = Page::Settings;
     eng::GameObject* keysPage_ = nullptr;
     std::vector<KeyCell> keyCells_;
     eng::ui::Image* resetBack_ = nullptr;
+    Keyed reset_;
     eng::ui::Text* closeLabel_ = nullptr;
     int currentKey_ = 0;
     bool currentPad_ = false;

@@ -6,17 +6,24 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/ui_system.h"
 
 PH_REGISTER_COMPONENT(game::PlayKeys);
 
 namespace game {
 
 namespace {
-// Clicks the button on `o` when it is shown and can be pressed.
-bool Press(eng::GameObject* o) {
+// Clicks the button on `o` when it is shown and a click could press it: on top where it is drawn
+// (a dialog over the HUD, such as the diamonds panel, keeps its buttons from the keys too).
+bool Press(eng::World& w, eng::GameObject* o) {
     if (!o || !o->activeInHierarchy()) return false;
     auto* b = o->GetComponent<eng::ui::Button>();
-    return b && b->Click();
+    if (!b) return false;
+    eng::ui::Rect r;
+    if (auto* ui = w.services().Get<eng::ui::UiSystem>(); ui && ui->ScreenRectOf(*o, r) && !ui->CanPress(*b))
+        return false;
+    return b->Click();
 }
 bool AnyShown(const std::vector<eng::GameObject*>& objects) {
     return std::any_of(objects.begin(), objects.end(),
@@ -27,13 +34,13 @@ bool AnyShown(const std::vector<eng::GameObject*>& objects) {
 void PlayKeys::Update() {
     auto* in = world().services().Get<eng::input::Input>();
     if (!in || !in->Pressed(eng::input::kPause) || AnyShown(waitFor)) return;
-    if (Press(resumeButton)) return;
-    if (world().time().timeScale > 0.f && !AnyShown(blockedBy)) Press(pauseButton);
+    if (Press(world(), resumeButton)) return;
+    if (world().time().timeScale > 0.f && !AnyShown(blockedBy)) Press(world(), pauseButton);
 }
 
 void PlayKeys::FixedUpdate() {
     auto* in = world().services().Get<eng::input::Input>();
-    if (in && in->StepPressed(eng::input::kAction)) Press(actionButton);
+    if (in && in->StepPressed(eng::input::kAction)) Press(world(), actionButton);
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@
 //   "Action" (Space, gamepad X), read once per physics step: presses `actionButton` when it is
 //           shown (the prank's action button at the action place).
 // A press goes through the button (Button::Click), so it does exactly what a click does and
-// nothing when the button is hidden or not interactable.
+// nothing when the button is hidden, not interactable or under a dialog (UiSystem::CanPress: the
+// diamonds panel over the HUD takes Escape for its Close, and the game does not pause under it).
 //
 // Designer fields: pauseButton, resumeButton, actionButton (objects with a Button; may be none),
 // blockedBy (objects while any of which is shown "Pause" presses nothing; the Resume press aside),

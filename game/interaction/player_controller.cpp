@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
+#include "engine/ui/button.h"
 #include "game/interaction/play_camera.h"
 #include "game/interaction/ray_cast_for_dors.h"
 
@@ -16,6 +17,12 @@ namespace game {
 namespace {
 bool Visible(const eng::GameObject* o) {
     return o && o->activeInHierarchy();
+}
+// Presses the on-screen button on `o` as a click would (its calls, its click count); false when it
+// has none that can be pressed.
+bool Click(eng::GameObject* o) {
+    auto* b = o ? o->GetComponent<eng::ui::Button>() : nullptr;
+    return b && b->Click();
 }
 float WrapDegrees(float a) {
     a = std::fmod(a, 360.f);
@@ -118,12 +125,13 @@ void PlayerController::AimViewpoint() {
 
 bool PlayerController::Use() {
     if (!lookAt) return false;
+    // The key presses the button its badge is on; with no button to press, the handler itself.
     if (Visible(lookAt->DoorBtn)) {
-        lookAt->DoorFunctionBtn();
+        if (!Click(lookAt->DoorBtn)) lookAt->DoorFunctionBtn();
         return true;
     }
     if (Visible(lookAt->PickAbleObjectBtn)) {
-        lookAt->ObjectPickupBtn();
+        if (!Click(lookAt->PickAbleObjectBtn)) lookAt->ObjectPickupBtn();
         return true;
     }
     return false;
