@@ -31,6 +31,8 @@ const char* HelpText() {
            "  --seed N           random seed, for repeatable runs\n"
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --frames N         stop after N frames\n"
+           "  --frames-after-trap N  in a window, with --frames: stop N frames after the trap is\n"
+           "                     sprung or the win begins (at the --frames count if neither)\n"
            "  --ads MODE         local ad network: fill, nofill, fail:N, nodisplay (default fill)\n"
            "  --frame-log FILE   write each frame's time (milliseconds) to FILE, one line per frame\n"
            "  --render-scale S   draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
@@ -130,6 +132,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--frames-after-trap") {
+            const char* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, 1, 100000000, n)) {
+                error = std::string("--frames-after-trap: not a frame count: ") + v;
+                return std::nullopt;
+            }
+            o.framesAfterTrap = static_cast<int>(n);
         } else if (a == "--ads") {
             const char* v = value("a mode");
             if (!v) return std::nullopt;
@@ -193,15 +203,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (!o.replay.empty()) {
         // A replay starts as the recording did; nothing else may change how it runs.
-        const char* other = !o.record.empty()    ? "--record"
-                            : !o.script.empty()  ? "--script"
-                            : o.bot              ? "--bot"
-                            : o.level > 0        ? "--level"
-                            : o.seed.has_value() ? "--seed"
-                            : !o.ads.empty()     ? "--ads"
-                            : o.frames > 0       ? "--frames"
-                            : !o.command.empty() ? o.command.c_str()
-                                                 : nullptr;
+        const char* other = !o.record.empty()       ? "--record"
+                            : !o.script.empty()     ? "--script"
+                            : o.bot                 ? "--bot"
+                            : o.level > 0           ? "--level"
+                            : o.seed.has_value()    ? "--seed"
+                            : !o.ads.empty()        ? "--ads"
+                            : o.frames > 0          ? "--frames"
+                            : o.framesAfterTrap > 0 ? "--frames-after-trap"
+                            : !o.command.empty()    ? o.command.c_str()
+                                                    : nullptr;
         if (other) {
             error =
                 std::string("--replay plays the run as it was recorded: it cannot be combined with ") + other;
@@ -211,6 +222,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!o.script.empty() && (o.bot || !o.command.empty())) {
         error = std::string("--script plays its own input: it cannot be combined with ") +
                 (o.bot ? "--bot" : o.command.c_str());
+        return std::nullopt;
+    }
+    if (o.framesAfterTrap > 0 && o.frames == 0) {
+        // A fixed-step run only: its frames are repeatable, and --frames caps a run whose trap
+        // is never sprung.
+        error = "--frames-after-trap needs --frames (the most frames the run may take)";
         return std::nullopt;
     }
     if (!o.record.empty() && !o.command.empty()) {

@@ -16,6 +16,7 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::string screenshot;            // --screenshot FILE
     int frames = 0;                    // --frames N (0: run until closed)
+    int framesAfterTrap = 0;           // --frames-after-trap N (0: not asked; needs --frames)
     std::string command;               // "", "check-scenes", "verify-levels"
     int seedFirst = 1, seedLast = 20;  // --seeds A-B (verify-levels)
     int jobs = 4;                      // --jobs N (verify-levels: runs at once)

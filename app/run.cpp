@@ -38,6 +38,7 @@
 #include "game/frontend/key_bindings.h"
 #include "game/frontend/settings_panel.h"
 #include "game/game.h"
+#include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/save/preferences.h"
 
@@ -311,6 +312,19 @@ int RunGame(const Options& opts, eng::Paths& paths, bool windowed, ReplayPlayer*
         WindowRun run;
         run.frameLog = frameLog.open() ? &frameLog : nullptr;
         run.beforeFirstFrame = finishFirstLoad;
+        int afterTrap = 0;  // frames drawn since the trap was sprung
+        if (opts.framesAfterTrap > 0) {
+            run.finished = [&] {
+                const game::GameManager* gm = game::GameManager::_instance;
+                // A blast ending that needs no thief (level 2) counts from its win banner.
+                const bool sprung =
+                    gm && (gm->trapSprung() || gm->outcome() == game::GameManager::Outcome::Winning);
+                if (afterTrap == 0 && !sprung) return false;
+                if (++afterTrap < opts.framesAfterTrap) return false;
+                std::printf("stopped %d frames after the trap was sprung\n", afterTrap);
+                return true;
+            };
+        }
         const bool ran = RunWindow(opts, host, rc, run);
         finishFirstLoad();  // no window: the headless demo starts from it
         if (watched) {

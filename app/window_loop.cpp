@@ -370,7 +370,7 @@ bool RunWindow(const Options& opts, eng::Host& host, int& exitCode, const Window
             SaveScreenshot(*renderer, w, h, pendingShot);
             pendingShot.clear();
         }
-        const bool done = opts.frames > 0 && frame >= opts.frames;
+        const bool done = (opts.frames > 0 && frame >= opts.frames) || (run.finished && run.finished());
         if (done && !opts.screenshot.empty() && !SaveScreenshot(*renderer, w, h, opts.screenshot))
             exitCode = 1;
         const auto swapStart = Clock::now();

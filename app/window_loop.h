@@ -48,6 +48,9 @@ struct WindowRun {
     // The frames' deltas when they come from elsewhere (a replay); false after the last frame,
     // which closes the window. Unset: real time (or 1/60 s a frame with --frames N).
     std::function<bool(float& delta)> nextDelta;
+    // Asked after each drawn frame: true ends the run there, as the last of --frames would (its
+    // screenshot taken). Unset: only --frames or closing the window ends it.
+    std::function<bool()> finished;
 };
 
 // Opens the window and runs `host`'s world until it is closed (or --frames are done, or

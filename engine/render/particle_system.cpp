@@ -124,7 +124,12 @@ void ParticleSystem::ApplyPreset(const std::string& name) {
 
 void ParticleSystem::Awake() {
     ApplyPreset(preset);
-    rng_ ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u;
+    // Each effect its own stream, the same on every run: from the object's path (its address
+    // changed from run to run, so a repeated run's pictures differed wherever particles flew).
+    uint32_t h = 2166136261u;
+    for (const char c : gameObject().Path()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    rng_ ^= h * 2654435761u;
+    if (rng_ == 0) rng_ = 0x9e3779b9u;  // xorshift stays at 0 for ever
 }
 
 void ParticleSystem::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
+#include "game/level/game_manager.h"
 
 PH_REGISTER_COMPONENT(game::FinalDistanceCheckerToOnLevelCompleteAnimation);
 
@@ -24,6 +25,8 @@ void FinalDistanceCheckerToOnLevelCompleteAnimation::Update() {
     HideCanvas(CanvasPlBTN);
     if (Instruction) Instruction->SetActive(false);
     if (FinalLevelCompleteScen) FinalLevelCompleteScen->SetActive(true);
+    // The ending plays from here: the prank is done, as when a thief falls into a trap.
+    if (GameManager::_instance) GameManager::_instance->TrapSprung();
     gameObject().SetActive(false);
 }
 

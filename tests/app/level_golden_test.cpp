@@ -31,6 +31,7 @@ const char* const kNoWindow = "No window could be opened";
 struct GameRun {
     enum class Result { Shot, NoWindow, Failed } result = Result::Failed;
     std::string why;  // for Failed: the exit status and the end of the output
+    std::string out;  // what the game printed
 };
 
 // Runs `command` (its output captured) and judges it: a screenshot at `shot` after a clean exit,
@@ -41,6 +42,7 @@ GameRun RunForShot(const std::string& command, const std::string& shot) {
     // The command runs under `sh -c`: a signal of the game reaches us as the shell's exit 128 + N,
     // or as the shell's own signal when the shell replaced itself with the game.
     const std::string& out = run.out;
+    r.out = out;
     const std::string tail = out.size() > 2000 ? out.substr(out.size() - 2000) : out;
     if (!run.started) {
         r.why = "could not start the game";
@@ -97,34 +99,16 @@ TEST(LevelGoldenJudge, ACrashingOrFailingGameIsAFailureNotASkip) {
     std::filesystem::remove_all(dir);
 }
 
-class LevelGolden : public ::testing::TestWithParam<int> {};
+namespace {
 
-TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
-    const int level = GetParam();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("prankhouse-golden-" + std::to_string(::getpid()) + "-" + std::to_string(level));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string shot = (dir / "shot.png").string();
-    const std::string cmd =
-        // In a sanitizer build a leak at exit fails the run as well (a window run opens what a
-        // headless one never does: the sound device on its worker, the GL driver).
-        std::string(
-            "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=1:exitcode=86 "
-            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
-        PH_PRANKHOUSE + "' --level " + std::to_string(level) +
-        " --bot --frames 400 --seed 2 --windowed 1280x720 --data-dir '" + (dir / "data").string() +
-        "' --screenshot '" + shot + "'";
-    const GameRun run = RunForShot(cmd, shot);
-    if (run.result == GameRun::Result::NoWindow) GTEST_SKIP() << "no offscreen GL window here";
-    ASSERT_EQ(static_cast<int>(run.result), static_cast<int>(GameRun::Result::Shot)) << run.why;
+// Compares a run's screenshot with the golden image `name` (or writes it, on request). A shot
+// that does not match stays in the test's temporary folder, never in the source tree.
+void CheckAgainstGolden(const std::string& shot, const std::string& name) {
     eng::Image got, want;
     std::string err;
     ASSERT_TRUE(eng::ReadPng(shot, got, err)) << err;
-    const std::string name = "level" + std::to_string(level) + ".png";
-    const std::string golden = kGoldenDir + "/" + name;
-    // A shot that does not match stays in the test's temporary folder, never in the source tree.
-    const std::string actual = ::testing::TempDir() + "level" + std::to_string(level) + "_actual.png";
+    const std::string golden = kGoldenDir + "/" + name + ".png";
+    const std::string actual = ::testing::TempDir() + name + "_actual.png";
     if (UpdateRequested()) {
         std::filesystem::create_directories(kGoldenDir);
         std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
@@ -142,13 +126,94 @@ TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
                           << " (at most " << kMaxFraction * 100.0 << "%); this run's image: " << actual
                           << " (PH_UPDATE_GOLDEN=1 rewrites the goldens)";
         }
-        std::printf("level %d: mean %.4f, %.4f%% over %d, max %d\n", level, d.meanAbs, d.fractionOver * 100.0,
-                    kThreshold, d.maxAbs);
+        std::printf("%s: mean %.4f, %.4f%% over %d, max %d\n", name.c_str(), d.meanAbs,
+                    d.fractionOver * 100.0, kThreshold, d.maxAbs);
     }
-    std::filesystem::remove_all(dir);
+}
+
+// A scratch folder of its own for one game run; removed when the test ends.
+struct RunDir {
+    std::filesystem::path path;
+    explicit RunDir(const std::string& what)
+        : path(std::filesystem::temp_directory_path() /
+               ("prankhouse-golden-" + std::to_string(::getpid()) + "-" + what)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~RunDir() { std::filesystem::remove_all(path); }
+};
+
+// The game in a window on SDL's offscreen driver with `args`, its data in `dir`, the last frame
+// written to `shot`.
+std::string WindowCommand(const RunDir& dir, const std::string& args, const std::string& shot) {
+    // In a sanitizer build a leak at exit fails the run as well (a window run opens what a
+    // headless one never does: the sound device on its worker, the GL driver).
+    return std::string(
+               "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=1:exitcode=86 "
+               "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+           PH_PRANKHOUSE + "' " + args + " --data-dir '" + (dir.path / "data").string() + "' --screenshot '" +
+           shot + "'";
+}
+
+}  // namespace
+
+class LevelGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelGolden, InPlayLooksAsItsGoldenImage) {
+    const int level = GetParam();
+    const RunDir dir("level" + std::to_string(level));
+    const std::string shot = (dir.path / "shot.png").string();
+    const GameRun run = RunForShot(
+        WindowCommand(dir,
+                      "--level " + std::to_string(level) + " --bot --frames 400 --seed 2 --windowed 1280x720",
+                      shot),
+        shot);
+    if (run.result == GameRun::Result::NoWindow) GTEST_SKIP() << "no offscreen GL window here";
+    ASSERT_EQ(static_cast<int>(run.result), static_cast<int>(GameRun::Result::Shot)) << run.why;
+    CheckAgainstGolden(shot, "level" + std::to_string(level));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelGolden, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });
+
+// Each level's trap reaction as the player sees it: the bot plays the level, and the picture is
+// taken a second after a thief has sprung the trap (the reaction's camera shot, the thief falling,
+// slipping, shocked or blown up). Smaller than the in-play shots: the bot's whole way to the trap
+// is drawn first.
+class TrapReactionGolden : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrapReactionGolden, LooksAsItsGoldenImage) {
+    const int level = GetParam();
+    const RunDir dir("trap" + std::to_string(level));
+    const std::string shot = (dir.path / "shot.png").string();
+    const GameRun run = RunForShot(WindowCommand(dir,
+                                                 "--level " + std::to_string(level) +
+                                                     " --bot --frames 9000 --frames-after-trap 60 --seed 1 "
+                                                     "--windowed 640x360",
+                                                 shot),
+                                   shot);
+    if (run.result == GameRun::Result::NoWindow) GTEST_SKIP() << "no offscreen GL window here";
+    ASSERT_EQ(static_cast<int>(run.result), static_cast<int>(GameRun::Result::Shot)) << run.why;
+    ASSERT_NE(run.out.find("frames after the trap was sprung"), std::string::npos)
+        << "the bot did not spring the trap in 9000 frames; its output:\n"
+        << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+    CheckAgainstGolden(shot, "trap" + std::to_string(level));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, TrapReactionGolden, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
+
+// The main menu, after the splash, as a player first meets it.
+TEST(MenuGolden, MainMenuLooksAsItsGoldenImage) {
+    const RunDir dir("menu");
+    const std::string shot = (dir.path / "shot.png").string();
+    const GameRun run =
+        RunForShot(WindowCommand(dir, "--frames 420 --seed 2 --windowed 1280x720", shot), shot);
+    if (run.result == GameRun::Result::NoWindow) GTEST_SKIP() << "no offscreen GL window here";
+    ASSERT_EQ(static_cast<int>(run.result), static_cast<int>(GameRun::Result::Shot)) << run.why;
+    CheckAgainstGolden(shot, "main_menu");
+}

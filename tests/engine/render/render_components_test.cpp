@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
@@ -130,6 +132,33 @@ TEST(ParticleSystem, SplashBurstsFallsAndDies) {
     EXPECT_TRUE(ps.particles().empty());
     ps.Play();
     EXPECT_FALSE(ps.particles().empty());
+}
+
+TEST(ParticleSystem, TheSameEffectFliesTheSameOnEveryRun) {
+    // Two runs of one scene (the second's objects at other addresses, with something allocated
+    // between) throw the same particles; two effects of one scene differ.
+    auto run = [](int padding) {
+        std::vector<std::unique_ptr<Scene>> keep;
+        for (int i = 0; i < padding; ++i) keep.push_back(std::make_unique<Scene>());
+        auto s = std::make_unique<Scene>();
+        s->world.BeginBuild();
+        auto& a = s->world.CreateObject("Room").AddComponent<ParticleSystem>();
+        a.preset = "Splash";
+        auto& b = s->world.CreateObject("Hall").AddComponent<ParticleSystem>();
+        b.preset = "Splash";
+        s->world.EndBuild();
+        s->world.StepFrames(3);
+        std::vector<float> out;
+        for (const ParticleSystem* ps : {&a, &b})
+            for (const auto& p : ps->particles()) out.push_back(p.velocity.x), out.push_back(p.lifetime);
+        return out;
+    };
+    const std::vector<float> first = run(0), second = run(3);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    const size_t half = first.size() / 2;
+    EXPECT_NE(std::vector<float>(first.begin(), first.begin() + half),
+              std::vector<float>(first.begin() + half, first.end()));
 }
 
 TEST(ParticleSystem, FootprintsFollowTheWalkAndFreezeWithTime) {
