@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -198,7 +199,14 @@ bool RunWindow(const Options& opts, eng::Host& host, int& exitCode, const Window
         SDL_Quit();
         return false;
     };
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no window", SDL_GetError());
+    // The game reads keys, never typed text, so X's input method need not parse the locale's table
+    // of compose sequences as SDL opens it (about 6,000 lines for UTF-8 locales, 10-15 ms of the
+    // start). A table the player chose (XCOMPOSEFILE) is left alone, and ours is gone again before
+    // anything the game starts (a browser) could inherit it.
+    const bool emptyCompose = !std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+    const int videoInit = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (emptyCompose) unsetenv("XCOMPOSEFILE");
+    if (videoInit != 0) return fail("no window", SDL_GetError());
     // The sound device opens on a worker meanwhile (probing for a sound server is slow).
     if (sound) sound->Open();
     eng::WindowOptions wo;
