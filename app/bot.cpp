@@ -128,6 +128,8 @@ private:
     // Whether a thief's way (to its waypoint) runs over the trap: it will walk into it unled.
     bool ThiefOnTheWayOverTrap();
     float Speed() const;
+    // Whether the player plays a standing action clip (the prank): it stands until it is over.
+    bool Acting() const;
 
     int level_ = 0;
     std::string root_;
@@ -205,6 +207,12 @@ float BotPlayer::Speed() const {
     eng::GameObject* p = At(world(), "Player");
     auto* pc = p ? p->GetComponent<game::PlayerController>() : nullptr;
     return pc ? pc->moveSpeed : 2.5f;
+}
+
+bool BotPlayer::Acting() const {
+    eng::GameObject* p = At(world(), "Player");
+    auto* pc = p ? p->GetComponent<game::PlayerController>() : nullptr;
+    return pc && pc->standing();
 }
 
 std::vector<eng::Vec3> BotPlayer::PathTo(const eng::Vec3& from, const eng::Vec3& to) const {
@@ -362,6 +370,14 @@ void BotPlayer::Drive(const eng::Vec3& goal, float reach, float rangeMargin) {
     eng::World& w = world();
     const double now = w.time().time;
     const eng::Vec3 me = Me();
+    // The player stands while the prank's clip plays, as a person waits for it: no walking, and
+    // no step aside for want of headway.
+    if (Acting()) {
+        Stop();
+        headwayFrom_ = me;
+        headwayAt_ = now;
+        return;
+    }
     // A closed door ahead on the way: open it first.
     if (choice_.kind != Choice::Kind::Stand && choice_.path.size() >= 2) {
         for (size_t d = 0; d < doors_.size(); ++d) {

@@ -32,6 +32,18 @@ void ModelAnimation::ForceClip(const std::string& clipName, bool loop) {
     if (c.clip != clip_ || c.loop != loop_) Switch(c);
 }
 
+float ModelAnimation::RuleSeconds(std::string_view parameter) const {
+    const Model* m = model();
+    if (!m) return 0.f;
+    for (const ClipRule& r : clips) {
+        if (r.when != parameter) continue;
+        const AnimClip* c = m->FindClip(r.clip);
+        if (!c || !(r.speed > 0.f)) return 0.f;
+        return c->duration / r.speed;
+    }
+    return 0.f;
+}
+
 ModelAnimation::Choice ModelAnimation::Choose() const {
     Choice c;
     const Model* m = model();
@@ -97,6 +109,9 @@ void ModelAnimation::LateUpdate() {
     }
     lastPos_ = pos;
     havePos_ = true;
+    // The pose changes below: whatever asked for this frame's node matrices before (a bone
+    // attachment's LateUpdate) gets the new pose when it asks again, and so does the renderer.
+    if (renderer_) renderer_->posedFrame_ = ~0ull;
 
     const Choice c = Choose();
     if (c.clip != clip_ || c.loop != loop_) {

@@ -27,6 +27,7 @@
 // The clip and its time advance in LateUpdate (scaled time); the pose itself is worked out only
 // when the model is drawn, so headless runs pay nothing for it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -73,6 +74,9 @@ public:
     // Plays `clipName` in place of what the rules pick, cross-fading from the current pose, until
     // ForceClip("") hands back to the rules. For previews, tools and tests.
     void ForceClip(const std::string& clipName, bool loop = true);
+    // Seconds one play of the clip that `parameter`'s rule picks lasts (its duration over its
+    // speed); 0 when no rule names that parameter or the model lacks its clip.
+    float RuleSeconds(std::string_view parameter) const;
 
     // Writes the current pose (clip sampled and cross-faded) into `pose`.
     void Evaluate(std::vector<NodePose>& pose) const;

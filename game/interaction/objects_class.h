@@ -4,8 +4,9 @@
 //   ActiveORActionPerformObject           the prepared trap, hidden before, shown by the prank
 //   ObjToactiveWhenActionPerformIfNeeded  extra object (level 1: shown for good; level 4: the
 //                                         water effect, shown during the 3-s action)
-//   PlayerAnmWhenActionPerform            bool parameter of the player's Animator, true while the
-//                                         player plays the action (levels 1, 4, 5, 10)
+//   PlayerAnmWhenActionPerform            bool parameter of the player's Animator whose clip the
+//                                         player plays once at the press ("Pour", "Push",
+//                                         "PickUp"); none when empty
 //   ObjectTogiveDestination               level 2: where the prepared object is put (its local
 //                                         position is copied)
 #include <string>

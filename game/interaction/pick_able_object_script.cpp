@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/interaction/object_manager.h"
+#include "game/interaction/player_controller.h"
 #include "game/level/game_manager.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void pickAbleObjectScript::OnTriggerEnter(eng::Collider& other) {
     gameObject().SetActive(false);
     ObjectToStoreCarrier = &carrier;
     gameObject().SetParent(&carrier, true);
+    if (auto* pc = carrier.GetComponentInParent<PlayerController>()) pc->Picked();
 }
 
 void pickAbleObjectScript::ObjectToStore() {
@@ -52,6 +54,8 @@ void pickAbleObjectScript::ObjectToStore() {
         return;
     gameObject().SetActive(false);
     gameObject().SetParent(ObjectToStoreCarrier, true);
+    if (ObjectToStoreCarrier)
+        if (auto* pc = ObjectToStoreCarrier->GetComponentInParent<PlayerController>()) pc->Picked();
 }
 
 }  // namespace game

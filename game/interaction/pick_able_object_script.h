@@ -1,7 +1,8 @@
 #pragma once
 // pickAbleObjectScript: a pickable object with a trigger volume. The player (tag "Player")
 // walking in stores it in the registry without any button: it is deactivated and parented under
-// the player's object, world pose kept. Anything else walking in clears ObjectToStoreCarrier.
+// the player's object, world pose kept, and the player's PlayerController plays its pick-up
+// action. Anything else walking in clears ObjectToStoreCarrier.
 // With every registry slot taken the object stays where it is. A dropped object that lands with
 // the player still inside its volume waits for the player to step out before it can be picked
 // again (else it would be taken back at once).

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
+#include "engine/render/model_animation.h"
 #include "engine/ui/button.h"
 #include "game/interaction/play_camera.h"
 #include "game/interaction/ray_cast_for_dors.h"
@@ -38,6 +39,28 @@ void PlayerController::OnEnable() {
 
 void PlayerController::OnDisable() {
     if (auto* in = world().services().Get<eng::input::Input>()) in->ReleaseMove(this);
+    EndAction();
+}
+
+void PlayerController::PlayAction(std::string_view parameter, bool stand) {
+    if (parameter.empty()) return;
+    EndAction();
+    float seconds = 0.f;
+    if (auto* anim = gameObject().GetComponentInChildren<eng::ModelAnimation>(true))
+        seconds = anim->RuleSeconds(parameter);
+    if (!(seconds > 0.f)) seconds = std::max(actionSeconds, 0.f);
+    if (seconds <= 0.f) return;
+    action_ = std::string(parameter);
+    actionLeft_ = seconds;
+    actionStands_ = stand;
+    if (auto* a = gameObject().GetComponentInChildren<eng::Animator>(true)) a->SetBool(action_, true);
+}
+
+void PlayerController::EndAction() {
+    if (action_.empty()) return;
+    if (auto* a = gameObject().GetComponentInChildren<eng::Animator>(true)) a->SetBool(action_, false);
+    action_.clear();
+    actionLeft_ = 0.f;
 }
 
 void PlayerController::Start() {
@@ -160,8 +183,15 @@ void PlayerController::FixedUpdate() {
             pitch_ = std::clamp(pitch_ + look.y, -pitchLimit, pitchLimit);
         }
     }
-    eng::Vec2 m = in->move();
+    if (acting()) {
+        actionLeft_ -= dt;
+        if (actionLeft_ <= 1e-6f) EndAction();
+    }
+    // While a standing action plays the player stands, whatever the move input says; any other
+    // action ends when the player walks.
+    eng::Vec2 m = standing() ? eng::Vec2(0.f) : in->move();
     if (glm::length(m) > 1.f) m = glm::normalize(m);
+    if (acting() && !actionStands_ && (m.x != 0.f || m.y != 0.f)) EndAction();
     const bool moving = m.x != 0.f || m.y != 0.f;
     const bool sprint = moving && in->Held(eng::input::kSprint);
     const bool firstPerson = !view || view->inFirstPerson();

@@ -16,6 +16,14 @@
 // centre of the view shows (PlayCamera::AimPoint), so the ray goes where the player looks.
 // The animator below the player (if any) gets "Walk" while walking and "Run" while sprinting.
 //
+// Actions: PlayAction(parameter) plays the clip of one Animator parameter once (the level's
+// prank, picking something up). The parameter is set, and cleared again when the clip its
+// ModelAnimation rule names has played through (`actionSeconds` when the model has no such clip).
+// A standing action (the prank) holds the player until then: move input is ignored and the body
+// does not walk (the view still turns, "Use" still presses). Any other (the pick-up) ends as soon
+// as the player walks. Either way an action's pose is never carried along a walk. A new action
+// ends the one playing; disabling the controller (a capture) ends it too.
+//
 // Designer fields:
 //   viewpoint    the look-at object (the eye, a child of the player); may be none
 //   lookAt       the RayCastForDors whose buttons "Use" presses; may be none
@@ -24,6 +32,12 @@
 //   sprintSpeed  units/s, default 4.2 (faster than a thief's chase, 1.5)
 //   turnSpeed    degrees/s the body turns towards where it walks, default 720
 //   pitchLimit   degrees, default 80 (without a view)
+//   pickAction   Animator parameter played as an action when the player picks an object up;
+//                default "" (none)
+//   actionSeconds  seconds an action lasts when the model has no clip for it; default 1
+#include <string>
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "game/interaction/play_camera.h"
 #include "game/interaction/ray_cast_for_dors.h"
@@ -39,6 +53,8 @@ public:
     float sprintSpeed = 4.2f;
     float turnSpeed = 720.f;
     float pitchLimit = 80.f;
+    std::string pickAction;
+    float actionSeconds = 1.f;
 
     void Start() override;
     // While enabled it owns the input's movement (the arrows walk instead of moving the UI's
@@ -65,6 +81,18 @@ public:
     bool walking() const { return walking_; }
     bool sprinting() const { return sprinting_; }
 
+    // Plays `parameter`'s clip once; `stand`: the player stands for it, else walking ends it (see
+    // above). An empty name does nothing.
+    void PlayAction(std::string_view parameter, bool stand = true);
+    // The action playing ("" when none) and its seconds left.
+    const std::string& action() const { return action_; }
+    bool acting() const { return !action_.empty(); }
+    // Whether the action playing holds the player.
+    bool standing() const { return acting() && actionStands_; }
+    float actionLeft() const { return actionLeft_; }
+    // Called when the player picked an object up: plays `pickAction`, ended by walking on.
+    void Picked() { PlayAction(pickAction, false); }
+
     static void Reflect(eng::TypeBuilder<PlayerController>& t) {
         t.Field("viewpoint", &PlayerController::viewpoint)
             .Field("lookAt", &PlayerController::lookAt)
@@ -72,7 +100,9 @@ public:
             .Field("moveSpeed", &PlayerController::moveSpeed)
             .Field("sprintSpeed", &PlayerController::sprintSpeed)
             .Field("turnSpeed", &PlayerController::turnSpeed)
-            .Field("pitchLimit", &PlayerController::pitchLimit);
+            .Field("pitchLimit", &PlayerController::pitchLimit)
+            .Field("pickAction", &PlayerController::pickAction)
+            .Field("actionSeconds", &PlayerController::actionSeconds);
     }
 
 private:
@@ -80,6 +110,10 @@ private:
     // Turns `viewpoint` to where the view looks.
     void AimViewpoint();
     void Animate(bool walking, bool sprinting);
+    void EndAction();
+    std::string action_;
+    float actionLeft_ = 0.f;
+    bool actionStands_ = false;
     float yaw_ = 0.f;    // the view's yaw without a PlayCamera
     float pitch_ = 0.f;  // the viewpoint's pitch without a PlayCamera
     float bodyYaw_ = 0.f;

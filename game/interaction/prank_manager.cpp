@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "game/interaction/object_manager.h"
+#include "game/interaction/player_controller.h"
 #include "game/save/preferences.h"
 
 namespace game {
@@ -21,10 +22,14 @@ const ObjectsClass* PrankManager::Entry() const {
     return &ObjectsClassScript[static_cast<size_t>(level - 1)];
 }
 
-void PrankManager::SetAction(bool on) {
+void PrankManager::PlayAction() {
     const ObjectsClass* e = Entry();
     if (!e || !Player || e->PlayerAnmWhenActionPerform.empty()) return;
-    if (auto* a = Player->GetComponent<eng::Animator>()) a->SetBool(e->PlayerAnmWhenActionPerform, on);
+    if (auto* pc = Player->GetComponent<PlayerController>())
+        pc->PlayAction(e->PlayerAnmWhenActionPerform);
+    else
+        eng::log::Warn("PrankManager: {} has no PlayerController to play '{}'", Player->Path(),
+                       e->PlayerAnmWhenActionPerform);
 }
 
 void PrankManager::RunMessage() {
@@ -43,6 +48,7 @@ void PrankManager::ActionPerformBtnFunction() {
         eng::log::Warn("PrankManager: no prank record for level {}", level);
         return;
     }
+    PlayAction();
     switch (level) {
         case 1:
             Show(e->nonActiveObj, false);
@@ -97,19 +103,15 @@ void PrankManager::ActionPerformBtnFunction() {
 }
 
 eng::Sequence PrankManager::ChangeAnmDElay() {
-    SetAction(true);
     co_await eng::Seconds(2.0);
-    SetAction(false);
     RunMessage();
 }
 
 eng::Sequence PrankManager::ChangeAnmDElayWithWaterEffects() {
     if (const ObjectsClass* e = Entry()) Show(e->ObjToactiveWhenActionPerformIfNeeded, true);
-    SetAction(true);
     co_await eng::Seconds(3.0);
     if (ObjectsClassScript.size() > 3) Show(ObjectsClassScript[3].ActiveORActionPerformObject, true);
     if (const ObjectsClass* e = Entry()) Show(e->ObjToactiveWhenActionPerformIfNeeded, false);
-    SetAction(false);
     RunMessage();
 }
 

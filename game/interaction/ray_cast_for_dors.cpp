@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/interaction/interactive_object.h"
 #include "game/interaction/object_manager.h"
+#include "game/interaction/player_controller.h"
 
 namespace game {
 
@@ -87,6 +88,7 @@ void RayCastForDors::ObjectPickupBtn() {
         return;  // every slot taken: the object stays where it is
     obj->SetParent(&gameObject(), true);
     obj->SetActive(false);
+    if (auto* pc = gameObject().GetComponentInParent<PlayerController>()) pc->Picked();
     // The object is gone from view: so are its button and prompt, until the next pickable.
     ObjTostore = nullptr;
     HidePick();

@@ -38,7 +38,8 @@ public:
     void DoorFucntionBool();
     // Pick button: stores the target (an active "PickAble" object) in the registry, parents it
     // under this viewpoint (world pose kept) and deactivates it, then hides the pick button and
-    // the prompt and forgets the target. With every slot taken the object stays in the world.
+    // the prompt and forgets the target; the player (the PlayerController above this viewpoint)
+    // plays its pick-up action. With every slot taken the object stays in the world.
     void ObjectPickupBtn();
 
     static void Reflect(eng::TypeBuilder<RayCastForDors>& t) {

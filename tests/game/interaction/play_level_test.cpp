@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
+#include "engine/render/model_animation.h"
 #include "engine/ui/button.h"
 #include "game/interaction/object_manager.h"
 #include "game/interaction/play_area.h"
 #include "game/interaction/play_camera.h"
 #include "game/interaction/player_controller.h"
+#include "game/interaction/prank_manager.h"
 #include "game/thieves/collision_tofall_theif_script.h"
 #include "game/thieves/level_complete_anm_script_sev.h"
 #include "game/thieves/theif_controller.h"
@@ -127,6 +130,114 @@ TEST(PlayLevel, SpacePressesTheActionButtonOnlyWhenItIsShown) {
     EXPECT_FALSE(lw.Active("Levels/Level3/Chair"));
     EXPECT_TRUE(lw.Active("Levels/Level3/SawnChair"));
     EXPECT_TRUE(lw.Active("Canvas/GamePlay/RunBox"));
+}
+
+// Every level as a player meets it: walking into the desired object plays the pick-up clip once
+// (its whole length while the player stands; walking on ends it at once) and pressing the action
+// at the action place plays the level's clip once (its prank row names the parameter). For that
+// clip's length the player stands whatever the move input says while the view still turns; then
+// the parameter is cleared and the held input walks again. No frame in which the player moves
+// shows either clip.
+TEST(PlayLevel, PickingUpAndTheActionPlayTheirClipsOnceWithThePlayerStanding) {
+    const char* expected[] = {"Pour", "PickUp", "Push",   "Pour",   "PickUp",
+                              "Pour", "Pour",   "PickUp", "PickUp", "Push"};
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        LevelWorld lw({.level = level, .levelUnlock = level});
+        ASSERT_TRUE(lw.loaded()) << lw.error();
+        ASSERT_TRUE(lw.RunToPlay());
+        lw.At("Thieves")->SetActive(false);  // nobody comes between: this is about the player
+        const std::string dir = "Levels/Level" + std::to_string(level) + "/";
+        eng::GameObject* player = lw.At("Player");
+        auto* pc = lw.Get<game::PlayerController>("Player");
+        auto* anim = lw.Get<eng::ModelAnimation>("Player");
+        auto* params = lw.Get<eng::Animator>("Player");
+        auto* prank = lw.world.FindObjectOfType<game::PrankManager>();
+        ASSERT_TRUE(player && pc && anim && params && prank);
+        auto playing = [&] { return anim->clip() ? anim->clip()->name : std::string(); };
+        auto flat = [](eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+        auto clipOf = [&](const std::string& param) {
+            for (const eng::ClipRule& r : anim->clips)
+                if (r.when == param) return r.clip;
+            return std::string();
+        };
+        // Walks for a second: no frame that moves the player shows `clip`.
+        auto walkWithout = [&](const std::string& clip) {
+            eng::Vec3 last = player->transform().position();
+            for (int i = 0; i < 60; ++i) {
+                lw.world.Frame(LevelWorld::kFrame);
+                const eng::Vec3 now = player->transform().position();
+                if (flat(now, last) > 1e-3f) ASSERT_NE(playing(), clip) << clip << " plays while walking";
+                last = now;
+            }
+        };
+        // The action `param` has just started.
+        auto standsThenWalks = [&](const std::string& param) {
+            const std::string clip = clipOf(param);
+            ASSERT_FALSE(clip.empty()) << param;
+            const float seconds = anim->RuleSeconds(param);
+            ASSERT_GT(seconds, 0.5f) << param;
+            EXPECT_NEAR(pc->actionLeft(), seconds, 0.05f);
+            lw.world.Frame(LevelWorld::kFrame);
+            EXPECT_TRUE(params->GetBool(param));
+            EXPECT_EQ(playing(), clip);
+            const eng::Vec3 at = player->transform().position();
+            const float yaw = pc->yaw();
+            lw.input.SetMove({0.f, 1.f});
+            lw.input.AddLook({40.f, 0.f});
+            lw.Run(seconds - 0.1);
+            EXPECT_LT(flat(player->transform().position(), at), 1e-3f) << param << ": walked during its clip";
+            EXPECT_EQ(playing(), clip);
+            EXPECT_GT(std::fabs(pc->yaw() - yaw), 1.f) << "the view did not turn";
+            walkWithout(clip);
+            EXPECT_FALSE(params->GetBool(param));
+            EXPECT_FALSE(pc->acting());
+            EXPECT_TRUE(pc->walking());
+            lw.input.SetMove({0.f, 0.f});
+            lw.Run(0.3);
+        };
+        auto* om = game::ObjectManager::_instance;
+        ASSERT_TRUE(om);
+        const std::string desired = om->NamesOfObjectPicable[static_cast<size_t>(level - 1)];
+        if (!desired.empty()) {
+            eng::GameObject* obj = lw.At(dir + desired);
+            ASSERT_TRUE(obj);
+            player->transform().SetPosition(obj->transform().position() - eng::Vec3(0.f, 1.f, 0.f));
+            ASSERT_GT(lw.RunUntil([&] { return om->Holds(obj); }, 2.0), 0.0) << desired << " not picked";
+            EXPECT_EQ(pc->action(), "PickUp");
+            EXPECT_FALSE(pc->standing());
+            lw.world.Frame(LevelWorld::kFrame);
+            EXPECT_EQ(playing(), clipOf("PickUp"));
+            const float seconds = anim->RuleSeconds("PickUp");
+            ASSERT_GT(seconds, 0.5f);
+            if (level % 2 == 0) {
+                // Standing: it plays to its end, then the player idles.
+                lw.Run(seconds - 0.1);
+                EXPECT_EQ(playing(), clipOf("PickUp"));
+                lw.Run(0.2);
+                EXPECT_FALSE(params->GetBool("PickUp"));
+                EXPECT_NE(playing(), clipOf("PickUp"));
+            }
+            // Walking on at once (or after it): the clip goes with the first step.
+            lw.input.SetMove({0.f, 1.f});
+            walkWithout(clipOf("PickUp"));
+            EXPECT_FALSE(params->GetBool("PickUp"));
+            EXPECT_TRUE(pc->walking());
+            lw.input.SetMove({0.f, 0.f});
+            lw.Run(0.3);
+        }
+        const std::string& action =
+            prank->ObjectsClassScript[static_cast<size_t>(level - 1)].PlayerAnmWhenActionPerform;
+        EXPECT_EQ(action, expected[level - 1]);
+        eng::GameObject* place = lw.At(dir + "ActionPlace");
+        ASSERT_TRUE(place);
+        player->transform().SetPosition(place->transform().position());
+        ASSERT_GT(lw.RunUntil([&] { return lw.Active("Canvas/GamePlay/ActionButton"); }, 2.0), 0.0);
+        lw.input.Press(eng::input::kAction);
+        ASSERT_GT(lw.RunUntil([&] { return pc->acting(); }, 1.0), 0.0);
+        EXPECT_EQ(pc->action(), action);
+        standsThenWalks(action);
+    }
 }
 
 // The walkable area's edge, walked all the way round while pushing outwards: the player slides

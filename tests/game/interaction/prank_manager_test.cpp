@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/interaction/object_manager.h"
+#include "game/interaction/player_controller.h"
 #include "game/interaction/player_destination_obj_script.h"
 #include "interaction_world.h"
 
@@ -15,7 +16,7 @@ namespace {
 using interactiontest::InteractionWorld;
 
 // Ten prank rows of plain objects, the registry, the action place volume at (10, 0, 0) and the
-// player beside it.
+// player beside it (its actions, with no model to time them, last 1.5 s).
 struct PrankScene : InteractionWorld {
     game::PrankManager& prank = Object("Prank").AddComponent<game::PrankManager>();
     game::ObjectManager& reg = Object("Registry").AddComponent<game::ObjectManager>();
@@ -26,6 +27,7 @@ struct PrankScene : InteractionWorld {
     game::PlayerDestinationObjScript& dest = place.AddComponent<game::PlayerDestinationObjScript>();
     eng::GameObject& player = Player({0.f, 0.f, 0.f});
     eng::Animator& anim = player.AddComponent<eng::Animator>();
+    game::PlayerController& pc = player.AddComponent<game::PlayerController>();
     eng::GameObject& slot = SlotButton("Slot0");
 
     explicit PrankScene(int level) : InteractionWorld(level) {
@@ -48,6 +50,7 @@ struct PrankScene : InteractionWorld {
             prank.ObjectsClassScript.push_back(e);
         }
         prank.Player = &player;
+        pc.actionSeconds = 1.5f;
         prank.InstructionForRunText = &run;
         reg.ObjectPickable.assign(2, nullptr);
         reg.NameObjectPickable.assign(2, "");
@@ -86,9 +89,13 @@ TEST(PrankManager, LevelOneNeedsNoObjectAndRunsTheActionThenTheRunMessage) {
     EXPECT_TRUE(s.Row(1).ActiveORActionPerformObject->activeSelf());
     EXPECT_TRUE(s.Row(1).ObjToactiveWhenActionPerformIfNeeded->activeSelf());
     EXPECT_TRUE(s.anim.GetBool("Act1"));
+    EXPECT_EQ(s.pc.action(), "Act1");
     EXPECT_FALSE(s.RunBox());
-    s.Run(2.05);
+    s.Run(1.55);  // the action's clip has played: the parameter is cleared, the level goes on
     EXPECT_FALSE(s.anim.GetBool("Act1"));
+    EXPECT_FALSE(s.pc.acting());
+    EXPECT_FALSE(s.RunBox());
+    s.Run(0.5);
     EXPECT_TRUE(s.RunBox());
     EXPECT_EQ(s.run.text, "Run before you catch by theif");
     s.Run(4.0);
@@ -115,19 +122,21 @@ TEST(PrankManager, LevelFourShowsTheTrapOnlyAfterTheThreeSecondWaterEffect) {
     EXPECT_TRUE(s.anim.GetBool("Act4"));
     EXPECT_FALSE(s.SlotInteractable());
     s.Run(2.9);
+    EXPECT_FALSE(s.anim.GetBool("Act4"));  // cleared when its clip was over (1.5 s)
     EXPECT_FALSE(s.Row(4).ActiveORActionPerformObject->activeSelf());
     s.Run(0.15);
     EXPECT_TRUE(s.Row(4).ActiveORActionPerformObject->activeSelf());
     EXPECT_FALSE(s.Row(4).ObjToactiveWhenActionPerformIfNeeded->activeSelf());
-    EXPECT_FALSE(s.anim.GetBool("Act4"));
     EXPECT_TRUE(s.RunBox());
     EXPECT_EQ(s.reg.SlotObject(0)->name(), "Bucket");  // the object stays in its slot
 }
 
+// `timed`: the level's run message waits for its 2-s action. Every row's action clip plays at
+// the press and is cleared when it has played.
 TEST(PrankManager, RowsOfTheOtherLevels) {
     struct Case {
         int level;
-        bool action;
+        bool timed;
     };
     for (Case c : {Case{2, false},
                    {3, false},
@@ -150,13 +159,14 @@ TEST(PrankManager, RowsOfTheOtherLevels) {
         EXPECT_TRUE(row.ActiveORActionPerformObject->activeSelf()) << c.level;
         EXPECT_FALSE(row.ObjToactiveWhenActionPerformIfNeeded->activeSelf()) << c.level;
         EXPECT_FALSE(s.SlotInteractable()) << c.level;
-        EXPECT_EQ(s.anim.GetBool(row.PlayerAnmWhenActionPerform), c.action) << c.level;
-        EXPECT_EQ(s.RunBox(), !c.action) << c.level;
+        EXPECT_TRUE(s.anim.GetBool(row.PlayerAnmWhenActionPerform)) << c.level;
+        EXPECT_EQ(s.RunBox(), !c.timed) << c.level;
         if (c.level == 2) {
             EXPECT_EQ(row.ActiveORActionPerformObject->transform().localPosition(), eng::Vec3(1.f, 2.f, 3.f));
         }
         s.Run(2.05);
         EXPECT_TRUE(s.RunBox()) << c.level;
+        EXPECT_FALSE(s.anim.GetBool(row.PlayerAnmWhenActionPerform)) << c.level;
     }
 }
 
