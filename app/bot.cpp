@@ -19,6 +19,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/model_animation.h"
 #include "engine/ui/button.h"
 #include "game/game.h"
 #include "game/interaction/interactive_object.h"
@@ -83,6 +84,11 @@ constexpr const char* kActionButton = "Canvas/GamePlay/ActionButton";
 constexpr const char* kDoorButton = "Canvas/GamePlay/DoorButton";
 // How long no thief's way may have run over the set trap before the bot lures one, seconds.
 constexpr double kLureAfter = 15.0;
+// The action's clip holds the player where it stands: the bot presses the action only when no
+// thief would see that spot within the clip and kActionSlack seconds after, or kBoldAfter seconds
+// after it first reached the place (a person waits a moment for a thief to pass, not for ever).
+constexpr double kActionSlack = 1.0;
+constexpr double kBoldAfter = 5.0;
 
 }  // namespace
 
@@ -130,6 +136,12 @@ private:
     float Speed() const;
     // Whether the player plays a standing action clip (the prank): it stands until it is over.
     bool Acting() const;
+    // Seconds the level's action holds the player (its clip's length).
+    double ActionSeconds() const;
+    // Whether the player may stand where it is for `seconds`: no thief sees it meanwhile, and no
+    // walking thief comes within its range (a thief's way bends round furniture and the others,
+    // turning its view where the prediction does not look).
+    bool SafeToStand(double seconds);
 
     int level_ = 0;
     std::string root_;
@@ -213,6 +225,33 @@ bool BotPlayer::Acting() const {
     eng::GameObject* p = At(world(), "Player");
     auto* pc = p ? p->GetComponent<game::PlayerController>() : nullptr;
     return pc && pc->standing();
+}
+
+double BotPlayer::ActionSeconds() const {
+    eng::GameObject* p = At(world(), "Player");
+    auto* pc = p ? p->GetComponent<game::PlayerController>() : nullptr;
+    auto* pm = world().FindObjectOfType<game::PrankManager>();
+    if (!pc || !pm || level_ < 1 || level_ > static_cast<int>(pm->ObjectsClassScript.size())) return 0.0;
+    const std::string& action =
+        pm->ObjectsClassScript[static_cast<size_t>(level_ - 1)].PlayerAnmWhenActionPerform;
+    if (action.empty()) return 0.0;
+    auto* anim = p->GetComponentInChildren<eng::ModelAnimation>(true);
+    const float s = anim ? anim->RuleSeconds(action) : 0.f;
+    return s > 0.f ? s : pc->actionSeconds;
+}
+
+bool BotPlayer::SafeToStand(double seconds) {
+    const eng::Vec3 me = Me();
+    const std::vector<ThiefSnapshot> thieves = Snapshot();
+    if (FirstSeen(thieves, Trajectory{{me}, Speed()}, seconds, Margins{})) return false;
+    for (const ThiefSnapshot& t : thieves) {
+        if (t.fallen || t.path.empty()) continue;
+        for (double at = 0.0; at <= seconds; at += 0.1) {
+            const eng::Vec3 p = Predict(t, at, me).position;
+            if (std::fabs(p.y - me.y) < 1.5f && Flat(p, me) < t.range + 0.5f) return false;
+        }
+    }
+    return true;
 }
 
 std::vector<eng::Vec3> BotPlayer::PathTo(const eng::Vec3& from, const eng::Vec3& to) const {
@@ -775,9 +814,28 @@ eng::Sequence BotPlayer::Play() {
     // The action place.
     if (eng::GameObject* place = At(w, root_ + "/ActionPlace")) {
         const eng::Vec3 at = place->transform().position();
+        // The action holds the player there for its clip: near the place (the planner keeping it
+        // out of sight meanwhile) wait for a moment when no thief would see it before it can walk
+        // off.
+        const double hold = ActionSeconds() + kActionSlack;
+        double atPlaceSince = -1.0, nextCheck = 0.0;
+        bool safe = false;
+        auto ready = [this, &w, hold, &atPlaceSince, &nextCheck, &safe] {
+            if (!Active(w, kActionButton)) {
+                nextCheck = 0.0;
+                safe = false;
+                return false;
+            }
+            const double now = w.time().time;
+            if (atPlaceSince < 0.0) atPlaceSince = now;
+            if (now >= nextCheck) {
+                nextCheck = now + 0.2;
+                safe = SafeToStand(hold);
+            }
+            return safe || now - atPlaceSince > kBoldAfter;
+        };
         for (;;) {
-            StartSequence("Walk",
-                          Walk([at] { return at; }, [&w] { return Active(w, kActionButton); }, 0.15f));
+            StartSequence("Walk", Walk([at] { return at; }, ready, 0.15f));
             co_await eng::WaitUntil([this] { return !IsSequenceRunning("Walk"); });
             if (Press(w, kActionButton)) break;
             co_await eng::NextFrame();

@@ -109,9 +109,6 @@ void ModelAnimation::LateUpdate() {
     }
     lastPos_ = pos;
     havePos_ = true;
-    // The pose changes below: whatever asked for this frame's node matrices before (a bone
-    // attachment's LateUpdate) gets the new pose when it asks again, and so does the renderer.
-    if (renderer_) renderer_->posedFrame_ = ~0ull;
 
     const Choice c = Choose();
     if (c.clip != clip_ || c.loop != loop_) {

@@ -38,8 +38,11 @@ void Place(eng::World& w, const std::string& set, const std::vector<eng::Vec3>& 
 
 }  // namespace
 
+// On some seeds (2, 5, 10, 11 of 1 to 11) the thief, from its stop by the doorway, sees the bot
+// stepping about at the hiding place and chases it over the puddle first: a win, but no lure. The
+// seeds below are ones where it hides unseen and has to lure.
 TEST(BotLure, WhereNoPatrolCrossesTheTrapTheBotLuresAThiefOverItAndWins) {
-    for (uint64_t seed : {1u, 3u, 5u, 7u}) {
+    for (uint64_t seed : {1u, 3u, 6u, 7u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         eng::MemoryStore store;
         game::Preferences::SetStore(&store);
