@@ -105,7 +105,18 @@ eng::Sequence MainMenuUI::HideAnswer() {
 
 void MainMenuUI::btn_Quit() {
     PlaySound();
-    world().RequestQuit();
+    // Quit is on Escape / B, the keys that also close the menu's panels and ads: one press too many
+    // must not end the game. The first press asks, a second within kQuitConfirmSeconds quits.
+    const double now = world().time().unscaledTime;
+    if (quitAskedAt_ >= 0.0 && now - quitAskedAt_ <= kQuitConfirmSeconds) {
+        world().RequestQuit();
+        return;
+    }
+    quitAskedAt_ = now;
+    if (NoticeText) NoticeText->text = "Press Quit again to leave the game";
+    if (NoticeObj) NoticeObj->SetActive(true);
+    StopSequence("HideAnswer");
+    StartSequence("HideAnswer", HideAnswer());
 }
 
 void MainMenuUI::StoreFunction() {

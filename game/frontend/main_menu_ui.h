@@ -18,8 +18,9 @@
 //   coveredBy           further panels the gift notice waits for (the settings panel)
 //   NoticeObj, NoticeText  where Rate us and More games answer: "Opening ... in your browser" or
 //                       why the address could not be opened, shown for 4 s; may be unset
-//   QuitButtonObj       the Quit button (btn_Quit ends the game); hidden on phones, which have
-//                       no quitting; may be unset
+//   QuitButtonObj       the Quit button; hidden on phones, which have no quitting; may be unset.
+//                       btn_Quit asks first ("Press Quit again to leave the game" on the notice)
+//                       and ends the game on a second press within kQuitConfirmSeconds
 //
 // Timed sequences (scaled time): DelayInFirstTimeReward, DelayInNextScen (0.5 s, then the fade).
 #include <string>
@@ -50,6 +51,7 @@ public:
     eng::GameObject* QuitButtonObj = nullptr;
     std::vector<eng::GameObject*> coveredBy;
     static constexpr double kAnswerSeconds = 4.0;
+    static constexpr double kQuitConfirmSeconds = 3.0;
 
     void btn_Play();
     void btn_rate_Now();
@@ -93,6 +95,7 @@ private:
     eng::Sequence HideAnswer();
 
     eng::AudioSource* srcBtnClick = nullptr;
+    double quitAskedAt_ = -1.0;  // unscaled time of the first Quit press (-1: none)
 };
 
 }  // namespace game

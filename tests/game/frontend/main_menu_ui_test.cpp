@@ -195,3 +195,23 @@ TEST(MainMenuUI, RateAndMoreGamesOpenTheirAddresses) {
     EXPECT_EQ(w.platform.opened()[0], ads->RateUsAddress());
     EXPECT_EQ(w.platform.opened()[1], ads->moreFun);
 }
+
+TEST(MainMenuUI, QuitAsksFirstAndQuitsOnASecondPressSoon) {
+    FrontendWorld w;
+    ASSERT_TRUE(w.Load("MainMenu"));
+    w.Frame();
+    MainMenuUI& m = Menu(w);
+    ASSERT_NE(m.NoticeText, nullptr);
+    m.btn_Quit();
+    EXPECT_FALSE(w.world.quitRequested()) << "one press (Escape closing something) must not quit";
+    EXPECT_EQ(m.NoticeText->text, "Press Quit again to leave the game");
+    EXPECT_TRUE(m.NoticeObj->activeSelf());
+    // Long after, a press asks again.
+    const double t0 = w.world.time().unscaledTime;
+    while (w.world.time().unscaledTime - t0 < MainMenuUI::kQuitConfirmSeconds + 0.5) w.Frame();
+    m.btn_Quit();
+    EXPECT_FALSE(w.world.quitRequested());
+    w.Frame();
+    m.btn_Quit();
+    EXPECT_TRUE(w.world.quitRequested());
+}
