@@ -292,11 +292,18 @@ struct GlRenderer::Impl {
         // after what stands in the nearest of its rooms.
         bool shell = true;
         Vec3 lo{0.f}, hi{0.f};  // world bounds
-        GpuMesh mesh;
+        // its triangles in staticMesh: `count` indices from index `first`
+        GLsizei first = 0, count = 0;
         std::vector<MeshVertex> verts;
         std::vector<uint32_t> idx;
     };
     std::vector<Batch> batches;
+    // Every static batch's vertices and indices in one buffer pair: consecutive batches drawn with
+    // the same program and look go out as one glMultiDrawElements (under llvmpipe each draw call
+    // costs the calling thread about as much as a hundred triangles).
+    GpuMesh staticMesh;
+    std::vector<GLsizei> runCounts;
+    std::vector<const void*> runOffsets;
     uint64_t builtVersion = 0;
     struct StaticEntry {
         MeshRenderer* r;
@@ -381,7 +388,7 @@ struct GlRenderer::Impl {
             m = {};
         };
         for (auto& p : primitives) free(p);
-        for (auto& b : batches) free(b.mesh);
+        free(staticMesh);
         for (auto& [id, m] : modelMeshes) free(m);
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
         if (dynVao) glDeleteVertexArrays(1, &dynVao);
@@ -731,11 +738,10 @@ struct GlRenderer::Impl {
     }
 
     void BuildBatches(RenderScene& rs) {
-        for (auto& b : batches) {
-            if (b.mesh.vao) glDeleteVertexArrays(1, &b.mesh.vao);
-            if (b.mesh.vbo) glDeleteBuffers(1, &b.mesh.vbo);
-            if (b.mesh.ebo) glDeleteBuffers(1, &b.mesh.ebo);
-        }
+        if (staticMesh.vao) glDeleteVertexArrays(1, &staticMesh.vao);
+        if (staticMesh.vbo) glDeleteBuffers(1, &staticMesh.vbo);
+        if (staticMesh.ebo) glDeleteBuffers(1, &staticMesh.ebo);
+        staticMesh = {};
         batches.clear();
         staticCache.clear();
         staticModelCache.clear();
@@ -846,13 +852,22 @@ struct GlRenderer::Impl {
             if (a.celled != b.celled) return a.celled;
             return !a.celled && spread(a) < spread(b);
         });
+        std::vector<MeshVertex> verts;
+        std::vector<uint32_t> idx;
         for (auto& b : batches) {
-            b.mesh = UploadMesh(b.verts.data(), b.verts.size() * sizeof(MeshVertex), b.idx);
-            SetupMeshAttribs(true);
+            const auto base = static_cast<uint32_t>(verts.size());
+            b.first = static_cast<GLsizei>(idx.size());
+            b.count = static_cast<GLsizei>(b.idx.size());
+            verts.insert(verts.end(), b.verts.begin(), b.verts.end());
+            for (uint32_t i : b.idx) idx.push_back(base + i);
             b.verts.clear();
             b.verts.shrink_to_fit();
             b.idx.clear();
             b.idx.shrink_to_fit();
+        }
+        if (!idx.empty()) {
+            staticMesh = UploadMesh(verts.data(), verts.size() * sizeof(MeshVertex), idx);
+            SetupMeshAttribs(true);
         }
         glBindVertexArray(0);
         builtVersion = rs.staticVersion;
@@ -1119,20 +1134,36 @@ struct GlRenderer::Impl {
             dynIdx[k].clear();
         }
 
-        // static batches, those out of view, beyond the reach (cells) or in hidden rooms left out
-        for (const Drawn& d : DrawOrder(cam)) {
-            const Batch& b = batches[d.batch];
+        // static batches, those out of view, beyond the reach (cells) or in hidden rooms left out;
+        // runs of them with one look (material, unlit, fog) in one call
+        static const std::vector<Drawn> kNone;
+        const std::vector<Drawn>& order = staticMesh.vao ? DrawOrder(cam) : kNone;
+        if (!order.empty()) glBindVertexArray(staticMesh.vao);
+        for (size_t i = 0; i < order.size();) {
+            const Batch& b = batches[order[i].batch];
+            const bool fog = Fogged(b.lo, b.hi);
+            runCounts.clear();
+            runOffsets.clear();
+            size_t j = i;
+            for (; j < order.size(); ++j) {
+                const Batch& o = batches[order[j].batch];
+                if (j > i && (o.material != b.material || o.unlit != b.unlit || Fogged(o.lo, o.hi) != fog))
+                    break;
+                runCounts.push_back(o.count);
+                runOffsets.push_back(
+                    reinterpret_cast<const void*>(static_cast<size_t>(o.first) * sizeof(uint32_t)));
+                stats.triangles += o.count / 3;
+            }
+            i = j;
             Material plain;
             plain.SetUnlit(b.unlit);
-            MeshProgram& p = b.material
-                                 ? SetMaterial(*b.material, b.material->color(), false, Fogged(b.lo, b.hi))
-                                 : SetMaterial(plain, Vec4(1.f), false, Fogged(b.lo, b.hi));
+            MeshProgram& p = b.material ? SetMaterial(*b.material, b.material->color(), false, fog)
+                                        : SetMaterial(plain, Vec4(1.f), false, fog);
             glUniformMatrix4fv(p.model, 1, GL_FALSE, &ident[0][0]);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &identN[0][0]);
-            glBindVertexArray(b.mesh.vao);
-            glDrawElements(GL_TRIANGLES, b.mesh.count, GL_UNSIGNED_INT, nullptr);
+            glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+                                static_cast<GLsizei>(runCounts.size()));
             ++stats.drawCalls;
-            stats.triangles += b.mesh.count / 3;
         }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

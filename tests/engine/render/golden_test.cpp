@@ -308,9 +308,10 @@ TEST_F(GlFixture, StaticGeometryIsBatchedAndMovingItRebuildsTheBatch) {
     world.EndBuild();
     world.StepFrames(1);
     renderer->Render(world, 64, 64);
-    // forty colours, one draw per 4-m floor cell they stand in (x -3.5..3.5, z 0..6: four)
+    // forty colours, one batch per 4-m floor cell they stand in (x -3.5..3.5, z 0..6: four), all
+    // four of one look and so drawn in one call
     EXPECT_EQ(renderer->stats().staticBatches, 4);
-    EXPECT_EQ(renderer->stats().drawCalls, 4);
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
     const auto before = renderer->ReadTarget(*cam.targetTexture());
     for (GameObject* b : boxes) b->transform().Translate({0.f, 100.f, 0.f});  // all out of view
     world.StepFrames(1);
