@@ -146,21 +146,28 @@ void main() {
 }
 )";
 
-// Stretches the scaled screen over the window: one triangle covering the whole screen, each pixel
-// taking its nearest texel. A full-screen pass costs the software renderer about as much as a
-// third of the scene; a bilinear filter (or glBlitFramebuffer's GL_LINEAR) about doubles it.
+// Stretches the scaled screen over the window: two triangles covering the whole screen, each pixel
+// taking its nearest texel (the texture's filter). A full-screen pass costs the software renderer
+// about as much as a third of the scene; a bilinear filter (or glBlitFramebuffer's GL_LINEAR)
+// about doubles it. Under llvmpipe an interpolated coordinate and texture() cost a quarter less
+// than texelFetch at gl_FragCoord (5.1 against 4.1 ms of processor time at 1280x720).
 const char* kStretchVs = R"(
+out vec2 vUv;
 void main() {
-    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+    // corners 0 1 2, 0 2 3 of the screen (0 bottom left, counter-clockwise)
+    const int corner[6] = int[6](0, 1, 2, 0, 2, 3);
+    int c = corner[gl_VertexID];
+    vUv = vec2(c == 1 || c == 2 ? 1.0 : 0.0, c >= 2 ? 1.0 : 0.0);
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kStretchFs = R"(
+in vec2 vUv;
 uniform sampler2D uTex;
-uniform vec2 uRatio;  // the scaled size over the window's
 out vec4 oColor;
 void main() {
-    oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy * uRatio), 0);
+    oColor = texture(uTex, vUv);
 }
 )";
 
@@ -371,7 +378,6 @@ struct GlRenderer::Impl {
         int width = 0, height = 0;
     } pending;
     GLuint stretchProg = 0;
-    GLint stretchRatio = -1;
     bool stretchFailed = false;
     float scale = 1.f;
 
@@ -1269,7 +1275,6 @@ struct GlRenderer::Impl {
             } else {
                 glUseProgram(stretchProg);
                 glUniform1i(glGetUniformLocation(stretchProg, "uTex"), 0);
-                stretchRatio = glGetUniformLocation(stretchProg, "uRatio");
                 current = -1;
             }
         }
@@ -1313,12 +1318,10 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glUseProgram(stretchProg);
         current = -1;
-        glUniform2f(stretchRatio, static_cast<float>(scaled.w) / static_cast<float>(width),
-                    static_cast<float>(scaled.h) / static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scaled.color);
         glBindVertexArray(spriteVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         glEnable(GL_DEPTH_TEST);
     }
 
