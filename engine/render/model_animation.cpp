@@ -109,6 +109,9 @@ void ModelAnimation::LateUpdate() {
     }
     lastPos_ = pos;
     havePos_ = true;
+    // The pose changes below: a bone attachment that asked for this frame's node matrices before
+    // (its LateUpdate ran first) gets the new pose when it asks again, and so does the renderer.
+    if (renderer_) renderer_->posedFrame_ = ~0ull;
 
     const Choice c = Choose();
     if (c.clip != clip_ || c.loop != loop_) {

@@ -8,7 +8,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/render/model_animation.h"
+#include "engine/render/model_renderer.h"
 #include "engine/ui/button.h"
+#include "game/interaction/carried_in_hand.h"
 #include "game/interaction/object_manager.h"
 #include "game/interaction/play_area.h"
 #include "game/interaction/play_camera.h"
@@ -153,7 +155,19 @@ TEST(PlayLevel, PickingUpAndTheActionPlayTheirClipsOnceWithThePlayerStanding) {
         auto* anim = lw.Get<eng::ModelAnimation>("Player");
         auto* params = lw.Get<eng::Animator>("Player");
         auto* prank = lw.world.FindObjectOfType<game::PrankManager>();
-        ASSERT_TRUE(player && pc && anim && params && prank);
+        auto* hand = lw.Get<game::CarriedInHand>("Player");
+        auto* body = lw.Get<eng::ModelRenderer>("Player");
+        ASSERT_TRUE(player && pc && anim && params && prank && hand && body);
+        ASSERT_TRUE(body->loaded() && body->loaded()->FindNode(hand->hand) >= 0) << hand->hand;
+        // The carried object's copy is in the right hand (its centre within a hand's reach of the
+        // hand bone), or nothing is.
+        auto inHand = [&](const eng::GameObject* what) {
+            if (hand->shown() != what) return false;
+            if (!what) return hand->copy() == nullptr;
+            if (!hand->copy()) return false;
+            const eng::Vec3 h = eng::Vec3(body->NodeWorld(hand->hand)[3]);
+            return glm::length(hand->copy()->transform().position() - h) < 0.3f;
+        };
         auto playing = [&] { return anim->clip() ? anim->clip()->name : std::string(); };
         auto flat = [](eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
         auto clipOf = [&](const std::string& param) {
@@ -206,6 +220,7 @@ TEST(PlayLevel, PickingUpAndTheActionPlayTheirClipsOnceWithThePlayerStanding) {
             ASSERT_GT(lw.RunUntil([&] { return om->Holds(obj); }, 2.0), 0.0) << desired << " not picked";
             EXPECT_EQ(pc->action(), "PickUp");
             EXPECT_FALSE(pc->standing());
+            EXPECT_TRUE(inHand(obj)) << desired << " not in the hand";
             lw.world.Frame(LevelWorld::kFrame);
             EXPECT_EQ(playing(), clipOf("PickUp"));
             const float seconds = anim->RuleSeconds("PickUp");
@@ -223,6 +238,7 @@ TEST(PlayLevel, PickingUpAndTheActionPlayTheirClipsOnceWithThePlayerStanding) {
             walkWithout(clipOf("PickUp"));
             EXPECT_FALSE(params->GetBool("PickUp"));
             EXPECT_TRUE(pc->walking());
+            EXPECT_TRUE(inHand(obj)) << desired << " left the hand while walking";
             lw.input.SetMove({0.f, 0.f});
             lw.Run(0.3);
         }
@@ -236,7 +252,11 @@ TEST(PlayLevel, PickingUpAndTheActionPlayTheirClipsOnceWithThePlayerStanding) {
         lw.input.Press(eng::input::kAction);
         ASSERT_GT(lw.RunUntil([&] { return pc->acting(); }, 1.0), 0.0);
         EXPECT_EQ(pc->action(), action);
+        eng::GameObject* used = desired.empty() ? nullptr : lw.At("Player/Eye/" + desired);
+        if (!used) used = desired.empty() ? nullptr : lw.At("Player/" + desired);
+        EXPECT_TRUE(inHand(used)) << "the object goes before its use is over";
         standsThenWalks(action);
+        EXPECT_TRUE(inHand(nullptr)) << "a used object stays in the hand";
     }
 }
 
