@@ -82,16 +82,6 @@ void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
     MarkDirty();
 }
 
-Vec3 Transform::position() const {
-    if (poseDirty_) RecomputePose();
-    return worldPos_;
-}
-
-Quat Transform::rotation() const {
-    if (poseDirty_) RecomputePose();
-    return worldRot_;
-}
-
 Vec3 Transform::lossyScale() const {
     const Mat4& m = localToWorld();
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};

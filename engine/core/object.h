@@ -24,8 +24,15 @@ public:
     void SetLocalScale(const Vec3& s);
     void SetLocalPose(const Vec3& p, const Quat& q);
 
-    Vec3 position() const;
-    Quat rotation() const;
+    // Inline: read several times a frame for every walker (the pose is usually fresh).
+    Vec3 position() const {
+        if (poseDirty_) RecomputePose();
+        return worldPos_;
+    }
+    Quat rotation() const {
+        if (poseDirty_) RecomputePose();
+        return worldRot_;
+    }
     Vec3 lossyScale() const;
     void SetPosition(const Vec3& worldPos);
     void SetRotation(const Quat& worldRot);
