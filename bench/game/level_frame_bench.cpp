@@ -67,7 +67,11 @@ struct LevelWorld {
         }
         auto& player = world.CreateObject("Player");
         player.SetTag("Player");
-        player.transform().SetPosition({11.f, 0.f, 11.f});
+        // Outside the house, beyond every thief's sight: the frame stays one of patrols however
+        // long it runs (the player stood in a room's corner, was caught in the first minute, and
+        // the thieves then crowded on the spot for the rest of the run, the more of them the
+        // longer the run, so the figure depended on how many frames the benchmark took).
+        player.transform().SetPosition({20.f, 0.f, 20.f});
         auto& parent = world.CreateObject("Thieves");
         world.EndBuild();
         // The house is the one described (a wall 10.8 m long, not a 1-m cube): 4.9 m to the wall.
