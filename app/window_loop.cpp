@@ -359,9 +359,14 @@ bool RunWindow(const Options& opts, eng::Host& host, int& exitCode, const Window
         }
         ImGui::NewFrame();
         // The game's UI goes on the background list, under ImGui's own windows (the overlay).
-        if (ui)
-            eng::ui::DrawUi(ui->BuildDrawList(), ImGui::GetBackgroundDrawList(), fonts,
-                            textures->Lookups(world));
+        if (ui) {
+            // A full-screen dimming rect of the UI is laid over the scene by the renderer (over its
+            // smaller picture at a scale under 1) instead of blended over every screen pixel.
+            eng::ui::DrawList list = ui->BuildDrawList();
+            const float veil = eng::ui::LiftSceneVeils(list, {io.DisplaySize.x, io.DisplaySize.y});
+            renderer->SetSceneVeil(veil);
+            eng::ui::DrawUi(list, ImGui::GetBackgroundDrawList(), fonts, textures->Lookups(world));
+        }
         // The virtual joystick over the game's UI while a finger holds it.
         if (sdlInput && !replayed)
             eng::ui::DrawTouchControls(ImGui::GetBackgroundDrawList(), sdlInput->touch());

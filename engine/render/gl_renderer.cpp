@@ -378,6 +378,7 @@ struct GlRenderer::Impl {
         int width = 0, height = 0;
     } pending;
     GLuint stretchProg = 0;
+    float veil = 0.f;  // SetSceneVeil's, for the coming FinishScene
     bool stretchFailed = false;
     float scale = 1.f;
 
@@ -1242,14 +1243,19 @@ struct GlRenderer::Impl {
                 a = f->alpha();
                 color = f->color;
             }
-        if (a <= 0.f) return;
+        DrawVeil(width, height, color, a);
+    }
+
+    // `color` at `alpha` over the whole of the bound framebuffer (`width` x `height`).
+    void DrawVeil(int width, int height, const Vec3& color, float a) {
+        if (!(a > 0.f)) return;
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         viewProj = Mat4(1.f);
-        AddSprite(Vec3(0.f), Vec3(1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec4(color, a));
+        AddSprite(Vec3(0.f), Vec3(1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec4(color, std::min(a, 1.f)));
         FlushSprites(true);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -1457,20 +1463,33 @@ void GlRenderer::FinishScene(World& world, int width, int height) {
     if (!rs) return;
     width = im.pending.width;
     height = im.pending.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const float veil = im.veil;
+    im.veil = 0.f;
     if (im.pending.drewScaled) {
+        // The fades under the UI and the veil go over the smaller picture, before the stretch: the
+        // same pixels (each screen pixel takes one of the picture's) for a fraction of the work.
+        glBindFramebuffer(GL_FRAMEBUFFER, im.scaled.fbo);
+        im.DrawFades(*rs, im.scaled.w, im.scaled.h, false);
+        im.DrawVeil(im.scaled.w, im.scaled.h, Vec3(0.f), veil);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         im.StretchScaled(width, height);
-    } else if (!im.pending.scaled && im.scaled.fbo) {
-        im.FreeScaled();  // back at the full size: its memory goes
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!im.pending.scaled && im.scaled.fbo) im.FreeScaled();  // back at the full size: its memory goes
+        if (!im.pending.drewScreen) {
+            glViewport(0, 0, width, height);
+            glClearColor(0.f, 0.f, 0.f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        im.DrawFades(*rs, width, height, false);
+        im.DrawVeil(width, height, Vec3(0.f), veil);
     }
-    if (!im.pending.drewScreen) {
-        glViewport(0, 0, width, height);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    im.DrawFades(*rs, width, height, false);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void GlRenderer::SetSceneVeil(float alpha) {
+    impl_->veil = std::isfinite(alpha) ? std::clamp(alpha, 0.f, 1.f) : 0.f;
 }
 
 void GlRenderer::DrawOverlayFades(World& world, int width, int height) {

@@ -24,6 +24,10 @@ public:
     // does nothing; the arguments of FinishScene are those DrawScene was given.
     void DrawScene(World& world, int width, int height);
     void FinishScene(World& world, int width, int height);
+    // A black veil of `alpha` (0..1) over the scene and its fades for the coming FinishScene only:
+    // a full-screen dimming rect of the UI taken out of the UI (eng::ui::LiftSceneVeils) and drawn
+    // here, over the smaller picture when the scene is drawn at a scale under 1.
+    void SetSceneVeil(float alpha);
     void DrawOverlayFades(World& world, int width, int height) override;
     std::vector<uint8_t> ReadScreen(int width, int height) override;
     std::vector<uint8_t> ReadTarget(const RenderTarget& target) override;

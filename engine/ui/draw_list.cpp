@@ -14,6 +14,33 @@ std::vector<const DrawItem*> DrawList::Of(const Component& c) const {
     return out;
 }
 
+float LiftSceneVeils(DrawList& list, Vec2 screen) {
+    auto isVeil = [&](const DrawItem& d) {
+        return d.kind == DrawKind::Rect && d.polygon.empty() && d.color.r == 0.f && d.color.g == 0.f &&
+               d.color.b == 0.f && d.color.a > 0.f && d.color.a <= 1.f && d.rect.min.x <= 0.f &&
+               d.rect.min.y <= 0.f && d.rect.max.x >= screen.x && d.rect.max.y >= screen.y;
+    };
+    // from the top down: what the veils above each item let through
+    float through = 1.f;
+    bool any = false;
+    for (size_t i = list.items.size(); i-- > 0;) {
+        DrawItem& d = list.items[i];
+        if (isVeil(d)) {
+            through *= 1.f - d.color.a;
+            any = true;
+            continue;
+        }
+        if (through == 1.f) continue;
+        auto darken = [through](Vec4& c) { c = Vec4(Vec3(c) * through, c.a); };
+        darken(d.color);
+        darken(d.backing);
+        for (TextRun& r : d.runs) darken(r.color);
+    }
+    if (!any) return 0.f;
+    std::erase_if(list.items, isVeil);
+    return 1.f - through;
+}
+
 void FillRect(Rect& rect, Rect& uv, FillMethod method, int origin, float amount) {
     amount = std::isnan(amount) ? 0.f : glm::clamp(amount, 0.f, 1.f);
     const Vec2 rs = rect.size(), us = uv.size();

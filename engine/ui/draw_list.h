@@ -57,6 +57,14 @@ struct DrawList {
     std::vector<const DrawItem*> Of(const Component& c) const;
 };
 
+// Takes the full-screen black veils out of `list` (plain rects covering the whole `screen`, pixels,
+// colour 0,0,0 with some alpha: a dimmed background under a card) and returns their combined
+// alpha, for the renderer to lay over the 3D scene instead (GlRenderer::SetSceneVeil). Every item
+// drawn under a veil takes its darkening in its own colours (times 1 - alpha, its alpha kept), so
+// the picture is the same while the software renderer blends the veil over the scene's smaller
+// picture, not over every pixel of the screen. 0 when there is none.
+float LiftSceneVeils(DrawList& list, Vec2 screen);
+
 // Geometry of a filled image (see image.h). Horizontal and vertical fills shrink `rect` and `uv`;
 // a radial fill returns a fan around the rect's centre (empty when amount is 0, the full rect's
 // outline when 1). Screen rects are y down.

@@ -236,6 +236,39 @@ TEST_F(GlFixture, ScaledSceneCoversTheWholeScreen) {
     EXPECT_FLOAT_EQ(renderer->resolutionScale(), 1.f);
 }
 
+// A scene veil (a UI's full-screen dimming rect drawn by the renderer) darkens the scene alike at
+// full size and over a scaled picture, for the one FinishScene it was set for.
+TEST_F(GlFixture, SceneVeilDarkensTheSceneAtEveryScale) {
+    RenderScene rs;
+    World world;
+    world.services().Set<RenderScene>(&rs);
+    world.BeginBuild();
+    GameObject& c = world.CreateObject("Camera");
+    auto& cam = c.AddComponent<Camera>();
+    cam.clearColor = {0.2f, 0.8f, 0.6f, 1.f};
+    world.EndBuild();
+    world.StepFrames(1);
+    auto draw = [&](float scale, float veil) {
+        renderer->SetResolutionScale(scale);
+        renderer->DrawScene(world, 64, 64);
+        renderer->SetSceneVeil(veil);
+        renderer->FinishScene(world, 64, 64);
+        return renderer->ReadScreen(64, 64);
+    };
+    for (float scale : {1.f, 0.5f}) {
+        const auto plain = draw(scale, 0.f);
+        const auto veiled = draw(scale, 0.6f);
+        const auto after = draw(scale, 0.f);
+        for (size_t ch = 0; ch < 3; ++ch) {
+            const int want = static_cast<int>(std::lround(plain[ch] * 0.4));
+            EXPECT_NEAR(veiled[ch], want, 2) << "scale " << scale << ", channel " << ch;
+            EXPECT_NEAR(veiled[(64 * 64 - 1) * 4 + ch], want, 2) << "the far corner, scale " << scale;
+        }
+        EXPECT_EQ(after, plain) << "the veil holds for one frame, scale " << scale;
+    }
+    renderer->SetResolutionScale(1.f);
+}
+
 // Fog covers what lies past its start and nothing nearer: a box before the start keeps its colour,
 // one past the end takes the fog's, and a floor running from under the camera to past the end is
 // its own colour near the camera and the fog's far away (the fog amount is exact per pixel on a
