@@ -65,8 +65,11 @@ const Mat4& Transform::localToWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+    // A move changes only the matrix's translation: a root's fresh matrix stays fresh.
+    const bool keepMatrix = !dirty_ && !owner_->parent();
     localPos_ = p;
     MarkDirty();
+    if (keepMatrix) KeepMatrixAfterMove(p);
 }
 void Transform::SetLocalRotation(const Quat& q) {
     localRot_ = glm::normalize(q);
@@ -117,9 +120,19 @@ void Transform::SetPosition(const Vec3& worldPos) {
     // sums as RecomputePose): the usual writer reads it straight back. The world rotation is
     // unchanged by a move, so a fresh one is kept.
     const bool rotationFresh = !poseDirty_;
+    const bool keepMatrix = !dirty_;
     localPos_ = LocalPositionFor(worldPos);
     MarkDirty();
     DerivePose(rotationFresh);
+    if (keepMatrix) KeepMatrixAfterMove(worldPos_);
+}
+
+void Transform::KeepMatrixAfterMove(const Vec3& worldPos) {
+    // Rotation and scale are unchanged, so the matrix differs from a fresh one only in its last
+    // column, which is the world position (derived by the same sums as Recompute's product): the
+    // mover's own collider and renderer then need no recomputation. Descendants stay stale.
+    world_[3] = Vec4(worldPos, 1.f);
+    dirty_ = false;
 }
 
 void Transform::SetRotation(const Quat& worldRot) {

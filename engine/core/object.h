@@ -73,6 +73,7 @@ private:
     // The world position and rotation derived right after a write under a fresh parent frame;
     // `rotationFresh`: the world rotation held is still right (only the position was written).
     void DerivePose(bool rotationFresh) const;
+    void KeepMatrixAfterMove(const Vec3& worldPos);
 
     GameObject* owner_;
     Vec3 localPos_{0.f};

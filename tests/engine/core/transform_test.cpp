@@ -165,3 +165,49 @@ TEST(TransformWatch, DestroyedObjectLeavesTheMovedList) {
 }
 
 }  // namespace
+
+// A move keeps a fresh matrix fresh (only its translation changes): the matrix a moved transform
+// keeps, and its child's, are bit for bit the ones worked out afresh after the same move.
+TEST(Transform, AMoveOfAFreshMatrixGivesTheMatrixWorkedOutAfresh) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-3.f, 3.f);
+    auto pose = [&](eng::GameObject& o) {
+        o.transform().SetLocalPosition({u(rng), u(rng), u(rng)});
+        o.transform().SetLocalRotation(eng::EulerDegrees({u(rng) * 60.f, u(rng) * 60.f, u(rng) * 60.f}));
+        if (rng() % 2) o.transform().SetLocalScale({1.f + u(rng) * 0.2f, 1.f, 1.f + u(rng) * 0.2f});
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int depth = 1 + i % 3;     // the mover is a root, a child or a grandchild
+        const bool local = (i / 3) % 2;  // moved by SetLocalPosition (roots) or SetPosition
+        eng::World w;
+        // Two equal chains with a child below the mover: in the first the matrices are read
+        // before the move, in the second only after it.
+        eng::GameObject* movers[2] = {nullptr, nullptr};
+        eng::GameObject* kids[2] = {nullptr, nullptr};
+        const auto seed = rng();
+        for (int c = 0; c < 2; ++c) {
+            rng.seed(seed);
+            eng::GameObject* parent = nullptr;
+            for (int d = 0; d < depth; ++d) {
+                parent = &w.CreateObject("o", parent);
+                pose(*parent);
+            }
+            movers[c] = parent;
+            kids[c] = &w.CreateObject("kid", parent);
+            pose(*kids[c]);
+        }
+        const eng::Vec3 to{u(rng), u(rng), u(rng)};
+        (void)movers[0]->transform().localToWorld();
+        (void)kids[0]->transform().localToWorld();
+        for (eng::GameObject* m : movers) {
+            if (local && depth == 1)
+                m->transform().SetLocalPosition(to);
+            else
+                m->transform().SetPosition(to);
+        }
+        EXPECT_EQ(movers[0]->transform().localToWorld(), movers[1]->transform().localToWorld()) << i;
+        EXPECT_EQ(kids[0]->transform().localToWorld(), kids[1]->transform().localToWorld()) << i;
+        EXPECT_EQ(kids[0]->transform().position(), kids[1]->transform().position()) << i;
+        ExpectNear(movers[0]->transform().position(), to, 1e-3f);
+    }
+}
