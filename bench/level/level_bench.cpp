@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
 #include "engine/host/host.h"
 #include "engine/scene/scene_loader.h"
@@ -52,6 +53,8 @@ BENCHMARK(BM_LevelRoadToLevelComplete)->Unit(benchmark::kMillisecond);
 void BM_LevelLoad(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const std::string dir = std::string(PH_SOURCE_DIR "/assets/scenes");
+    // The scenes' models and pictures from the same folder, wherever the benchmark is run from.
+    eng::SetAssetRoot(PH_SOURCE_DIR "/assets");
     double prepareMs = 0, buildMs = 0, frameMs = 0;
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {
