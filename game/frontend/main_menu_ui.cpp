@@ -92,6 +92,10 @@ void MainMenuUI::Answer(const std::string& what, bool opened) {
                                                                 : platform->lastError();
         text = "Could not open " + what + ": " + why;
     }
+    ShowNotice(text);
+}
+
+void MainMenuUI::ShowNotice(const std::string& text) {
     if (NoticeText) NoticeText->text = text;
     if (NoticeObj) NoticeObj->SetActive(true);
     StopSequence("HideAnswer");
@@ -113,10 +117,7 @@ void MainMenuUI::btn_Quit() {
         return;
     }
     quitAskedAt_ = now;
-    if (NoticeText) NoticeText->text = "Press Quit again to leave the game";
-    if (NoticeObj) NoticeObj->SetActive(true);
-    StopSequence("HideAnswer");
-    StartSequence("HideAnswer", HideAnswer());
+    ShowNotice("Press Quit again to leave the game");
 }
 
 void MainMenuUI::StoreFunction() {

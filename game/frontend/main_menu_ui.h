@@ -92,6 +92,8 @@ private:
     eng::Sequence DelayInNextScen();
     // Shows what opening `url` as `what` did.
     void Answer(const std::string& what, bool opened);
+    // Shows `text` on the notice for kAnswerSeconds (a newer one replaces it).
+    void ShowNotice(const std::string& text);
     eng::Sequence HideAnswer();
 
     eng::AudioSource* srcBtnClick = nullptr;
